@@ -1,0 +1,25 @@
+#include "platform/fonts.h"
+
+#include <QStringList>
+
+namespace platform {
+
+void installFontSubstitutions()
+{
+    const QStringList kai{QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")};
+    const QStringList ming{QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")};
+    const QStringList heavy{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), kai);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), ming);
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"), heavy);
+}
+
+QFont fontOf(const QString& face, int pixelHeight)
+{
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+BoxResponder& responder()
+{
+    static BoxResponder r;
+    return r;
+}
+
+BoxAnswer showRealBox(const BoxRequest& request)
+{
+    QMessageBox box;
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    switch (request.icon) {
+    case BoxIcon::Exclamation:
+    case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    if (request.buttons == BoxButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+    return BoxAnswer::Ok;
+}
+} // namespace
+
+BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons)
+{
+    const BoxRequest request{title, text, icon, buttons};
+    if (responder())
+        return responder()(request);
+    return showRealBox(request);
+}
+
+void setBoxResponder(BoxResponder r)
+{
+    responder() = std::move(r);
+}
+
+} // namespace platform

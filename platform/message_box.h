@@ -1,0 +1,29 @@
+#pragma once
+// Message boxes: the only way the program reports anything to the player.
+// Production shows a modal QMessageBox; tests install a responder that records and answers.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+enum class BoxIcon { Exclamation, Warning, Information };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct BoxRequest {
+    QString title;
+    QString text;
+    BoxIcon icon = BoxIcon::Information;
+    BoxButtons buttons = BoxButtons::Ok;
+};
+
+using BoxResponder = std::function<BoxAnswer(const BoxRequest&)>;
+
+// Shows the box and returns the pressed button; blocks like a modal dialog.
+BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon,
+                         BoxButtons buttons = BoxButtons::Ok);
+
+// Replaces the real QMessageBox; an empty responder restores it.
+void setBoxResponder(BoxResponder responder);
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Sound playback over SDL2_mixer with FluidSynth for MIDI.
+//
+// Two independent parts:
+//  - the main window's background tune: MIDI bytes with a play mode; it sounds exactly while
+//    the mode is Loop (or Once, until it ends);
+//  - the sound playback: one channel that plays music bytes (MIDI, WAV, OGG, MP3) once or
+//    repeating until stopped; a new play cuts off what it was playing.
+// Setting the tune to DoNotPlay never silences the sound playback, and stop() never touches
+// the tune. Without an audio device or soundfont, or for bytes that are no audio, nothing
+// sounds and nothing fails: the program runs on.
+#include <QByteArray>
+#include <functional>
+
+namespace platform {
+
+enum class TuneMode { Loop, Once, DoNotPlay };
+
+struct SoundEvent {
+    enum Kind { Play, Stop, TuneModeSet };
+    Kind kind;
+    QByteArray bytes;     // Play: what was asked to play
+    bool repeat = false;  // Play: repeating until stopped
+    TuneMode mode = TuneMode::DoNotPlay; // TuneModeSet
+};
+
+class SoundPlayer {
+public:
+    static SoundPlayer& instance();
+
+    // Opens the audio device once, with a small buffer so a click's sound starts at once.
+    // Returns false when there is no device; every call below still works (silently).
+    bool open();
+    void close();
+    bool isOpen() const;
+
+    void setTune(const QByteArray& midi);
+    void setTuneMode(TuneMode mode);
+    TuneMode tuneMode() const;
+    bool tuneSounding() const;
+
+    void play(const QByteArray& bytes, bool repeat);
+    void stop();
+    // True while the sound playback channel is sounding (or about to, while bytes decode).
+    bool playing() const;
+
+    // Tests and tools see every request, whether or not a device is open.
+    void setObserver(std::function<void(const SoundEvent&)> observer);
+
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+private:
+    SoundPlayer();
+    ~SoundPlayer();
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace platform

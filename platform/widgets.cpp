@@ -1,0 +1,279 @@
+#include "platform/widgets.h"
+
+#include <QBitmap>
+#include <QBuffer>
+#include <QEvent>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
+
+namespace platform {
+
+// ---- TransparentLabel ----
+
+TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void TransparentLabel::setBackgroundPicture(const QPixmap& picture, bool tiled)
+{
+    background_ = picture;
+    tiled_ = tiled;
+    update();
+}
+
+void TransparentLabel::setTextColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+}
+
+void TransparentLabel::paintEvent(QPaintEvent* event)
+{
+    if (!background_.isNull()) {
+        QPainter painter(this);
+        if (tiled_)
+            painter.drawTiledPixmap(rect(), background_);
+        else
+            painter.drawPixmap(0, 0, background_);
+    }
+    QLabel::paintEvent(event);
+}
+
+// ---- ClickShield ----
+
+ClickShield::ClickShield(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ClickShield::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+    QWidget::changeEvent(event);
+}
+
+void ClickShield::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ClickShield::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void ClickShield::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
+// ---- pictures ----
+
+namespace {
+bool looksLikeSvg(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(512).trimmed();
+    return head.startsWith("<?xml") || head.startsWith("<svg") || head.contains("<svg");
+}
+} // namespace
+
+QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
+{
+    if (bytes.isEmpty() || box.isEmpty())
+        return {};
+    const QSize pixelBox = box * dpr;
+    QImage image;
+    if (looksLikeSvg(bytes)) {
+        QSvgRenderer renderer(bytes);
+        if (!renderer.isValid())
+            return {};
+        QSizeF natural = renderer.viewBoxF().size();
+        if (natural.isEmpty())
+            natural = renderer.defaultSize();
+        if (natural.isEmpty())
+            return {};
+        const QSize target = natural.scaled(pixelBox, Qt::KeepAspectRatio).toSize();
+        if (target.isEmpty())
+            return {};
+        image = QImage(target, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(target)));
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer);
+        QImage source = reader.read();
+        if (source.isNull())
+            return {};
+        image = source.scaled(pixelBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+// ---- PictureBox ----
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(236, 236, 236));
+    setPalette(p);
+}
+
+void PictureBox::setPictureBytes(const QByteArray& bytes)
+{
+    bytes_ = bytes;
+    render();
+}
+
+void PictureBox::clearPicture()
+{
+    bytes_.clear();
+    picture_ = QPixmap();
+    update();
+}
+
+void PictureBox::render()
+{
+    picture_ = renderPicture(bytes_, contentsRect().size(), devicePixelRatioF());
+    update();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (!bytes_.isEmpty())
+        render();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    const QSize shown = picture_.deviceIndependentSize().toSize();
+    const QPoint topLeft(area.x() + (area.width() - shown.width()) / 2,
+                         area.y() + (area.height() - shown.height()) / 2);
+    painter.drawPixmap(topLeft, picture_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && leftPress_) {
+        // The handler may replace the question or even destroy the window.
+        QPointer<PictureBox> self(this);
+        leftPress_(this);
+        if (!self)
+            return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+// ---- PictureButton ----
+
+PictureButton::PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                             QWidget* parent)
+    : QAbstractButton(parent), normal_(normal), hover_(hover), pressed_(pressed)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize PictureButton::sizeHint() const
+{
+    return normal_.deviceIndependentSize().toSize();
+}
+
+void PictureButton::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void PictureButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPixmap& shown = isDown() ? pressed_ : (hovered_ && isEnabled() ? hover_ : normal_);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), shown);
+}
+
+// ---- shaped, draggable windows ----
+
+namespace {
+class DragFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        QWidget* window = widget->window();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton && widget == window) {
+                dragging_ = true;
+                offset_ = me->globalPosition().toPoint() - window->frameGeometry().topLeft();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (dragging_ && (me->buttons() & Qt::LeftButton))
+                window->move(me->globalPosition().toPoint() - offset_);
+            break;
+        }
+        case QEvent::MouseButtonRelease: dragging_ = false; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool dragging_ = false;
+    QPoint offset_;
+};
+} // namespace
+
+void makeBorderlessDraggable(QWidget* window)
+{
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    window->installEventFilter(new DragFilter(window));
+}
+
+void shapeToPicture(QWidget* window, const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QImage maskImage(rgb.size(), QImage::Format_Mono);
+    maskImage.fill(0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
+                maskImage.setPixel(x, y, 1);
+    }
+    window->setMask(QBitmap::fromImage(maskImage));
+}
+
+} // namespace platform

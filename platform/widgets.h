@@ -1,0 +1,92 @@
+#pragma once
+// The few widget kinds the program's designs use that Qt does not have as such.
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <functional>
+
+namespace platform {
+
+// Text drawn straight onto whatever lies beneath; an optional background picture,
+// placed at the top-left corner or tiled.
+class TransparentLabel : public QLabel {
+public:
+    explicit TransparentLabel(QWidget* parent = nullptr);
+    void setBackgroundPicture(const QPixmap& picture, bool tiled = false);
+    void setTextColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap background_;
+    bool tiled_ = false;
+};
+
+// Laid over other controls: while enabled it swallows mouse presses over its area,
+// while disabled the presses reach the controls beneath. (A disabled Qt widget would
+// swallow them too, so it becomes transparent for the mouse instead.)
+class ClickShield : public QWidget {
+public:
+    explicit ClickShield(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A picture held as bytes (SVG or any image format Qt reads), drawn scaled to the box
+// keeping its proportions, centred, inside a single-line border. SVG is drawn at the
+// box's real pixel size so flags stay crisp. Bytes that are no picture show nothing.
+class PictureBox : public QFrame {
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    void setPictureBytes(const QByteArray& bytes);
+    void clearPicture();
+    bool hasPicture() const { return !picture_.isNull(); }
+    const QPixmap& picture() const { return picture_; }
+    // Called when the left mouse button goes down on the box.
+    void onLeftPress(std::function<void(PictureBox*)> handler) { leftPress_ = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void render();
+    QByteArray bytes_;
+    QPixmap picture_;
+    std::function<void(PictureBox*)> leftPress_;
+};
+
+// A small button drawn from state pictures: normal, pointed at, pressed.
+class PictureButton : public QAbstractButton {
+public:
+    PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
+                  QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPixmap normal_, hover_, pressed_;
+    bool hovered_ = false;
+};
+
+// Decodes picture bytes (SVG or raster) to a pixmap of the given size, proportions kept.
+QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
+
+// Makes a top-level window borderless and lets the player drag it by any point.
+void makeBorderlessDraggable(QWidget* window);
+// Cuts the window to the picture: pure white pixels are removed (they neither show nor
+// take clicks), everything else stays.
+void shapeToPicture(QWidget* window, const QImage& picture);
+
+} // namespace platform

@@ -1,0 +1,2 @@
+// placeholder
+#include "speech/speech_engine.h"
