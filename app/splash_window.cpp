@@ -1,0 +1,97 @@
+#include "app/splash_window.h"
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "assets/assets.h"
+#include "platform/fonts.h"
+#include "platform/widgets.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const int kLineLength = 37;
+
+platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geometry, QColor color)
+{
+    auto* l = new platform::TransparentLabel(parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setGeometry(geometry);
+    l->setTextColor(color);
+    return l;
+}
+} // namespace
+
+窗口_启动画面::窗口_启动画面()
+{
+    setObjectName(QStringLiteral("窗口_启动画面"));
+    setWindowTitle(QStringLiteral("Orvanta"));
+    // A window of its own in the taskbar, not a dialog tied to another window.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    platform::makeBorderlessDraggable(this);
+    setModal(true);
+    setFixedSize(478, 432);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    透明标签_程序名称 = label(this, "透明标签_程序名称", {84, 100, 275, 48}, QColor(144, 0, 255));
+    透明标签_程序名称->setText(QStringLiteral("Orvanta"));
+    透明标签_程序名称->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 35));
+    透明标签_程序名称->setAlignment(Qt::AlignCenter);
+
+    透明标签_编程语言 = label(this, "透明标签_编程语言", {137, 172, 168, 32}, QColor(255, 0, 0));
+    透明标签_编程语言->setText(QStringLiteral("本程序用 C++ 与 Qt 编写"));
+    透明标签_编程语言->setAlignment(Qt::AlignCenter);
+
+    透明标签_工作组 = label(this, "透明标签_工作组", {88, 225, 264, 70}, QColor(0, 0, 255));
+    透明标签_工作组->setFont(platform::fontOf(QStringLiteral("宋体"), 13));
+    透明标签_工作组->setText(工作组文字());
+
+    透明标签_进度条 = label(this, "透明标签_进度条", {135, 344, 224, 32}, QColor(255, 0, 0));
+    透明标签_进度条->setText(QString(kLineLength, QLatin1Char('=')));
+
+    时钟1 = new QTimer(this);
+    时钟1->setInterval(200);
+    connect(时钟1, &QTimer::timeout, this, [this] { 进度步进(); });
+    时钟1->start();
+
+    // Created handler: the shape picture as background, and the window cut to it.
+    const QImage shape(assets::kShape);
+    shape_ = QPixmap::fromImage(shape);
+    if (!shape.isNull())
+        platform::shapeToPicture(this, shape);
+}
+
+窗口_启动画面::~窗口_启动画面()
+{
+    子程序_重置计分();
+    if (窗口_主界面* w = 主窗口())
+        w->show();
+}
+
+QString 窗口_启动画面::工作组文字()
+{
+    return QStringLiteral("程序工作组：\n\n\u3000\u3000图片整理：林小禾\n\n\u3000\u3000程序设计：周明远");
+}
+
+void 窗口_启动画面::进度步进()
+{
+    const int n = 透明标签_进度条->property("tag").toString().toInt() + 1;
+    透明标签_进度条->setProperty("tag", QString::number(n));
+    const QString caption = 透明标签_进度条->text();
+    const QString next = (QString(n, QLatin1Char('>')) + caption).left(caption.length());
+    透明标签_进度条->setText(next);
+    if (next == QString(kLineLength, QLatin1Char('>'))) {
+        时钟1->stop();
+        accept();
+    }
+}
+
+void 窗口_启动画面::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, shape_);
+    QDialog::paintEvent(event);
+}

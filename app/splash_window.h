@@ -1,0 +1,32 @@
+#pragma once
+// 窗口_启动画面: the shaped splash shown while the program starts.
+#include <QDialog>
+
+class QTimer;
+namespace platform {
+class TransparentLabel;
+}
+
+class 窗口_启动画面 : public QDialog {
+public:
+    窗口_启动画面();
+    // Destroyed: resets the counters and shows the main window.
+    ~窗口_启动画面() override;
+
+    // 时钟1 fired: one step of the progress line; closes the splash when it is full.
+    void 进度步进();
+
+    platform::TransparentLabel* 透明标签_程序名称;
+    platform::TransparentLabel* 透明标签_编程语言;
+    platform::TransparentLabel* 透明标签_工作组;
+    platform::TransparentLabel* 透明标签_进度条;
+    QTimer* 时钟1;
+
+    static QString 工作组文字();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap shape_;
+};

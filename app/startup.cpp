@@ -1,0 +1,42 @@
+#include "app/startup.h"
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "platform/fonts.h"
+#include "platform/sound_player.h"
+#include "speech/speech_engine.h"
+
+#include <QApplication>
+#include <QPointer>
+
+void 准备平台()
+{
+    platform::installFontSubstitutions();
+    // No audio device is not a reason to stop: the game then runs silently.
+    platform::SoundPlayer::instance().open();
+}
+
+void 退出步骤()
+{
+    delete 朗读对象;
+    朗读对象 = nullptr;
+    配置文件名.clear();
+}
+
+int 运行程序(QApplication& app)
+{
+    朗读对象 = new SpeechEngine();
+    struct ExitStep {
+        ~ExitStep() { 退出步骤(); }
+    } exitStep;
+
+    QPointer<窗口_主界面> window = new 窗口_主界面();
+    if (!window->创建完毕()) {
+        delete window.data();
+        return 0;
+    }
+    app.exec();
+    delete window.data();
+    platform::SoundPlayer::instance().close();
+    return 0;
+}

@@ -1,0 +1,238 @@
+// Reads the reviewable country sources (the table, notes, flags, anthems) and writes
+// data.EDB / data.EDT. Run by the build; see countries/CMakeLists.txt.
+#include "countries/database_builder.h"
+#include "data/database_password.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int expectedCountries = 195;
+const QString tableHeader = QStringLiteral("code\tzh\ten\tcontinent\tlookalike");
+const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
+
+struct Sources {
+    QString table, notes, flags, anthems, midi, output, depfile;
+};
+
+int errors = 0;
+QStringList inputsRead;  // for the depfile, so a change to any of them rebuilds
+
+void warn(const QString& text) { std::fprintf(stderr, "build_countries: warning: %s\n", qPrintable(text)); }
+void error(const QString& text)
+{
+    std::fprintf(stderr, "build_countries: error: %s\n", qPrintable(text));
+    ++errors;
+}
+
+bool readFile(const QString& path, QByteArray* bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    inputsRead << QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+// Decodes UTF-8 strictly (a stray GBK byte in a source file is an error, not mojibake)
+// and drops a BOM that an editor may have added.
+bool decodeUtf8(const QByteArray& bytes, QString* text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    if (text->startsWith(QChar(0xFEFF)))
+        text->remove(0, 1);
+    return true;
+}
+
+QList<builder::Country> readTable(const QString& path)
+{
+    QList<builder::Country> countries;
+    QByteArray bytes;
+    QString text;
+    if (!readFile(path, &bytes)) {
+        error(QStringLiteral("%1: cannot read").arg(path));
+        return countries;
+    }
+    if (!decodeUtf8(bytes, &text)) {
+        error(QStringLiteral("%1: not UTF-8").arg(path));
+        return countries;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.value(0).chopped(lines.value(0).endsWith(QLatin1Char('\r')) ? 1 : 0) != tableHeader) {
+        error(QStringLiteral("%1: the first line must be the header \"%2\"").arg(path, QString(tableHeader).replace(QLatin1Char('\t'), QLatin1String("<TAB>"))));
+        return countries;
+    }
+    static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
+    for (int i = 1; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
+        QStringList columns = line.split(QLatin1Char('\t'));
+        // An editor may strip the tab before an empty look-alike column.
+        if (columns.size() == 4)
+            columns << QString();
+        if (columns.size() != 5) {
+            error(QStringLiteral("%1: expected 5 tab-separated columns, found %2").arg(where).arg(columns.size()));
+            continue;
+        }
+        for (const QString& column : columns) {
+            // The quizzes compare names exactly; a stray space would make an answer wrong.
+            if (column != column.trimmed())
+                error(QStringLiteral("%1: spaces around \"%2\"").arg(where, column));
+        }
+        builder::Country c;
+        c.code = columns[0];
+        c.zh = columns[1];
+        c.en = columns[2];
+        c.continent = columns[3];
+        c.lookalike = columns[4];
+        if (!codePattern.match(c.code).hasMatch())
+            error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
+        if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())
+            error(QStringLiteral("%1: look-alike \"%2\" is not a lower-case two-letter code").arg(where, c.lookalike));
+        countries << c;
+    }
+    if (countries.size() != expectedCountries)
+        warn(QStringLiteral("%1: %2 countries, expected %3").arg(path).arg(countries.size()).arg(expectedCountries));
+    return countries;
+}
+
+void readNotes(builder::Country& c, const Sources& s)
+{
+    const QString path = QDir(s.notes).filePath(c.code + QStringLiteral(".txt"));
+    QByteArray bytes;
+    if (!readFile(path, &bytes)) {
+        warn(QStringLiteral("%1 (%2): no notes, %3 missing").arg(c.code, c.zh, path));
+        return;
+    }
+    if (!decodeUtf8(bytes, &c.notes)) {
+        error(QStringLiteral("%1: not UTF-8").arg(path));
+        return;
+    }
+    // Trailing blank lines would only push a scroll bar into the notes box.
+    while (!c.notes.isEmpty() && c.notes.back().isSpace())
+        c.notes.chop(1);
+}
+
+void readFlag(builder::Country& c, const Sources& s)
+{
+    const QString path = QDir(s.flags).filePath(c.code + QStringLiteral(".svg"));
+    if (!readFile(path, &c.flag) || c.flag.isEmpty())
+        error(QStringLiteral("%1 (%2): no flag at %3").arg(c.code, c.zh, path));
+}
+
+// A recording a school dropped in wins over the tune compiled from ABC notation.
+void readAnthem(builder::Country& c, const Sources& s)
+{
+    for (const QString& suffix : recordingSuffixes) {
+        const QString path = QDir(s.anthems).filePath(c.code + QLatin1Char('.') + suffix);
+        if (QFileInfo::exists(path)) {
+            if (!readFile(path, &c.anthem) || c.anthem.isEmpty())
+                error(QStringLiteral("%1: cannot read or empty").arg(path));
+            return;
+        }
+    }
+    const QString midi = QDir(s.midi).filePath(c.code + QStringLiteral(".mid"));
+    if (QFileInfo::exists(midi) && !readFile(midi, &c.anthem))
+        error(QStringLiteral("%1: cannot read").arg(midi));
+}
+
+// Notes or anthems for a code the table does not list are probably misnamed.
+void warnAboutStrays(const QList<builder::Country>& countries, const Sources& s)
+{
+    QSet<QString> codes;
+    for (const builder::Country& c : countries)
+        codes.insert(c.code);
+    const std::map<QString, QStringList> folders{
+        {s.notes, {QStringLiteral("*.txt")}},
+        {s.anthems, {QStringLiteral("*.abc"), QStringLiteral("*.ogg"), QStringLiteral("*.mp3"), QStringLiteral("*.wav")}}};
+    for (const auto& [folder, patterns] : folders) {
+        for (const QFileInfo& info : QDir(folder).entryInfoList(patterns, QDir::Files)) {
+            if (!codes.contains(info.completeBaseName()))
+                warn(QStringLiteral("%1: no country with code %2 in the table").arg(info.filePath(), info.completeBaseName()));
+        }
+    }
+}
+
+QString escapeForDepfile(QString path) { return path.replace(QLatin1Char(' '), QLatin1String("\\ ")); }
+
+bool writeDepfile(const Sources& s)
+{
+    QFile file(s.depfile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString text = escapeForDepfile(QDir(s.output).absoluteFilePath(QStringLiteral("data.EDB"))) + QLatin1Char(':');
+    for (const QString& input : inputsRead)
+        text += QStringLiteral(" \\\n  ") + escapeForDepfile(input);
+    text += QLatin1Char('\n');
+    return file.write(text.toUtf8()) >= 0 && file.flush();
+}
+
+bool parseArguments(int argc, char** argv, Sources* s)
+{
+    const std::map<QString, QString*> options{
+        {QStringLiteral("--table"), &s->table}, {QStringLiteral("--notes"), &s->notes},
+        {QStringLiteral("--flags"), &s->flags}, {QStringLiteral("--anthems"), &s->anthems},
+        {QStringLiteral("--midi"), &s->midi},   {QStringLiteral("--output"), &s->output},
+        {QStringLiteral("--depfile"), &s->depfile}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const auto option = options.find(QString::fromLocal8Bit(argv[i]));
+        if (option == options.end())
+            return false;
+        *option->second = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    for (const auto& [name, value] : options) {
+        if (value->isEmpty() && name != QLatin1String("--depfile"))
+            return false;
+    }
+    return argc % 2 == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Sources s;
+    if (!parseArguments(argc, argv, &s)) {
+        std::fprintf(stderr, "usage: build_countries --table countries.tsv --notes DIR --flags DIR"
+                             " --anthems DIR --midi DIR --output DIR [--depfile FILE]\n");
+        return 2;
+    }
+    QList<builder::Country> countries = readTable(s.table);
+    for (builder::Country& c : countries) {
+        readNotes(c, s);
+        readFlag(c, s);
+        readAnthem(c, s);
+    }
+    warnAboutStrays(countries, s);
+    for (const QString& problem : builder::checkCountries(countries))
+        error(problem);
+    if (errors > 0)
+        return 1;
+
+    QString failure;
+    if (!builder::writeDatabase(countries, databasePassword(), s.output, &failure)) {
+        error(failure);
+        return 1;
+    }
+    if (!s.depfile.isEmpty() && !writeDepfile(s)) {
+        error(QStringLiteral("%1: cannot write").arg(s.depfile));
+        return 1;
+    }
+    return 0;
+}

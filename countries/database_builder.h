@@ -1,0 +1,33 @@
+#pragma once
+// Writes the country database: data.EDB (one row per country with its texts, plus the
+// build id and the password's salt and hash) and its companion data.EDT (flag and anthem
+// bytes, plus the same build id). The program reads them through CountryDatabase.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace builder {
+
+struct Country {
+    QString code;       // ISO 3166-1 alpha-2, lower case
+    QString zh;         // Chinese name
+    QString en;         // English name
+    QString continent;
+    QString notes;
+    QString lookalike;  // code of a practically identical flag, or empty
+    QByteArray flag;    // SVG
+    QByteArray anthem;  // MIDI or a recording; may be empty
+};
+
+// What makes the list unfit for a database: empty codes, names or flags, duplicate codes
+// or Chinese names, look-alike partners that are missing or not mutual. Empty when fine.
+QStringList checkCountries(const QList<Country>& countries);
+
+// Writes data.EDB and data.EDT into directory, records numbered 1..n in list order. Each
+// file replaces its old copy in one step, so a reader never sees half a file. Only a
+// random salt and the salted SHA-256 of the password are stored.
+bool writeDatabase(const QList<Country>& countries, const QString& password,
+                   const QString& directory, QString* error = nullptr);
+
+} // namespace builder

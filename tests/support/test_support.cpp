@@ -1,0 +1,167 @@
+#include "tests/support/test_support.h"
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/navigation.h"
+#include "app/splash_window.h"
+#include "app/startup.h"
+#include "countries/database_builder.h"
+#include "data/database_password.h"
+#include "platform/gui_thread.h"
+#include "platform/program_dir.h"
+#include "platform/random.h"
+#include "speech/speech_engine.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+ScriptedBoxes::ScriptedBoxes()
+{
+    platform::setBoxResponder([this](const platform::BoxRequest& request) {
+        boxes_.append(request);
+        if (onBox_) {
+            auto fn = std::move(onBox_);
+            onBox_ = nullptr;
+            fn(request);
+        }
+        if (!answers_.isEmpty())
+            return answers_.takeFirst();
+        return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
+                                                              : platform::BoxAnswer::Ok;
+    });
+}
+
+ScriptedBoxes::~ScriptedBoxes()
+{
+    platform::setBoxResponder({});
+}
+
+SoundLog::SoundLog()
+{
+    platform::SoundPlayer::instance().setObserver(
+        [this](const platform::SoundEvent& event) { events_.append(event); });
+}
+
+SoundLog::~SoundLog()
+{
+    platform::SoundPlayer::instance().setObserver({});
+}
+
+int SoundLog::count(platform::SoundEvent::Kind kind) const
+{
+    return int(std::count_if(events_.begin(), events_.end(),
+                             [kind](const platform::SoundEvent& e) { return e.kind == kind; }));
+}
+
+ProgramRun::ProgramRun(const QString& programDir)
+{
+    platform::setProgramDirectory(programDir.isEmpty() ? testing::binDir() : programDir);
+    static bool platformReady = false;
+    if (!platformReady) {
+        准备平台();
+        platformReady = true;
+    }
+    朗读对象 = new SpeechEngine();
+}
+
+ProgramRun::~ProgramRun()
+{
+    exit();
+    退出步骤();
+    platform::setProgramDirectory(QString());
+}
+
+bool ProgramRun::start()
+{
+    auto* window = new 窗口_主界面();
+    // The splash runs modally inside the created handler: let its own ticks close it.
+    QTimer::singleShot(0, [] {
+        if (auto* splash = dynamic_cast<窗口_启动画面*>(testing::topLevel(QStringLiteral("窗口_启动画面"))))
+            for (int i = 0; i < 9 && splash->isVisible(); ++i)
+                splash->进度步进();
+    });
+    started_ = window->创建完毕();
+    if (!started_)
+        delete window;
+    platform::seedRandom(20261213);
+    testing::settle();
+    return started_;
+}
+
+窗口_主界面* ProgramRun::window() const
+{
+    return 主窗口();
+}
+
+void ProgramRun::exit()
+{
+    if (窗口_主界面* w = 主窗口()) {
+        w->close();
+        testing::settle();
+    }
+}
+
+namespace testing {
+
+QString binDir()
+{
+    return QStringLiteral(ORVANTA_BIN_DIR);
+}
+
+QWidget* topLevel(const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName)
+            return w;
+    return nullptr;
+}
+
+QWidget* docked(const QString& objectName)
+{
+    QWidget* w = 当前子窗口();
+    return w && w->objectName() == objectName ? w : nullptr;
+}
+
+void settle()
+{
+    platform::finishWorkers();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void click(QWidget* parent, const QString& name)
+{
+    auto* button = parent->findChild<QWidget*>(name);
+    QVERIFY2(button, qPrintable(QStringLiteral("no control named ") + name));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+bool makeFixtureDatabase(const QString& dir, int n)
+{
+    QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    QList<builder::Country> countries;
+    table.readLine(); // header
+    while (!table.atEnd() && countries.size() < n) {
+        const QStringList cols = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (cols.size() < 4)
+            continue;
+        builder::Country c;
+        c.code = cols[0];
+        c.zh = cols[1];
+        c.en = cols[2];
+        c.continent = cols[3];
+        c.notes = QStringLiteral("拼音：\n首都：") + c.zh;
+        QFile flag(QStringLiteral("/usr/share/iso-flags-svg/country-4x3/") + c.code + QStringLiteral(".svg"));
+        if (flag.open(QIODevice::ReadOnly))
+            c.flag = flag.readAll();
+        countries.append(c);
+    }
+    return builder::writeDatabase(countries, databasePassword(), dir);
+}
+
+} // namespace testing

@@ -1,0 +1,206 @@
+// Navigation between the welcome view and the four modes, and the main window's state in each.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/navigation.h"
+#include "platform/clock.h"
+#include "platform/widgets.h"
+#include "tests/support/test_support.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+struct ViewState {
+    bool shield, modeButtons, limitBox, voiceButton, musicButton;
+};
+
+void verifyState(const ViewState& s)
+{
+    窗口_主界面* w = 主窗口();
+    QCOMPARE(w->透明标签遮盖->isEnabled(), s.shield);
+    for (QPushButton* b : {w->按钮学习, w->按钮选国旗, w->按钮选国名, w->按钮填国名})
+        QCOMPARE(b->isEnabled(), s.modeButtons);
+    QCOMPARE(w->组合框限时->isEnabled(), s.limitBox);
+    QCOMPARE(w->按钮语音设置->isEnabled(), s.voiceButton);
+    QCOMPARE(w->图形按钮音乐->isEnabled(), s.musicButton);
+    QVERIFY(w->按钮帮助->isEnabled() && w->按钮关于->isEnabled());
+    QVERIFY(w->图形按钮最小化->isEnabled() && w->图形按钮退出->isEnabled());
+}
+
+QString backButtonOf(const QString& window)
+{
+    return window == QLatin1String("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
+}
+} // namespace
+
+class NavigationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void welcomeViewAtStart();
+    void eachModeButtonOpensItsWindow_data();
+    void eachModeButtonOpensItsWindow();
+    void backRestoresWelcomeView_data();
+    void backRestoresWelcomeView();
+    void shieldBlocksModeButtonsDuringMode();
+    void eachVisitCreatesWindowAnew();
+    void backDuringQuizRunReportsFirst();
+
+private:
+    ProgramRun* run_ = nullptr;
+    ScriptedBoxes* boxes_ = nullptr;
+};
+
+void NavigationTest::initTestCase()
+{
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun;
+    QVERIFY(run_->start());
+}
+
+void NavigationTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+    platform::setClockSource({});
+}
+
+void NavigationTest::welcomeViewAtStart()
+{
+    verifyState({false, true, false, true, true});
+    auto* welcome = testing::docked(QStringLiteral("窗口_欢迎"));
+    QVERIFY(welcome);
+    QCOMPARE(welcome->parentWidget(), 主窗口()->底层父窗口);
+    QCOMPARE(welcome->geometry(), QRect(0, 0, 440, 480));
+    QCOMPARE(主窗口()->组合框限时->currentText(), QStringLiteral("不限时"));
+}
+
+void NavigationTest::eachModeButtonOpensItsWindow_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("quiz");
+    QTest::newRow("learn") << "按钮学习" << "窗口_学知识" << false;
+    QTest::newRow("pick flag") << "按钮选国旗" << "窗口_选国旗" << true;
+    QTest::newRow("pick name") << "按钮选国名" << "窗口_选国名" << true;
+    QTest::newRow("fill in") << "按钮填国名" << "窗口_填国名" << true;
+}
+
+void NavigationTest::eachModeButtonOpensItsWindow()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, quiz);
+    主窗口()->透明标签正->setText(QStringLiteral("正确：7"));
+    testing::click(主窗口(), button);
+    testing::settle();
+    QWidget* mode = testing::docked(window);
+    QVERIFY(mode);
+    QVERIFY(!testing::docked(QStringLiteral("窗口_欢迎")));
+    QCOMPARE(mode->geometry(), QRect(0, 0, 440, 480));
+    QCOMPARE(mode->size(), QSize(440, 480));
+    verifyState({true, false, quiz, !quiz, false});
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
+    QCOMPARE(主窗口()->透明标签正->text(), QStringLiteral("正确：00"));
+    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    testing::click(mode, backButtonOf(window));
+    testing::settle();
+}
+
+void NavigationTest::backRestoresWelcomeView_data()
+{
+    eachModeButtonOpensItsWindow_data();
+}
+
+void NavigationTest::backRestoresWelcomeView()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    // The player switched the tune off before entering: Back starts it again all the same.
+    testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
+    testing::click(主窗口(), button);
+    testing::settle();
+    if (主窗口()->组合框限时->isEnabled()) {
+        主窗口()->组合框限时->setCurrentIndex(4);
+        子程序_应用限时();
+    }
+    platform::setClockSource([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); });
+    boxes_->clear();
+    testing::click(testing::docked(window), backButtonOf(window));
+    testing::settle();
+    platform::setClockSource({});
+
+    QCOMPARE(boxes_->count(), 0); // idle quiz or learn window: no report
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    verifyState({false, true, false, true, true});
+    窗口_主界面* w = 主窗口();
+    QCOMPARE(w->透明标签计时->text(), QStringLiteral("09:05:07"));
+    QCOMPARE(w->透明标签计时->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    QVERIFY(w->时钟现时->isActive());
+    QCOMPARE(w->组合框限时->currentIndex(), 0);
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
+    QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
+    QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
+    QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
+}
+
+void NavigationTest::shieldBlocksModeButtonsDuringMode()
+{
+    窗口_主界面* w = 主窗口();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QPoint onPickName = w->按钮选国名->geometry().center();
+    // Welcome view: a real press through the window reaches the button.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, onPickName);
+    testing::settle();
+    QWidget* mode = testing::docked(QStringLiteral("窗口_选国名"));
+    QVERIFY(mode);
+    // Mode view, at once: the shield takes the presses, even before the worker's change arrives.
+    for (QPushButton* b : {w->按钮学习, w->按钮选国旗, w->按钮填国名})
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, b->geometry().center());
+    testing::settle();
+    QCOMPARE(testing::docked(QStringLiteral("窗口_选国名")), mode);
+    testing::click(mode, QStringLiteral("按钮1"));
+    testing::settle();
+}
+
+void NavigationTest::eachVisitCreatesWindowAnew()
+{
+    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::settle();
+    QPointer<QWidget> first = testing::docked(QStringLiteral("窗口_学知识"));
+    QVERIFY(first);
+    testing::click(first, QStringLiteral("按钮_返回"));
+    testing::settle();
+    QVERIFY(!first); // destroyed, not hidden
+    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::settle();
+    QVERIFY(testing::docked(QStringLiteral("窗口_学知识")));
+    testing::click(testing::docked(QStringLiteral("窗口_学知识")), QStringLiteral("按钮_返回"));
+    testing::settle();
+}
+
+void NavigationTest::backDuringQuizRunReportsFirst()
+{
+    testing::click(主窗口(), QStringLiteral("按钮填国名"));
+    testing::settle();
+    QWidget* quiz = testing::docked(QStringLiteral("窗口_填国名"));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    boxes_->clear();
+    bool quizStillThere = false;
+    boxes_->onNextBox([&](const platform::BoxRequest&) { quizStillThere = testing::docked(QStringLiteral("窗口_填国名")); });
+    testing::click(quiz, QStringLiteral("按钮_返回"));
+    testing::settle();
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    QVERIFY(quizStillThere);
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+}
+
+QTEST_MAIN(NavigationTest)
+#include "test_app_navigation.moc"

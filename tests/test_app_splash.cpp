@@ -1,0 +1,80 @@
+// The splash: its progress line, closing at the 9th tick or on Esc, and what its going does.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "platform/widgets.h"
+#include "tests/support/test_support.h"
+
+#include <QTest>
+
+class SplashTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void progressLineFillsFasterAndFaster();
+    void escClosesEarlyWithSameOutcome();
+    void whiteAroundThePanelIsCutAway();
+
+private:
+    窗口_主界面* main_ = nullptr;
+};
+
+void SplashTest::init()
+{
+    main_ = new 窗口_主界面();
+}
+
+void SplashTest::cleanup()
+{
+    delete main_;
+}
+
+void SplashTest::progressLineFillsFasterAndFaster()
+{
+    auto* splash = new 窗口_启动画面();
+    splash->show();
+    QCOMPARE(splash->size(), QSize(478, 432));
+    QCOMPARE(splash->透明标签_进度条->text(), QString(37, QLatin1Char('=')));
+    const int filled[] = {1, 3, 6, 10, 15, 21, 28, 36, 37};
+    for (int tick = 0; tick < 9; ++tick) {
+        QVERIFY2(splash->isVisible(), "closed before the 9th tick");
+        splash->进度步进();
+        const QString expected = QString(filled[tick], QLatin1Char('>')) + QString(37 - filled[tick], QLatin1Char('='));
+        QCOMPARE(splash->透明标签_进度条->text(), expected);
+    }
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!main_->isVisible());
+    delete splash; // destroyed handler
+    QVERIFY(main_->isVisible());
+    QCOMPARE(main_->透明标签正->text(), QStringLiteral("正确：00"));
+    QCOMPARE(main_->透明标签误->text(), QStringLiteral("错误：00"));
+    QCOMPARE(main_->透明标签分->text(), QStringLiteral("得分：00"));
+}
+
+void SplashTest::escClosesEarlyWithSameOutcome()
+{
+    auto* splash = new 窗口_启动画面();
+    splash->show();
+    for (int tick = 0; tick < 3; ++tick)
+        splash->进度步进();
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QVERIFY(!splash->isVisible());
+    delete splash;
+    QVERIFY(main_->isVisible());
+    QCOMPARE(main_->透明标签分->text(), QStringLiteral("得分：00"));
+}
+
+void SplashTest::whiteAroundThePanelIsCutAway()
+{
+    窗口_启动画面 splash;
+    const QRegion shape = splash.mask();
+    QVERIFY(!shape.isEmpty());
+    QVERIFY(!shape.contains(QPoint(0, 0)));        // white corner: gone
+    QVERIFY(!shape.contains(QPoint(2, 430)));
+    QVERIFY(shape.contains(QPoint(239, 216)));     // the middle of the panel stays
+}
+
+QTEST_MAIN(SplashTest)
+#include "test_app_splash.moc"

@@ -1,0 +1,107 @@
+// Start-up and shutdown: the database check, the voice question, the state after the splash.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "data/country_database.h"
+#include "platform/program_dir.h"
+#include "platform/shell.h"
+#include "speech/speech_engine.h"
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void damagedDatabaseEndsBeforeAnyWindow_data();
+    void damagedDatabaseEndsBeforeAnyWindow();
+    void startsWithTuneCountersAndWelcome();
+    void exitClosesDatabase();
+};
+
+void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("EDB missing") << "rm:data.EDB";
+    QTest::newRow("EDT missing") << "rm:data.EDT";
+    QTest::newRow("both missing") << "rm:both";
+    QTest::newRow("EDB garbage") << "junk:data.EDB";
+    QTest::newRow("EDT truncated") << "cut:data.EDT";
+}
+
+void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    QVERIFY(testing::makeFixtureDatabase(dir.path(), 6));
+    const QString edb = dir.filePath(QStringLiteral("data.EDB"));
+    const QString edt = dir.filePath(QStringLiteral("data.EDT"));
+    if (damage == QLatin1String("rm:data.EDB")) QFile::remove(edb);
+    if (damage == QLatin1String("rm:data.EDT")) QFile::remove(edt);
+    if (damage == QLatin1String("rm:both")) { QFile::remove(edb); QFile::remove(edt); }
+    if (damage == QLatin1String("junk:data.EDB")) {
+        QFile f(edb);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    if (damage == QLatin1String("cut:data.EDT")) {
+        QFile f(edt);
+        QVERIFY(f.resize(f.size() / 3));
+    }
+
+    ScriptedBoxes boxes;
+    platform::setProgramDirectory(dir.path());
+    准备平台();
+    // The real process path: the box, no window ever shown, the exit step run, result 0.
+    QCOMPARE(运行程序(*qApp), 0);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().title, QStringLiteral("系统出错"));
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("数据库文件损坏或丢失，程序将关闭！\r\n要解决此问题，请重新安装软件或与作者联系！"));
+    QCOMPARE(boxes.last().icon, platform::BoxIcon::Exclamation);
+    QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
+    QVERIFY(!主窗口());
+    QVERIFY(!testing::topLevel(QStringLiteral("窗口_启动画面")));
+    QVERIFY(!朗读对象);
+    platform::setProgramDirectory(QString());
+}
+
+void StartupTest::startsWithTuneCountersAndWelcome()
+{
+    ScriptedBoxes boxes;
+    QStringList opened;
+    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    ProgramRun run;
+    QVERIFY(run.start());
+    窗口_主界面* w = run.window();
+    QVERIFY(w->isVisible());
+    // The voice is installed here, so no question and no installer.
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
+    QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
+    QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
+    QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    QVERIFY(国家数据库().isOpen());
+    QCOMPARE(配置文件名, platform::settingsFilePath(QStringLiteral("USER.ini")));
+    platform::setDesktopOpener({});
+}
+
+void StartupTest::exitClosesDatabase()
+{
+    ScriptedBoxes boxes;
+    ProgramRun run;
+    QVERIFY(run.start());
+    testing::click(run.window(), QStringLiteral("图形按钮退出"));
+    testing::settle();
+    QVERIFY(!主窗口());
+    QVERIFY(!国家数据库().isOpen());
+    QCOMPARE(boxes.count(), 0);
+}
+
+QTEST_MAIN(StartupTest)
+#include "test_app_startup.moc"
