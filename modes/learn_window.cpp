@@ -1,29 +1,196 @@
 #include "modes/learn_window.h"
 
+#include "app/globals.h"
 #include "app/navigation.h"
+#include "data/country_database.h"
 #include "platform/fonts.h"
 #include "platform/gui_thread.h"
+#include "platform/message_box.h"
+#include "platform/sound_player.h"
 #include "platform/widgets.h"
+#include "speech/speech_engine.h"
 
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+const QString kListenCaption = QStringLiteral("听国歌");
+const QString kStopCaption = QStringLiteral("停止播放");
+const QString kNoChoiceSpoken = QStringLiteral("您未选择国家，请您选择一个国家。");
+
+template <typename W>
+W* placed(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+platform::TransparentLabel* nameLine(QWidget* parent, const char* name, int top)
+{
+    auto* label = placed(new platform::TransparentLabel(parent), name, 152, top, 272, 32);
+    label->setTextColor(QColor(255, 0, 0));
+    label->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// Qt's list puts its cursor on the first row without selecting it when it gets the focus
+// from the keyboard, so the first arrow press would skip the first country. With nothing
+// selected yet, an arrow key selects the first country instead.
+class FirstArrowSelectsFirst : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* list = qobject_cast<QListWidget*>(watched);
+        if (list && event->type() == QEvent::KeyPress && list->count() > 0 &&
+            list->selectedItems().isEmpty()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Up) {
+                list->setCurrentRow(0);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+QListWidgetItem* selectedItem(QListWidget* list)
+{
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void stopAnthem(QPushButton* anthemButton)
+{
+    platform::SoundPlayer::instance().stop();
+    anthemButton->setText(kListenCaption);
+}
+} // namespace
 
 窗口_学知识::窗口_学知识()
 {
+    设计控件();
+    // Created handler.
+    子程序_停靠子窗口(this, 标签1);
+    子程序_载入全部国名(this);
+    show();
+}
+
+void 窗口_学知识::设计控件()
+{
     setObjectName(QStringLiteral("窗口_学知识"));
     setFixedSize(440, 480);
-    标签1 = new platform::TransparentLabel(this);
-    标签1->setObjectName(QStringLiteral("标签1"));
-    标签1->setGeometry(190, 0, 250, 50);
+
+    标签1 = placed(new platform::TransparentLabel(this), "标签1", 190, 0, 250, 50);
     标签1->setText(QStringLiteral("看国旗学知识"));
     标签1->setTextColor(QColor(255, 128, 0));
     标签1->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 37));
     标签1->setAlignment(Qt::AlignCenter);
-    按钮_返回 = new QPushButton(QStringLiteral("返回"), this);
-    按钮_返回->setObjectName(QStringLiteral("按钮_返回"));
-    按钮_返回->setGeometry(360, 440, 64, 24);
-    connect(按钮_返回, &QPushButton::clicked, this, [this] {
-        platform::startWorker([] { 子程序_启用模式按钮(); });
-        子程序_返回主界面(this, 按钮_返回);
-    });
-    子程序_停靠子窗口(this, 标签1);
+
+    列表框_全部国名 = placed(new QListWidget(this), "列表框_全部国名", 15, 55, 120, 408);
+    列表框_全部国名->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette listColours = 列表框_全部国名->palette();
+    listColours.setColor(QPalette::Base, QColor(236, 236, 236));
+    listColours.setColor(QPalette::Text, QColor(0, 0, 255));
+    列表框_全部国名->setPalette(listColours);
+    列表框_全部国名->installEventFilter(new FirstArrowSelectsFirst(列表框_全部国名));
+
+    图片框_国旗 = placed(new platform::PictureBox(this), "图片框_国旗", 224, 55, 128, 128);
+
+    透明标签1 = nameLine(this, "透明标签1", 193);
+    透明标签2 = nameLine(this, "透明标签2", 220);
+
+    // Nothing reads the notes back, so the player may select them but not change them.
+    超级编辑框1 = placed(new QTextEdit(this), "超级编辑框1", 152, 256, 272, 136);
+    超级编辑框1->setReadOnly(true);
+    超级编辑框1->setAcceptRichText(false);
+
+    按钮_读国名 = placed(new QPushButton(QStringLiteral("读国名"), this), "按钮_读国名", 192, 405, 80, 20);
+    按钮_听国歌 = placed(new QPushButton(kListenCaption, this), "按钮_听国歌", 320, 405, 80, 20);
+    按钮_返回 = placed(new QPushButton(QStringLiteral("返回"), this), "按钮_返回", 360, 440, 64, 24);
+
+    // Mouse and arrow keys both change the selection; a click on the chosen row does not.
+    connect(列表框_全部国名, &QListWidget::itemSelectionChanged, this, [this] { 显示国家(); });
+    connect(按钮_读国名, &QPushButton::clicked, this, [this] { 按钮_读国名_被单击(); });
+    connect(按钮_听国歌, &QPushButton::clicked, this, [this] { 按钮_听国歌_被单击(); });
+    connect(按钮_返回, &QPushButton::clicked, this, [this] { 按钮_返回_被单击(); });
+}
+
+void 子程序_载入全部国名(窗口_学知识* window)
+{
+    QListWidget* list = window->列表框_全部国名;
+    list->clear();
+    CountryDatabase& db = 国家数据库();
+    db.makeCurrent(QStringLiteral("data"));
+    db.goFirst();
+    // One pass; the list keeps the record numbers, selections read only the record shown.
+    list->setUpdatesEnabled(false);
+    while (!db.pastEnd()) {
+        auto* item = new QListWidgetItem(db.readText(字段::中文名));
+        item->setData(Qt::UserRole, db.recordNumber());
+        list->addItem(item);
+        db.skip();
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void 窗口_学知识::显示国家()
+{
+    QListWidgetItem* item = selectedItem(列表框_全部国名);
+    if (!item)
+        return;
+    stopAnthem(按钮_听国歌);
+    CountryDatabase& db = 国家数据库();
+    db.goTo(item->data(Qt::UserRole).toInt());
+    图片框_国旗->setPictureBytes(db.readBytes(字段::国旗图片));
+    透明标签1->setText(db.readText(字段::中文名));
+    透明标签2->setText(db.readText(字段::英文名));
+    超级编辑框1->setPlainText(db.readText(字段::备注信息));
+    按钮_听国歌->setEnabled(!db.readBytes(字段::国歌).isEmpty());
+    按钮_读国名_被单击();
+}
+
+void 窗口_学知识::按钮_读国名_被单击()
+{
+    stopAnthem(按钮_听国歌);
+    if (!朗读对象)
+        return;
+    朗读对象->stop();
+    // The name on screen, not read again from the database.
+    朗读对象->speak(0, selectedItem(列表框_全部国名) ? 透明标签1->text() : kNoChoiceSpoken);
+}
+
+void 窗口_学知识::按钮_听国歌_被单击()
+{
+    if (按钮_听国歌->text() == kStopCaption) {
+        stopAnthem(按钮_听国歌);
+        return;
+    }
+    QListWidgetItem* item = selectedItem(列表框_全部国名);
+    if (!item) {
+        platform::showMessageBox(QStringLiteral("系统提示"), QStringLiteral("请选择一个国家！"),
+                                 platform::BoxIcon::Warning);
+        列表框_全部国名->setFocus();
+        return;
+    }
+    CountryDatabase& db = 国家数据库();
+    db.goTo(item->data(Qt::UserRole).toInt());
+    // The name being read goes on: only the sound playback changes.
+    platform::SoundPlayer::instance().play(db.readBytes(字段::国歌), true);
+    按钮_听国歌->setText(kStopCaption);
+}
+
+void 窗口_学知识::按钮_返回_被单击()
+{
+    platform::startWorker([] { 子程序_启用模式按钮(); });
+    platform::SoundPlayer::instance().stop();
+    if (朗读对象)
+        朗读对象->stop();
+    子程序_返回主界面(this, 按钮_返回);
 }

@@ -76,6 +76,24 @@ int 当前记录数()
     return db.makeCurrent(QStringLiteral("data")) ? db.recordCount() : 0;
 }
 
+namespace quiz {
+platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QRect& place)
+{
+    auto* box = new platform::PictureBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    return box;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+} // namespace quiz
+
 // ---- QuizWindow ----
 
 QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,

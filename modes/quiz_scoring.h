@@ -9,7 +9,8 @@ class QPushButton;
 class QTimer;
 namespace platform {
 class TransparentLabel;
-}
+class PictureBox;
+} // namespace platform
 
 // +1 for a right answer; anything else counts as wrong. Plays the sound, updates counters.
 void 子程序_判定答案(int value);
@@ -47,3 +48,10 @@ protected:
 // The draw routines read the country count through this, so the quizzes and the check
 // before a run agree.
 int 当前记录数();
+
+// Building blocks the three quiz windows lay out their controls with.
+namespace quiz {
+// A flag box: single-line border on light grey, the picture scaled to fit, no picture yet.
+platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QRect& place);
+void setTextColor(QWidget* widget, const QColor& color);
+} // namespace quiz

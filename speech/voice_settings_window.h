@@ -1,6 +1,63 @@
 #pragma once
-// 窗口_语音设置 and USER.ini (being built).
+// 窗口_语音设置: the speech volume and rate, tried on a text of the player's own and kept in
+// USER.ini (section 语音设置, keys 朗读音量 and 朗读语速).
+#include <QDialog>
+#include <QTextEdit>
 
-// The click handler of the main window's 按钮语音设置.
+class QGroupBox;
+class QPushButton;
+class QSlider;
+namespace platform {
+class TransparentLabel;
+}
+
+// The test box: typing adds only characters beyond ASCII (Chinese, full-width signs), so
+// the test text stays something the Chinese voice can read. Backspace, Delete, the cursor
+// keys and the edit shortcuts still work; pasted text is not filtered.
+class TestTextEdit : public QTextEdit {
+public:
+    explicit TestTextEdit(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+};
+
+class 窗口_语音设置 : public QDialog {
+public:
+    // The created handler: the sliders take the stored values and the engine follows them.
+    窗口_语音设置();
+    // About to be destroyed, however it was closed: the speech stops.
+    ~窗口_语音设置() override;
+
+    void 滑块条音量_位置被改变();
+    void 滑块条语速_位置被改变();
+    void 按钮_试听_被单击();
+    void 按钮_保存_被单击();
+    void 按钮_退出_被单击();
+
+    QGroupBox* 分组框1;
+    QSlider* 滑块条语速;
+    platform::TransparentLabel* 透明标签1;
+    platform::TransparentLabel* 透明标签2;
+    platform::TransparentLabel* 透明标签3;
+    QGroupBox* 分组框2;
+    QSlider* 滑块条音量;
+    platform::TransparentLabel* 透明标签4;
+    platform::TransparentLabel* 透明标签5;
+    platform::TransparentLabel* 透明标签6;
+    QGroupBox* 分组框3;
+    TestTextEdit* 超级编辑框1;
+    QPushButton* 按钮_试听;
+    QPushButton* 按钮_保存;
+    QPushButton* 按钮_退出;
+
+private:
+    void 设计控件();
+};
+
+// The click handler of the main window's 按钮语音设置: opens the window modally and, once it
+// is gone, puts the stored settings into force.
 void 按钮语音设置_被单击();
+// Reads both settings from USER.ini and hands them to the speech engine.
 void 子程序_应用语音设置();

@@ -107,7 +107,10 @@ QImage pressed(const QImage& image)
         QRgb* line = reinterpret_cast<QRgb*>(dark.scanLine(y));
         for (int x = 0; x < dark.width(); ++x) {
             const QRgb p = line[x];
-            line[x] = qRgba(qRed(p) * 72 / 100, qGreen(p) * 72 / 100, qBlue(p) * 72 / 100, qAlpha(p));
+            // The white glyphs stay white, or the button would look disabled.
+            if (qMin(qRed(p), qMin(qGreen(p), qBlue(p))) >= 235)
+                continue;
+            line[x] = qRgba(qRed(p) * 75 / 100, qGreen(p) * 75 / 100, qBlue(p) * 75 / 100, qAlpha(p));
         }
     }
     QImage result(image.size(), QImage::Format_ARGB32);

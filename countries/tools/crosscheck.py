@@ -120,12 +120,20 @@ CAPITALS = {
     "维拉港": "Port Vila", "惠灵顿": "Wellington",
 }
 
-# Short or everyday Chinese names that CLDR spells longer.
+# Chinese names in common use that CLDR spells otherwise.
 CURRENCY_ALIASES = {"澳元": "AUD", "加元": "CAD", "港元": "HKD", "英镑": "GBP",
-                    "日元": "JPY", "新台币": "TWD", "图瓦卢元": "TVD",
-                    "基里巴斯元": "KID", "委内瑞拉玻利瓦尔": "VES"}
-LANGUAGE_ALIASES = {"汉语": "中文", "普通话": "中文", "斐济印地语": "Fiji Hindi",
-                    "新西兰手语": "New Zealand Sign Language"}
+                    "日元": "JPY", "图瓦卢元": "TVD", "基里巴斯元": "KID",
+                    "缅元": "MMK", "努扎姆": "BTN", "拉菲亚": "MVR",
+                    "梅蒂卡尔": "MZN"}
+LANGUAGE_ALIASES = {"汉语": "中文", "普通话": "中文", "华语": "中文",
+                    "朝鲜语": "韩语", "吉尔吉斯语": "柯尔克孜语",
+                    "马达加斯加语": "马拉加斯语", "塞索托语": "南索托语",
+                    "阿非利卡语": "南非荷兰语", "提格雷尼亚语": "提格利尼亚语",
+                    "基里巴斯语": "吉尔伯特语", "斐济印地语": "Fiji Hindi",
+                    "新西兰手语": "New Zealand Sign Language",
+                    "塞舌尔克里奥尔语": "Seychellois Creole",
+                    "毛里求斯克里奥尔语": "Mauritian Creole",
+                    "阿马齐格语": "Berber", "塔马齐格特语": "Berber"}
 
 
 def fold(s):
@@ -135,10 +143,17 @@ def fold(s):
     return re.sub(r"[^0-9a-z\u4e00-\u9fff]", "", s.lower())
 
 
+# Names that contain 和 and must not be split there; filled from the table.
+KEEP_WHOLE = set()
+
+
 def split_items(text):
     """'英语、毛利语（…）和新西兰手语' -> ['英语', '毛利语', '新西兰手语']."""
     text = re.sub(r"（[^）]*）|\([^)]*\)", "", text)
-    return [t.strip() for t in re.split(r"[、，,；;和及与]|以及", text) if t.strip()]
+    for name in KEEP_WHOLE:
+        text = text.replace(name, name.replace("和", "\0"))
+    items = re.split(r"[、，,；;]|以及|和", text)
+    return [t.replace("\0", "和").strip() for t in items if t.strip()]
 
 
 def read_table(path):
@@ -218,14 +233,14 @@ def check_languages(report, code, ours, wc, cl, zh, en, verbose):
     for c in cl.get("languages", []):
         theirs[zh.languages.get(c, c)] = c
     for c3, name in wc.get("languages", {}).items():
-        c = en_to_code.get(fold(name))
+        c = c3 if c3 in zh.languages else en_to_code.get(fold(name))
         theirs.setdefault(zh.languages.get(c, name) if c else name, name)
     theirs_folded = {fold(t).removesuffix("语"): t for t in theirs}
     used = set()
     for item in split_items(ours):
-        item = LANGUAGE_ALIASES.get(item, item)
-        key = fold(item).removesuffix("语")
-        hits = [t for k, t in theirs_folded.items() if k and (k == key or k in key or key in k)]
+        keys = {fold(i).removesuffix("语") for i in (item, LANGUAGE_ALIASES.get(item, item))}
+        hits = [t for k, t in theirs_folded.items()
+                if k and any(k == key or k in key or key in k for key in keys)]
         if hits:
             used.update(hits)
         else:
@@ -282,6 +297,7 @@ def main():
     zh, en = Locale.parse("zh_Hans"), Locale.parse("en")
     root = Path(args.countries)
     rows = read_table(root / "countries.tsv")
+    KEEP_WHOLE.update(r["zh"] for r in rows if "和" in r["zh"])
     report = Report()
 
     ours = {r["code"] for r in rows}

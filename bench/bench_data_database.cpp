@@ -1,0 +1,111 @@
+// The country database on the real data in the build's bin directory: opening and walking
+// the list (learn mode fills its list this way), jumping to a record and reading its flag
+// (every quiz question), and drawing a flag into a quiz-sized box.
+#include "data/country_database.h"
+#include "data/database_password.h"
+#include "platform/widgets.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const QString binDir = QStringLiteral(ORVANTA_BIN_DIR);
+const QString dataName = QStringLiteral("data");
+
+bool openReal(CountryDatabase& db, benchmark::State& state)
+{
+    QString error;
+    if (db.open(binDir, dataName, dataName, true, databasePassword(), &error))
+        return true;
+    state.SkipWithError(qPrintable(error));
+    return false;
+}
+
+int recordOf(CountryDatabase& db, const QString& code)
+{
+    for (db.goFirst(); !db.pastEnd(); db.skip()) {
+        if (db.readText(字段::代码) == code)
+            return db.recordNumber();
+    }
+    return 1;
+}
+
+void BM_OpenAndWalkNames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CountryDatabase db;
+        if (!openReal(db, state))
+            return;
+        qsizetype total = 0;
+        for (db.goFirst(); !db.pastEnd(); db.skip())
+            total += db.readText(字段::中文名).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_OpenAndWalkNames)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every record in turn: the flags range from under 1 KB to several hundred KB.
+void BM_GoToAndReadFlag(benchmark::State& state)
+{
+    CountryDatabase db;
+    if (!openReal(db, state))
+        return;
+    int number = 0;
+    for (auto _ : state) {
+        number = number % db.recordCount() + 1;
+        db.goTo(number);
+        benchmark::DoNotOptimize(db.readBytes(字段::国旗图片));
+    }
+}
+BENCHMARK(BM_GoToAndReadFlag)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One flag, as a quiz question shows it: decode the SVG and draw it into 80 x 80.
+void BM_RenderFlag(benchmark::State& state, const char* code)
+{
+    CountryDatabase db;
+    if (!openReal(db, state))
+        return;
+    db.goTo(recordOf(db, QString::fromLatin1(code)));
+    const QByteArray svg = db.readBytes(字段::国旗图片);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::renderPicture(svg, QSize(80, 80)));
+    state.SetLabel(QStringLiteral("%1, %2 bytes").arg(QLatin1String(code)).arg(svg.size()).toStdString());
+}
+BENCHMARK_CAPTURE(BM_RenderFlag, china, "cn")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The largest flag in the set, with its detailed coat of arms.
+BENCHMARK_CAPTURE(BM_RenderFlag, serbia, "rs")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every flag in turn: what a run of quiz questions costs on average.
+void BM_RenderEveryFlag(benchmark::State& state)
+{
+    CountryDatabase db;
+    if (!openReal(db, state))
+        return;
+    QList<QByteArray> flags;
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        flags << db.readBytes(字段::国旗图片);
+    qsizetype i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::renderPicture(flags[i++ % flags.size()], QSize(80, 80)));
+}
+BENCHMARK(BM_RenderEveryFlag)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Pixmaps need a GUI application; offscreen needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

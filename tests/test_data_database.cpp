@@ -1,0 +1,350 @@
+// The country database: the record walk and reads on a small fixture made by the builder,
+// refusal of every kind of bad file, and the real database when its table exists.
+#include "countries/database_builder.h"
+#include "data/country_database.h"
+#include "data/database_password.h"
+#include "platform/widgets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using Damage = std::function<void(const QString& dir)>;
+Q_DECLARE_METATYPE(Damage)
+
+namespace {
+
+const QString password = QStringLiteral("fixture-pass");
+const QString dataName = QStringLiteral("data");
+
+QByteArray flagSvg(const char* colour)
+{
+    return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 3'><rect width='4' height='3' fill='")
+           + colour + "'/></svg>";
+}
+
+QList<builder::Country> fixtureCountries()
+{
+    return {
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7)},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a')},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}},
+    };
+}
+
+void makeFixture(const QString& dir, const QList<builder::Country>& countries = fixtureCountries())
+{
+    QString error;
+    QVERIFY2(builder::writeDatabase(countries, password, dir, &error), qPrintable(error));
+}
+
+QString edb(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.EDB")); }
+QString edt(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.EDT")); }
+
+void resize(const QString& path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(size));
+}
+
+void overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int count)
+{
+    QRandomGenerator random(42);
+    QByteArray bytes(count, '\0');
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+// Changes a built file with SQL, for layouts the builder never writes.
+void alter(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    const QString text = QString::fromUtf8(message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+} // namespace
+
+class CountryDatabaseTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir fixture_;
+
+private slots:
+    void initTestCase() { makeFixture(fixture_.path()); }
+
+    void walkVisitsEveryRecordInOrder()
+    {
+        CountryDatabase db;
+        QString error;
+        QVERIFY2(db.open(fixture_.path(), dataName, dataName, true, password, &error), qPrintable(error));
+        QVERIFY(db.isOpen());
+        QVERIFY(db.makeCurrent(dataName));
+        QVERIFY(!db.makeCurrent(QStringLiteral("other")));
+        QCOMPARE(db.recordCount(), 4);
+
+        QList<int> numbers;
+        QStringList names;
+        db.goTo(3);
+        for (db.goFirst(); !db.pastEnd(); db.skip()) {
+            numbers << db.recordNumber();
+            names << db.readText(字段::中文名);
+        }
+        QCOMPARE(numbers, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(names, (QStringList{"中国", "印度尼西亚", "法国", "摩纳哥"}));
+
+        // Past the end there is no current record, and skipping further changes nothing.
+        db.skip();
+        QVERIFY(db.pastEnd());
+        QCOMPARE(db.recordNumber(), 0);
+        QVERIFY(!db.readField(字段::中文名).isValid());
+        QVERIFY(!db.readField(字段::国旗图片).isValid());
+        db.goFirst();
+        QCOMPARE(db.recordNumber(), 1);
+    }
+
+    void goToThenReadGivesThatRecord()
+    {
+        CountryDatabase db;
+        QVERIFY(db.open(fixture_.path(), dataName, dataName, true, password));
+        const QList<builder::Country> countries = fixtureCountries();
+        // Backwards and out of order, so a read that ignored the position would show.
+        for (int number : {4, 2, 3, 1, 3}) {
+            QVERIFY(db.goTo(number));
+            const builder::Country& c = countries[number - 1];
+            QCOMPARE(db.recordNumber(), number);
+            QCOMPARE(db.readField(字段::中文名), QVariant(c.zh));
+            QCOMPARE(db.readField(字段::英文名), QVariant(c.en));
+            QCOMPARE(db.readField(字段::备注信息), QVariant(c.notes));
+            QCOMPARE(db.readField(字段::代码), QVariant(c.code));
+            QCOMPARE(db.readField(字段::国旗图片), QVariant(c.flag));
+            QCOMPARE(db.readField(字段::国歌), QVariant(QByteArray(c.anthem)));
+        }
+        QVERIFY(db.goTo(2));
+        QCOMPARE(db.readField(字段::相似国旗), QVariant(4));
+        QCOMPARE(db.readField(字段::国歌).typeId(), QMetaType::QByteArray);  // empty, still bytes
+        QVERIFY(db.goTo(1));
+        QCOMPARE(db.readField(字段::相似国旗), QVariant(0));
+
+        QVERIFY(!db.goTo(0));
+        QVERIFY(!db.goTo(5));
+        QCOMPARE(db.recordNumber(), 1);  // a refused goTo leaves the position alone
+        for (const QString& unknown : {QStringLiteral("国名"), QStringLiteral("中文名 "), QStringLiteral("zh"), QString()})
+            QVERIFY(!db.readField(unknown).isValid());
+    }
+
+    void closeEndsAccess()
+    {
+        CountryDatabase db;
+        QVERIFY(db.open(fixture_.path(), dataName, dataName, true, password));
+        db.close(QStringLiteral("other"));
+        QVERIFY(db.isOpen());
+        db.close(dataName);
+        QVERIFY(!db.isOpen());
+        QVERIFY(!db.makeCurrent(dataName));
+        QVERIFY(db.pastEnd());
+        QCOMPARE(db.recordCount(), 0);
+        QVERIFY(!db.goTo(1));
+        QVERIFY(!db.readField(字段::中文名).isValid());
+        // Opened again after closing; then a failed open leaves it closed.
+        QVERIFY(db.open(fixture_.path(), dataName, dataName, true, password));
+        QCOMPARE(db.recordCount(), 4);
+        QVERIFY(!db.open(fixture_.path(), dataName, dataName, true, QStringLiteral("wrong")));
+        QVERIFY(!db.isOpen());
+    }
+
+    void emptyDatabaseIsPastEndAtOnce()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path(), {});
+        CountryDatabase db;
+        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
+        QCOMPARE(db.recordCount(), 0);
+        QVERIFY(db.pastEnd());
+        db.goFirst();
+        QVERIFY(db.pastEnd());
+        QCOMPARE(db.recordNumber(), 0);
+        QVERIFY(!db.goTo(1));
+    }
+
+    void badFilesAreRefused_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("passwordTried");
+        const Damage none = [](const QString&) {};
+        QTest::newRow("EDB missing") << Damage([](const QString& d) { QFile::remove(edb(d)); }) << "data.EDB is missing" << password;
+        QTest::newRow("EDT missing") << Damage([](const QString& d) { QFile::remove(edt(d)); }) << "data.EDT is missing" << password;
+        QTest::newRow("EDB empty") << Damage([](const QString& d) { resize(edb(d), 0); }) << "data.EDB is empty" << password;
+        QTest::newRow("EDT empty") << Damage([](const QString& d) { resize(edt(d), 0); }) << "data.EDT is empty" << password;
+        for (const char* file : {"data.EDB", "data.EDT"}) {
+            const QString name = QString::fromLatin1(file);
+            QTest::addRow("%s garbage", file) << Damage([name](const QString& d) {
+                QFile::remove(QDir(d).filePath(name));
+                QFile f(QDir(d).filePath(name));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(randomBytes(16384));
+            }) << name << password;
+            QTest::addRow("%s truncated", file) << Damage([name](const QString& d) {
+                const QString path = QDir(d).filePath(name);
+                resize(path, QFileInfo(path).size() - 4096);
+            }) << name << password;
+            QTest::addRow("%s cut mid-page", file) << Damage([name](const QString& d) {
+                const QString path = QDir(d).filePath(name);
+                resize(path, QFileInfo(path).size() - 1000);
+            }) << name << password;
+        }
+        QTest::newRow("EDB page overwritten") << Damage([](const QString& d) { overwrite(edb(d), 4096, randomBytes(4096)); })
+                                              << "data.EDB" << password;
+        QTest::newRow("EDT from another build") << Damage([](const QString& d) {
+            QTemporaryDir other;
+            makeFixture(other.path());
+            QFile::remove(edt(d));
+            QVERIFY(QFile::copy(edt(other.path()), edt(d)));
+        }) << "data.EDT does not belong" << password;
+        QTest::newRow("wrong password") << none << "wrong password" << "KcRmTqwzGd";
+        QTest::newRow("password differs in case") << none << "wrong password" << password.toUpper();
+        QTest::newRow("no password") << none << "wrong password" << QString();
+        QTest::newRow("EDB record numbers with a gap")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET record = 7 WHERE record = 3"); })
+            << "record numbers are not 1..n" << password;
+        QTest::newRow("EDB record numbers from 0")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET record = record - 1"); })
+            << "record numbers are not 1..n" << password;
+        QTest::newRow("EDT record numbers with a gap")
+            << Damage([](const QString& d) { alter(edt(d), "UPDATE media SET record = 9 WHERE record = 2"); })
+            << "data.EDT does not hold the records" << password;
+        QTest::newRow("EDT lacks a record")
+            << Damage([](const QString& d) { alter(edt(d), "DELETE FROM media WHERE record = 4"); })
+            << "data.EDT does not hold the records" << password;
+        QTest::newRow("look-alike outside the records")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 5 WHERE record = 1"); })
+            << "look-alike" << password;
+        QTest::newRow("another SQLite file")
+            << Damage([](const QString& d) { alter(edb(d), "DROP TABLE country; CREATE TABLE t(x)"); })
+            << "data.EDB is damaged or not a country database" << password;
+        QTest::newRow("newer layout")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = 2"); })
+            << "data.EDB has an unknown layout" << password;
+    }
+    void badFilesAreRefused()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(QString, reason);
+        QFETCH(QString, passwordTried);
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        damage(dir.path());
+        if (QTest::currentTestFailed())
+            return;
+
+        CountryDatabase db;
+        QString error;
+        QVERIFY(!db.open(dir.path(), dataName, dataName, true, passwordTried, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!error.contains(password) && (passwordTried.isEmpty() || !error.contains(passwordTried)));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.recordCount(), 0);
+        QVERIFY(db.pastEnd());
+        QVERIFY(!db.readField(字段::国旗图片).isValid());
+    }
+
+    void rebuildReplacesBothFiles()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        QList<builder::Country> fewer = fixtureCountries().mid(0, 1);
+        makeFixture(dir.path(), fewer);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporaries left
+        CountryDatabase db;
+        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
+        QCOMPARE(db.recordCount(), 1);
+    }
+
+    void builderRefusesBadLists_data()
+    {
+        QTest::addColumn<QList<builder::Country>>("countries");
+        QTest::addColumn<QString>("problem");
+        QList<builder::Country> c = fixtureCountries();
+        c[2].code = "cn";
+        QTest::newRow("code twice") << c << "cn: code listed twice";
+        c = fixtureCountries();
+        c[2].zh = "中国";
+        QTest::newRow("Chinese name twice") << c << "中国 listed twice";
+        c = fixtureCountries();
+        c[3].lookalike = "";
+        QTest::newRow("look-alike not mutual") << c << "id: look-alike mc does not name id back";
+        c = fixtureCountries();
+        c[0].lookalike = "xx";
+        QTest::newRow("look-alike unknown") << c << "cn: look-alike xx is not in the list";
+        c = fixtureCountries();
+        c[1].flag.clear();
+        QTest::newRow("no flag") << c << "id: no flag";
+    }
+    void builderRefusesBadLists()
+    {
+        QFETCH(QList<builder::Country>, countries);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!builder::writeDatabase(countries, password, dir.path(), &error));
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    void realDatabase()
+    {
+        if (!QFileInfo::exists(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv")))
+            QSKIP("the country table is not written yet");
+        CountryDatabase db;
+        QString error;
+        QVERIFY2(db.open(QStringLiteral(ORVANTA_BIN_DIR), dataName, dataName, true, databasePassword(), &error),
+                 qPrintable(error));
+        QCOMPARE(db.recordCount(), 195);
+        QSet<QString> zh, en, codes;
+        for (db.goFirst(); !db.pastEnd(); db.skip()) {
+            const QString code = db.readText(字段::代码);
+            zh.insert(db.readText(字段::中文名));
+            en.insert(db.readText(字段::英文名));
+            codes.insert(code);
+            QVERIFY2(!platform::renderPicture(db.readBytes(字段::国旗图片), QSize(80, 80)).isNull(), qPrintable(code));
+            const int partner = db.readField(字段::相似国旗).toInt();
+            if (partner != 0) {
+                const int here = db.recordNumber();
+                QVERIFY(db.goTo(partner));
+                QCOMPARE(db.readField(字段::相似国旗).toInt(), here);
+                QVERIFY(db.goTo(here));
+            }
+        }
+        QCOMPARE(zh.size(), 195);
+        QCOMPARE(en.size(), 195);
+        QCOMPARE(codes.size(), 195);
+    }
+};
+
+QTEST_MAIN(CountryDatabaseTest)
+#include "test_data_database.moc"

@@ -1,0 +1,219 @@
+// USER.ini access: GBK on disk with CR LF, UTF-8 files from editors read right, every
+// other line kept on a write, failures reported with the old file left alone.
+#include "platform/ini_file.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <iconv.h>
+#include <unistd.h>
+
+namespace {
+
+const QString section = QStringLiteral("语音设置");
+const QString volumeKey = QStringLiteral("朗读音量");
+const QString rateKey = QStringLiteral("朗读语速");
+
+QByteArray toGbk(const QString& text)
+{
+    const QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    char* inPtr = const_cast<char*>(in.constData());
+    char* outPtr = out.data();
+    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
+    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    Q_ASSERT(rc != size_t(-1));
+    out.chop(qsizetype(outLeft));
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class IniFileTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path_;
+
+private slots:
+    void init() { path_ = dir_.filePath(QStringLiteral("USER.ini")); QFile::remove(path_); }
+
+    void writesGbkWithCrLf()
+    {
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("80")));
+        // [语音设置] CR LF 朗读音量=80 CR LF, in GBK.
+        const QByteArray header = QByteArray::fromHex("5bd3efd2f4c9e8d6c35d0d0a");
+        const QByteArray volume80 = QByteArray::fromHex("c0cab6c1d2f4c1bf") + "=80\r\n";
+        QCOMPARE(readAll(path_), header + volume80);
+
+        QVERIFY(platform::writeIniKey(path_, section, rateKey, QStringLiteral("-3")));
+        const QByteArray rate = QByteArray::fromHex("c0cab6c1d3efcbd9") + "=-3\r\n";
+        QCOMPARE(readAll(path_), header + volume80 + rate);
+
+        // Written again, the key changes where it stands.
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("0")));
+        QCOMPARE(readAll(path_), header + QByteArray::fromHex("c0cab6c1d2f4c1bf") + "=0\r\n" + rate);
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("0"));
+        QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("-2")), QStringLiteral("-3"));
+    }
+
+    void defaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::newRow("no file") << QByteArray();
+        QTest::newRow("empty file") << QByteArray("\r\n");
+        QTest::newRow("other section") << toGbk(QStringLiteral("[其他]\r\n朗读音量=80\r\n"));
+        QTest::newRow("other key") << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=5\r\n"));
+        QTest::newRow("key commented out") << toGbk(QStringLiteral("[语音设置]\r\n;朗读音量=80\r\n"));
+    }
+    void defaults()
+    {
+        QFETCH(QByteArray, content);
+        if (!content.isEmpty())
+            writeAll(path_, content);
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("100"));
+    }
+
+    void readsEveryEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString text = QStringLiteral("; 设置\r\n[语音设置]\r\n朗读音量=55.9\r\n朗读语速=-2.5\r\n");
+        QTest::newRow("GBK, as the original wrote it") << toGbk(text);
+        QTest::newRow("GBK, LF line ends") << toGbk(QString(text).remove(u'\r'));
+        QTest::newRow("UTF-8") << text.toUtf8();
+        QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.toUtf8();
+        QTest::newRow("spaces around names and =")
+            << toGbk(QStringLiteral("[ 语音设置 ]\r\n  朗读音量 = 55.9\r\n\t朗读语速\t=-2.5\r\n"));
+        QTest::newRow("UTF-8 with one damaged line") << text.toUtf8() + "\xff\xfe junk\r\n";
+    }
+    void readsEveryEncoding()
+    {
+        QFETCH(QByteArray, content);
+        writeAll(path_, content);
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("55.9"));
+        QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("0")), QStringLiteral("-2.5"));
+    }
+
+    void keepsEverythingElse()
+    {
+        const QString before = QStringLiteral(
+            "; 用户设置\r\n"
+            "\r\n"
+            "[窗口]\r\n"
+            "位置 = 10,20\r\n"
+            "# 注释\r\n"
+            "[语音设置]\r\n"
+            "朗读语速=-3\r\n"
+            "; 音量在下面\r\n"
+            "朗读音量=80\r\n"
+            "其他=是\r\n"
+            "[末尾]\r\n"
+            "键=值\r\n"
+            "; 文件最后的注释\r\n");
+        writeAll(path_, toGbk(before));
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("60")));
+        QCOMPARE(readAll(path_), toGbk(QString(before).replace(QStringLiteral("朗读音量=80"), QStringLiteral("朗读音量=60"))));
+
+        // A new key joins the end of its section; a new section goes to the end of the file.
+        writeAll(path_, toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n\r\n[末尾]\r\n键=值\r\n")));
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("70")));
+        QVERIFY(platform::writeIniKey(path_, QStringLiteral("新"), QStringLiteral("甲"), QStringLiteral("1")));
+        QCOMPARE(readAll(path_), toGbk(QStringLiteral(
+            "[语音设置]\r\n朗读语速=1\r\n朗读音量=70\r\n\r\n[末尾]\r\n键=值\r\n\r\n[新]\r\n甲=1\r\n")));
+    }
+
+    void utf8FileIsWrittenBackAsGbk()
+    {
+        const QString text = QStringLiteral("[其他]\n名字=中国\n[语音设置]\n朗读音量=80\n");
+        writeAll(path_, "\xEF\xBB\xBF" + text.toUtf8());
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("90")));
+        QCOMPARE(readAll(path_), toGbk(QString(text).replace(QStringLiteral("80"), QStringLiteral("90"))
+                                           .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
+        QCOMPARE(platform::readIniKey(path_, QStringLiteral("其他"), QStringLiteral("名字"), {}), QStringLiteral("中国"));
+    }
+
+    void failedWriteLeavesOldFile_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("read-only file") << "read-only file";
+        QTest::newRow("read-only directory") << "read-only directory";
+        QTest::newRow("directory missing") << "directory missing";
+        QTest::newRow("file too big to be ours") << "file too big";
+    }
+    void failedWriteLeavesOldFile()
+    {
+        QFETCH(QString, situation);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("USER.ini"));
+        QByteArray old = toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n"));
+        if (situation == QLatin1String("file too big"))
+            old += QByteArray(5 * 1024 * 1024, ' ');
+        writeAll(path, old);
+        if (situation == QLatin1String("read-only file")) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        } else if (situation == QLatin1String("read-only directory")) {
+            if (geteuid() == 0)
+                QSKIP("root writes into read-only directories");
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        } else if (situation == QLatin1String("directory missing")) {
+            path = dir.filePath(QStringLiteral("gone/USER.ini"));
+        }
+
+        QVERIFY(!platform::writeIniKey(path, section, volumeKey, QStringLiteral("10")));
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("USER.ini"))), old);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone"))));
+    }
+
+    void damagedFile()
+    {
+        // Random bytes with line breaks, NULs and invalid sequences, then our section
+        // between junk: the read finds the key, the write changes only that line.
+        QRandomGenerator random(7);
+        QByteArray junk;
+        for (int i = 0; i < 4000; ++i)
+            junk += char(random.bounded(256));
+        QByteArray content = junk + "\r\n" + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + junk;
+        content.replace("\r\n", "\n");  // the same line ends before and after the save
+        content.replace('\r', 'x');
+        writeAll(path_, content);
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("80"));
+
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("20")));
+        QByteArray expected = content;
+        expected.replace(toGbk(QStringLiteral("朗读音量=80")), toGbk(QStringLiteral("朗读音量=20")));
+        expected.replace("\n", "\r\n");
+        if (!expected.endsWith("\r\n"))
+            expected += "\r\n";
+        QCOMPARE(readAll(path_), expected);
+
+        // Pure junk: a new section is added after it, the junk stays.
+        writeAll(path_, junk);
+        QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("-2")), QStringLiteral("-2"));
+        QVERIFY(platform::writeIniKey(path_, section, rateKey, QStringLiteral("4")));
+        QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("-2")), QStringLiteral("4"));
+        QByteArray kept = junk;
+        kept.replace("\r\n", "\n").replace("\n", "\r\n");
+        QVERIFY(readAll(path_).startsWith(kept));
+    }
+};
+
+QTEST_GUILESS_MAIN(IniFileTest)
+#include "test_platform_ini.moc"
