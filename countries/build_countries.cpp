@@ -147,9 +147,15 @@ void readAnthem(builder::Country& c, const Sources& s)
             return;
         }
     }
+    // Only a tune whose source is still there: the build directory may hold the MIDI of a
+    // tune that has since been removed.
+    const QString tune = QDir(s.anthems).filePath(c.code + QStringLiteral(".abc"));
+    if (!QFileInfo::exists(tune))
+        return;
+    inputsRead << QFileInfo(tune).absoluteFilePath();
     const QString midi = QDir(s.midi).filePath(c.code + QStringLiteral(".mid"));
-    if (QFileInfo::exists(midi) && !readFile(midi, &c.anthem))
-        error(QStringLiteral("%1: cannot read").arg(midi));
+    if (!readFile(midi, &c.anthem) || c.anthem.isEmpty())
+        error(QStringLiteral("%1: not compiled to %2").arg(tune, midi));
 }
 
 // Notes or anthems for a code the table does not list are probably misnamed.

@@ -1,8 +1,69 @@
 #include "modes/fill_name_window.h"
 
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "data/country_database.h"
+#include "platform/fonts.h"
+#include "platform/random.h"
+#include "platform/widgets.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
 窗口_填国名::窗口_填国名()
     : QuizWindow(QStringLiteral("窗口_填国名"), QStringLiteral("看国旗填国名"), QStringLiteral("按钮_填国名开始"),
                  QStringLiteral("按钮_返回"))
 {
+    图片框1 = quiz::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 88, 128, 128));
+
+    编辑框_名称 = new QLineEdit(this);
+    编辑框_名称->setObjectName(QStringLiteral("编辑框_名称"));
+    编辑框_名称->setGeometry(80, 270, 280, 30);
+    编辑框_名称->setAlignment(Qt::AlignCenter);
+    // Characters, not bytes: a child typing Chinese gets the same room as one typing Latin.
+    编辑框_名称->setMaxLength(50);
+    编辑框_名称->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
+    QPalette p = 编辑框_名称->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    编辑框_名称->setPalette(p);
+
+    按钮_答题 = new QPushButton(QStringLiteral("答题"), this);
+    按钮_答题->setObjectName(QStringLiteral("按钮_答题"));
+    按钮_答题->setGeometry(156, 330, 128, 24);
+    connect(按钮_答题, &QPushButton::clicked, this, [this] { 按钮_答题_被单击(); });
+
     停靠();
+    子程序_填国名复位();
+}
+
+void 窗口_填国名::子程序_填国名出题()
+{
+    CountryDatabase& db = 国家数据库();
+    db.goTo(platform::randomBetween(1, 当前记录数()));
+    图片框1->setPictureBytes(db.readBytes(字段::国旗图片));
+    图片框1->setProperty("tag", db.readText(字段::中文名));
+    按钮_答题->setEnabled(true);
+    编辑框_名称->setEnabled(true);
+    编辑框_名称->clear();
+    编辑框_名称->setFocus();
+}
+
+void 窗口_填国名::按钮_答题_被单击()
+{
+    // Exactly as typed: a stray space or a half-width form is a wrong answer.
+    const bool right = 编辑框_名称->text() == 图片框1->property("tag").toString();
+    子程序_判定答案(right ? 1 : -1);
+    子程序_填国名出题();
+}
+
+void 窗口_填国名::子程序_填国名复位()
+{
+    图片框1->clearPicture();
+    图片框1->setProperty("tag", QString());
+    编辑框_名称->setText(QStringLiteral("请点击[开始]按钮"));
+    按钮_答题->setEnabled(false);
+    编辑框_名称->setEnabled(false);
+    开始按钮->setFocus();
+    子程序_重置计分();
 }

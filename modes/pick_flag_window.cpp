@@ -1,6 +1,7 @@
 #include "modes/pick_flag_window.h"
 
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "data/country_database.h"
 #include "platform/fonts.h"
 #include "platform/random.h"

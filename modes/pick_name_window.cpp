@@ -1,8 +1,120 @@
 #include "modes/pick_name_window.h"
 
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "data/country_database.h"
+#include "modes/pick_flag_window.h"
+#include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/random.h"
+#include "platform/widgets.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const int kRecordRole = Qt::UserRole;
+const int kLines = 5;
+} // namespace
+
 窗口_选国名::窗口_选国名()
     : QuizWindow(QStringLiteral("窗口_选国名"), QStringLiteral("看国旗选国名"), QStringLiteral("按钮选国名开始"),
                  QStringLiteral("按钮1"))
 {
+    图片框1 = quiz::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
+    图片框1->setProperty("tag", QString());
+
+    透明标签1 = new platform::TransparentLabel(this);
+    透明标签1->setObjectName(QStringLiteral("透明标签1"));
+    透明标签1->setGeometry(75, 226, 290, 24);
+    透明标签1->setTextColor(QColor(255, 0, 0));
+    透明标签1->setAlignment(Qt::AlignCenter);
+
+    列表框1 = new QListWidget(this);
+    列表框1->setObjectName(QStringLiteral("列表框1"));
+    列表框1->setGeometry(75, 260, 290, 100);
+    列表框1->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
+    列表框1->setSelectionMode(QAbstractItemView::SingleSelection);
+    列表框1->setSortingEnabled(false);
+    QPalette p = 列表框1->palette();
+    p.setColor(QPalette::Text, QColor(0, 0, 255));
+    p.setColor(QPalette::Base, QColor(236, 236, 236));
+    列表框1->setPalette(p);
+    // Five names fit without a scroll bar, as many as a question has.
+    列表框1->setUniformItemSizes(true);
+    列表框1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    列表框1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    按钮国名答题 = new QPushButton(QStringLiteral("答题"), this);
+    按钮国名答题->setObjectName(QStringLiteral("按钮国名答题"));
+    按钮国名答题->setGeometry(188, 370, 64, 24);
+
+    connect(列表框1, &QListWidget::itemSelectionChanged, this, [this] { 列表框1_选择改变(); });
+    connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });
+
     停靠();
+    子程序_选国名复位();
+}
+
+int 窗口_选国名::选中行() const
+{
+    const QList<QListWidgetItem*> selected = 列表框1->selectedItems();
+    return selected.isEmpty() ? -1 : 列表框1->row(selected.first());
+}
+
+void 窗口_选国名::子程序_选国名出题()
+{
+    CountryDatabase& db = 国家数据库();
+    QList<int> a;
+    子程序_抽取五个记录号(a, 当前记录数());
+    列表框1->clear();
+    const int lineHeight = (列表框1->contentsRect().height()) / kLines;
+    for (int record : a) {
+        db.goTo(record);
+        auto* line = new QListWidgetItem(db.readText(字段::中文名));
+        line->setData(kRecordRole, db.recordNumber());
+        line->setSizeHint(QSize(0, lineHeight));
+        列表框1->addItem(line);
+    }
+    const int k = platform::randomBetween(1, 5);
+    db.goTo(a[k - 1]);
+    图片框1->setProperty("tag", QString::number(a[k - 1]));
+    图片框1->setPictureBytes(db.readBytes(字段::国旗图片));
+    透明标签1->setText(QStringLiteral("请选择一个国名，并按[答题]"));
+    按钮国名答题->setEnabled(true);
+    按钮国名答题->setFocus();
+}
+
+void 窗口_选国名::列表框1_选择改变()
+{
+    const int row = 选中行();
+    if (row < 0)
+        return; // the list was just emptied or refilled
+    CountryDatabase& db = 国家数据库();
+    db.goTo(列表框1->item(row)->data(kRecordRole).toInt());
+    透明标签1->setText(db.readText(字段::英文名));
+}
+
+void 窗口_选国名::按钮国名答题_被单击()
+{
+    const int row = 选中行();
+    if (row < 0) {
+        // No choice yet: ask for one; the question and the countdown go on.
+        platform::showMessageBox(QStringLiteral("请您答题"), QStringLiteral("请选择一个国名！"),
+                                 platform::BoxIcon::Warning);
+        return;
+    }
+    const QString chosen = QString::number(列表框1->item(row)->data(kRecordRole).toInt());
+    子程序_判定答案(chosen == 图片框1->property("tag").toString() ? 1 : -1);
+    子程序_选国名出题();
+}
+
+void 窗口_选国名::子程序_选国名复位()
+{
+    图片框1->clearPicture();
+    列表框1->clear();
+    透明标签1->setText(QStringLiteral("请点[开始]按钮"));
+    开始按钮->setFocus();
+    按钮国名答题->setEnabled(false);
+    子程序_重置计分();
 }

@@ -1,13 +1,37 @@
 #pragma once
-// 窗口_选国名 (being built; for now only the navigation contract).
+// 窗口_选国名: the program shows a flag; the player chooses the country's name from a list
+// of five and presses 答题. Selecting a name shows its English name as a hint.
 #include "modes/quiz_scoring.h"
+
+class QListWidget;
+namespace platform {
+class PictureBox;
+class TransparentLabel;
+} // namespace platform
 
 class 窗口_选国名 : public QuizWindow {
 public:
+    // The created handler: docks the window and resets it.
     窗口_选国名();
 
+    void 子程序_选国名出题();
+    void 子程序_选国名复位();
+    // Selection changed in 列表框1: the hint only, nothing is judged.
+    void 列表框1_选择改变();
+    // 按钮国名答题 clicked.
+    void 按钮国名答题_被单击();
+    // The selected line, counted from 0, or -1 when none is selected.
+    int 选中行() const;
+
+    platform::PictureBox* 图片框1;        // tag: record number of the country shown
+    platform::TransparentLabel* 透明标签1; // prompt, or the selected country's English name
+    QListWidget* 列表框1;                 // five names, each line carrying its record number
+    QPushButton* 按钮国名答题;
+    QPushButton* 按钮选国名开始 = 开始按钮;
+    QPushButton* 按钮1 = 返回按钮;
+
 protected:
-    void 出题() override {}
-    void 复位() override {}
+    void 出题() override { 子程序_选国名出题(); }
+    void 复位() override { 子程序_选国名复位(); }
     int 最少记录数() const override { return 5; }
 };

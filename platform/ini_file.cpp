@@ -14,8 +14,6 @@
 #include <SimpleIni.h>
 #include <iconv.h>
 
-#include <cerrno>
-
 // USER.ini is GBK on disk because the original Windows program wrote it so and its users'
 // files must keep working. Files are handled line by line: a line that decodes is text,
 // anything else (binary junk, a stray byte) is kept byte for byte, so a save changes only

@@ -1,2 +1,451 @@
-// placeholder
 #include "speech/speech_engine.h"
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <SDL.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+const QString SpeechEngine::kChineseVoiceName = QStringLiteral("Microsoft Simplified Chinese");
+
+namespace {
+
+// espeak-ng's Mandarin voice that reads Chinese characters as pinyin syllables with tones. The
+// plain "cmn" voice of Debian's dictionary spells many characters as English letters instead.
+const char kMandarinVoiceFile[] = "cmn-latn-pinyin";
+
+// espeak-ng 1.51 cannot be started again once it has been terminated (the second terminate
+// hangs on a stale flag of its internal queue thread), and the program's tests create one engine
+// after another. So the library is started once per process by the first engine's worker and
+// terminated when the process exits. Only one engine at a time may use it.
+std::atomic<bool> g_libraryInUse{false};
+bool g_libraryStarted = false; // touched only by the worker of the engine holding g_libraryInUse
+
+void terminateLibraryAtExit()
+{
+    // An engine still alive at exit may have its worker inside the library: leave it alone then.
+    if (!g_libraryInUse.exchange(true))
+        espeak_ng_Terminate();
+}
+
+int wordsPerMinute(int rate)
+{
+    // Each step changes the speed by the same factor; ±10 spans a factor of three either way.
+    const long wpm = std::lround(espeakRATE_NORMAL * std::pow(3.0, rate / 10.0));
+    return int(std::clamp<long>(wpm, espeakRATE_MINIMUM, espeakRATE_MAXIMUM));
+}
+
+} // namespace
+
+struct SpeechEngine::Impl {
+    enum class State { NotStarted, Ready, Failed };
+
+    // One text to synthesise, with the settings in force when it was handed over.
+    struct SpeakJob {
+        QByteArray utf8;
+        QByteArray voice; // espeak-ng voice identifier; empty = the library's default voice
+        int volume = 100;
+        int wordsPerMinute = espeakRATE_NORMAL;
+        unsigned long long generation = 0;
+    };
+
+    struct InitResult {
+        bool ok = false;
+        int sampleRate = 0;
+        QStringList names;
+        QHash<QString, QByteArray> identifiers;
+    };
+
+    // --- GUI thread only ---
+    State state = State::NotStarted;
+    bool ownsLibrary = false;
+    bool audioStarted = false;
+    QStringList voiceNames;
+    QHash<QString, QByteArray> voiceIdentifiers; // listed name -> espeak-ng identifier
+    QByteArray selectedVoice;
+    int volume = 100;
+    int rate = 0;
+    QString lastText;
+    std::function<void(const QString&, const QString&)> observer;
+
+    // --- shared with the worker ---
+    std::thread worker;
+    std::mutex mutex; // guards the job slots and flags below
+    std::condition_variable wake;
+    std::deque<std::function<void()>> tasks; // library queries, run in order
+    std::optional<SpeakJob> pendingSpeak;    // texts replace each other, never queue
+    bool paused = false;
+    bool quit = false;
+
+    // Held while a chunk is checked and queued, and while stop clears the device, so that no
+    // chunk of an outdated text can slip into the device after it was cleared.
+    std::mutex audioMutex;
+    std::atomic<SDL_AudioDeviceID> device{0};
+    std::atomic<unsigned long long> generation{0}; // bumped by every speak and stop
+    std::atomic<unsigned long long> finishedGeneration{0};
+    std::atomic<bool> active{false}; // a text was handed over and not stopped since
+    std::atomic<long long> samples{0};
+
+    // --- worker thread only ---
+    QByteArray loadedVoice;
+    bool voiceLoaded = false;
+    int loadedWordsPerMinute = espeakRATE_NORMAL;
+    std::vector<short> scaled;
+
+    void notify(const QString& event, const QString& text) const
+    {
+        if (observer)
+            observer(event, text);
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_all();
+    }
+
+    // Silences the device and makes any running synthesis give up at its next chunk.
+    void cutOff()
+    {
+        std::lock_guard lock(audioMutex);
+        ++generation;
+        active = false;
+        if (const SDL_AudioDeviceID dev = device)
+            SDL_ClearQueuedAudio(dev);
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || !tasks.empty() || (pendingSpeak && !paused); });
+            if (quit)
+                break;
+            if (!tasks.empty()) {
+                auto task = std::move(tasks.front());
+                tasks.pop_front();
+                lock.unlock();
+                task();
+                lock.lock();
+                continue;
+            }
+            SpeakJob job = std::move(*pendingSpeak);
+            pendingSpeak.reset();
+            lock.unlock();
+            synthesise(job);
+            finishedGeneration = job.generation;
+            lock.lock();
+        }
+        lock.unlock();
+        espeak_SetSynthCallback(nullptr);
+    }
+
+    InitResult startLibrary()
+    {
+        InitResult result;
+        if (!g_libraryStarted) {
+            espeak_ng_InitializePath(nullptr);
+            espeak_ng_ERROR_CONTEXT context = nullptr;
+            const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+            espeak_ng_ClearErrorContext(&context);
+            if (status != ENS_OK)
+                return result;
+            if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+                return result;
+            g_libraryStarted = true;
+            std::atexit(terminateLibraryAtExit);
+        }
+        espeak_SetSynthCallback(&Impl::onSynthesised);
+        // A previous engine may have left another voice or speed behind.
+        voiceLoaded = false;
+        if (!useVoice(QByteArray()))
+            return result;
+        espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
+        espeak_SetParameter(espeakVOLUME, 100, 0);
+        loadedWordsPerMinute = espeakRATE_NORMAL;
+
+        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+            const QByteArray identifier((*v)->identifier);
+            const QByteArray file = identifier.mid(identifier.lastIndexOf('/') + 1);
+            const QString name = file.compare(kMandarinVoiceFile, Qt::CaseInsensitive) == 0
+                                     ? kChineseVoiceName
+                                     : QString::fromUtf8((*v)->name);
+            if (name.isEmpty() || result.identifiers.contains(name))
+                continue;
+            result.names.append(name);
+            result.identifiers.insert(name, identifier);
+        }
+        result.sampleRate = espeak_ng_GetSampleRate();
+        result.ok = result.sampleRate > 0;
+        return result;
+    }
+
+    // Loading a voice reads its dictionary, so it is done only when the voice changes.
+    bool useVoice(const QByteArray& identifier)
+    {
+        if (voiceLoaded && identifier == loadedVoice)
+            return true;
+        const char* name = identifier.isEmpty() ? ESPEAKNG_DEFAULT_VOICE : identifier.constData();
+        if (espeak_ng_SetVoiceByName(name) != ENS_OK)
+            return false;
+        loadedVoice = identifier;
+        voiceLoaded = true;
+        return true;
+    }
+
+    void synthesise(const SpeakJob& job)
+    {
+        if (job.generation != generation)
+            return; // stopped or replaced while it waited
+        if (!useVoice(job.voice) && !voiceLoaded)
+            return;
+        if (job.wordsPerMinute != loadedWordsPerMinute) {
+            espeak_SetParameter(espeakRATE, job.wordsPerMinute, 0);
+            loadedWordsPerMinute = job.wordsPerMinute;
+        }
+        SynthTarget target{this, &job};
+        espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                             espeakCHARS_UTF8, nullptr, &target);
+    }
+
+    struct SynthTarget {
+        Impl* engine;
+        const SpeakJob* job;
+    };
+
+    // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text.
+    static int onSynthesised(short* wav, int count, espeak_EVENT* events)
+    {
+        auto* target = events ? static_cast<SynthTarget*>(events->user_data) : nullptr;
+        if (!target)
+            return 1;
+        return target->engine->deliver(*target->job, wav, count) ? 0 : 1;
+    }
+
+    bool deliver(const SpeakJob& job, short* wav, int count)
+    {
+        std::lock_guard lock(audioMutex);
+        if (job.generation != generation)
+            return false;
+        if (!wav || count <= 0)
+            return true;
+        const short* out = wav;
+        if (job.volume < 100) {
+            scaled.resize(size_t(count));
+            std::transform(wav, wav + count, scaled.begin(),
+                           [&job](short s) { return short(s * job.volume / 100); });
+            out = scaled.data();
+        }
+        if (const SDL_AudioDeviceID dev = device)
+            SDL_QueueAudio(dev, out, Uint32(count) * sizeof(short));
+        samples += count;
+        return true;
+    }
+
+    void openDevice(int sampleRate)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return; // no audio: texts are still synthesised, just not heard
+        audioStarted = true;
+        SDL_AudioSpec wanted{};
+        wanted.freq = sampleRate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 512; // short buffers keep the start of speech and stop quick
+        SDL_AudioSpec obtained{};
+        const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (dev == 0)
+            return;
+        SDL_PauseAudioDevice(dev, 0);
+        device = dev;
+    }
+};
+
+SpeechEngine::SpeechEngine() : d(new Impl) {}
+
+SpeechEngine::~SpeechEngine()
+{
+    if (d->worker.joinable()) {
+        d->cutOff();
+        {
+            std::lock_guard lock(d->mutex);
+            d->quit = true;
+        }
+        d->wake.notify_all();
+        d->worker.join();
+    }
+    if (const SDL_AudioDeviceID dev = d->device)
+        SDL_CloseAudioDevice(dev);
+    if (d->audioStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (d->ownsLibrary)
+        g_libraryInUse = false;
+    delete d;
+}
+
+bool SpeechEngine::initialise()
+{
+    if (d->state != Impl::State::NotStarted)
+        return d->state == Impl::State::Ready;
+    d->state = Impl::State::Failed;
+    if (g_libraryInUse.exchange(true))
+        return false; // another engine is speaking with the library
+    d->ownsLibrary = true;
+
+    d->worker = std::thread([this] { d->run(); });
+    std::promise<Impl::InitResult> started;
+    auto result = started.get_future();
+    d->post([this, &started] { started.set_value(d->startLibrary()); });
+    Impl::InitResult init = result.get();
+    if (!init.ok)
+        return false;
+
+    d->voiceNames = init.names;
+    d->voiceIdentifiers = init.identifiers;
+    d->openDevice(init.sampleRate);
+    d->state = Impl::State::Ready;
+    return true;
+}
+
+QStringList SpeechEngine::listVoices() const
+{
+    return d->voiceNames;
+}
+
+bool SpeechEngine::selectVoice(const QString& name)
+{
+    d->notify(QStringLiteral("voice"), name);
+    const auto found = d->voiceIdentifiers.constFind(name);
+    if (d->state != Impl::State::Ready || found == d->voiceIdentifiers.cend())
+        return false;
+    d->selectedVoice = *found;
+    // Load it now, so that the first text does not wait for the dictionary.
+    const QByteArray identifier = *found;
+    d->post([this, identifier] { d->useVoice(identifier); });
+    return true;
+}
+
+void SpeechEngine::setVolume(int volume)
+{
+    d->volume = std::clamp(volume, 0, 100);
+}
+
+void SpeechEngine::setRate(int rate)
+{
+    d->rate = std::clamp(rate, -10, 10);
+}
+
+int SpeechEngine::volume() const
+{
+    return d->volume;
+}
+
+int SpeechEngine::rate() const
+{
+    return d->rate;
+}
+
+void SpeechEngine::speak(int option, const QString& text)
+{
+    (void)option; // always 0: plain text, spoken at once
+    d->lastText = text;
+    d->cutOff();
+    if (!text.isEmpty() && d->state == Impl::State::Ready) {
+        Impl::SpeakJob job;
+        job.utf8 = text.toUtf8();
+        job.voice = d->selectedVoice;
+        job.volume = d->volume;
+        job.wordsPerMinute = wordsPerMinute(d->rate);
+        {
+            std::lock_guard lock(d->mutex);
+            job.generation = d->generation;
+            d->active = true;
+            d->pendingSpeak = std::move(job);
+        }
+        d->wake.notify_all();
+    }
+    d->notify(QStringLiteral("speak"), text);
+}
+
+void SpeechEngine::stop()
+{
+    const QString cut = isSpeaking() ? d->lastText : QString();
+    if (d->active)
+        d->cutOff();
+    d->notify(QStringLiteral("stop"), cut);
+}
+
+bool SpeechEngine::isSpeaking() const
+{
+    if (!d->active)
+        return false;
+    if (d->finishedGeneration != d->generation)
+        return true; // still waiting for or inside synthesis
+    const SDL_AudioDeviceID dev = d->device;
+    return dev != 0 && SDL_GetQueuedAudioSize(dev) > 0;
+}
+
+QString SpeechEngine::phonemes(const QString& text)
+{
+    if (d->state != Impl::State::Ready || text.isEmpty())
+        return QString();
+    std::promise<QString> answer;
+    auto result = answer.get_future();
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray voice = d->selectedVoice;
+    d->post([this, &answer, utf8, voice] {
+        QStringList clauses;
+        if (d->useVoice(voice)) {
+            const void* next = utf8.constData();
+            while (next) {
+                if (const char* clause = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0))
+                    clauses.append(QString::fromUtf8(clause).trimmed());
+                else
+                    break;
+            }
+        }
+        clauses.removeAll(QString());
+        answer.set_value(clauses.join(QLatin1Char(' ')));
+    });
+    return result.get();
+}
+
+QString SpeechEngine::lastSpokenText() const
+{
+    return d->lastText;
+}
+
+long long SpeechEngine::samplesProduced() const
+{
+    return d->samples;
+}
+
+void SpeechEngine::setObserver(std::function<void(const QString& event, const QString& text)> observer)
+{
+    d->observer = std::move(observer);
+}
+
+void SpeechEngine::pauseSynthesis(bool paused)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->paused = paused;
+    }
+    d->wake.notify_all();
+}

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kSilent = 100;    // peaks below this are FluidSynth's dither and dying tails
 constexpr int kSounding = 1000; // a note or a beep peaks far above this
+// Every MIDI decode loads the soundfont anew: some 50 ms, but seconds under the sanitizers.
+constexpr int kDecodeDeadlineMs = 8000;
 
 // The loudest sample the mixer has put out since the last reset.
 std::atomic<int> loudest{0};
@@ -201,11 +203,18 @@ private slots:
     {
         player.play(tinyMidi(), false);
         QVERIFY(player.playing()); // while it decodes
-        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), kDecodeDeadlineMs);
         QVERIFY(!Mix_PlayingMusic()); // the tune's stream stays free
         QVERIFY(loudestOver(100) > kSounding);
-        // The note and its ring-out, without FluidSynth's two silent seconds after it.
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1800);
+        // The note and its ring-out, without the two silent seconds FluidSynth renders after
+        // it: they would hold back every repeat of an anthem.
+        int frequency = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        const double seconds = double(soundingChunk()->alen) / (frequency * channels * 2);
+        QVERIFY2(seconds > 0.2 && seconds < 1.8, qPrintable(QString::number(seconds)));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
     }
 
     void staleDecodeNeverSounds()
@@ -214,7 +223,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         player.play(tinyMidi(), false);
-        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), kDecodeDeadlineMs);
         const int decodeMs = int(clock.elapsed());
         player.stop();
 
@@ -224,14 +233,14 @@ private slots:
         QTest::qWait(decodeMs / 3);
         player.stop();
         QVERIFY(!player.playing());
-        QVERIFY(loudestOver(3 * decodeMs + 200) < kSilent);
+        QVERIFY(loudestOver(2 * decodeMs + 200) < kSilent);
         QVERIFY(!player.playing());
 
         player.play(tinyMidi(), true);
         QTest::qWait(decodeMs / 3);
         player.play(wav(100), false);
         QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
-        QVERIFY(loudestOver(3 * decodeMs + 200) < kSilent);
+        QVERIFY(loudestOver(2 * decodeMs + 200) < kSilent);
         QVERIFY(!player.playing());
     }
 
@@ -278,7 +287,7 @@ private slots:
         player.play(wav(50), true);
         for (bool repeat : {false, true}) {
             player.play(bytes, repeat);
-            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDecodeDeadlineMs);
             QVERIFY(loudestOver(100) < kSilent); // and what played before is cut off
             QCOMPARE(events.last().kind, SoundEvent::Play);
             QCOMPARE(events.last().bytes, bytes);

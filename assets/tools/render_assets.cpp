@@ -7,7 +7,6 @@
 // about windows use white as their transparent colour.
 #include <QColor>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -133,9 +132,8 @@ void pictureButton(const QString& name)
 
 int main(int argc, char** argv)
 {
-    // Drawing needs no screen: the build machine may have none.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Painting into images needs no screen and no application object: the build machine may
+    // have no display.
     if (argc != 3)
         fail(QStringLiteral("usage: render_assets <source dir> <output dir>"));
     sourceDir = QString::fromLocal8Bit(argv[1]);

@@ -14,9 +14,12 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
 
 ScriptedBoxes::ScriptedBoxes()
 {
@@ -139,7 +142,7 @@ void click(QWidget* parent, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-bool makeFixtureDatabase(const QString& dir, int n)
+bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QList<builder::Country>&)>& adjust)
 {
     QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
     if (!table.open(QIODevice::ReadOnly))
@@ -161,7 +164,29 @@ bool makeFixtureDatabase(const QString& dir, int n)
             c.flag = flag.readAll();
         countries.append(c);
     }
+    if (adjust)
+        adjust(countries);
     return builder::writeDatabase(countries, databasePassword(), dir);
+}
+
+bool makeFixtureDatabase(const QString& dir, const QStringList& codes)
+{
+    // The table's look-alike column, so that pairs among the chosen countries stay pairs.
+    QHash<QString, QString> partnerOf;
+    QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    while (!table.atEnd()) {
+        const QStringList cols = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (cols.size() > 4)
+            partnerOf.insert(cols[0], cols[4]);
+    }
+    return makeFixtureDatabase(dir, std::numeric_limits<int>::max(), [&](QList<builder::Country>& countries) {
+        countries.removeIf([&](const builder::Country& c) { return !codes.contains(c.code); });
+        for (builder::Country& c : countries)
+            if (codes.contains(partnerOf.value(c.code)))
+                c.lookalike = partnerOf.value(c.code);
+    });
 }
 
 } // namespace testing

@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class 窗口_主界面;
+namespace builder {
+struct Country;
+}
 
 // Records every message box and answers it from a queue (OK, or No for a question, when
 // the queue is empty).
@@ -71,6 +75,11 @@ QWidget* docked(const QString& objectName);
 void settle();
 // Clicks a button-like widget found by name under parent.
 void click(QWidget* parent, const QString& name);
-// Makes a database fixture of the first n countries of the real table in dir, with flags.
-bool makeFixtureDatabase(const QString& dir, int n);
+// Makes a database fixture of the first n countries of the real table in dir, with flags;
+// adjust may change the records (anthems, broken flags) before they are written.
+bool makeFixtureDatabase(const QString& dir, int n,
+                         const std::function<void(QList<builder::Country>&)>& adjust = {});
+// The same with the countries of the given codes, in the table's order; look-alike pairs
+// among them are kept.
+bool makeFixtureDatabase(const QString& dir, const QStringList& codes);
 } // namespace testing

@@ -1,0 +1,91 @@
+// The learn mode on the real data: creating its window with every country listed (target
+// 20 ms), and a selection up to the flag shown and the name handed to the speech engine
+// (target 30 ms), over every country in turn and for the heaviest flag.
+#include "app/globals.h"
+#include "data/country_database.h"
+#include "modes/learn_window.h"
+#include "platform/widgets.h"
+#include "speech/speech_engine.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+bool programRunning(benchmark::State& state)
+{
+    if (主窗口() && 国家数据库().recordCount() > 0)
+        return true;
+    state.SkipWithError("the program did not start on the real data");
+    return false;
+}
+
+void BM_CreateLearnWindow(benchmark::State& state)
+{
+    if (!programRunning(state))
+        return;
+    int listed = 0;
+    for (auto _ : state) {
+        auto* window = new 窗口_学知识();
+        QCoreApplication::processEvents(); // until it has been laid out and painted
+        state.PauseTiming();
+        listed = window->列表框_全部国名->count();
+        delete window;
+        state.ResumeTiming();
+    }
+    state.counters["countries"] = listed;
+}
+BENCHMARK(BM_CreateLearnWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One selection as the player makes it: stop, read the record, draw the flag, show the
+// names and notes, speak the name. The worst single selection is reported as well.
+void BM_SelectEveryCountry(benchmark::State& state)
+{
+    if (!programRunning(state))
+        return;
+    auto* window = new 窗口_学知识();
+    QListWidget* list = window->列表框_全部国名;
+    int row = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        list->setCurrentRow(row);
+        QCoreApplication::processEvents();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        row = (row + 1) % list->count();
+        benchmark::DoNotOptimize(window->图片框_国旗->hasPicture());
+    }
+    state.counters["worst_ms"] = worst;
+    朗读对象->stop();
+    delete window;
+}
+BENCHMARK(BM_SelectEveryCountry)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        ScriptedBoxes boxes; // the missing-voice question is answered No
+        ProgramRun run;
+        run.start();
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

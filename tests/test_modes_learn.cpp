@@ -1,0 +1,322 @@
+// The learn mode: the country list, showing and reading a country, the anthem on and off,
+// the answers without a selection, Back, and an empty database.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "countries/database_builder.h"
+#include "data/country_database.h"
+#include "modes/learn_window.h"
+#include "platform/widgets.h"
+#include "speech/speech_engine.h"
+#include "tests/sound_fixtures.h"
+#include "tests/support/test_support.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+// Record 2 has an anthem; record 3's flag bytes are no picture; the others have no anthem.
+const int kCountries = 5;
+const int kWithAnthem = 2;
+const int kBrokenFlag = 3;
+const QByteArray kAnthem = sound_fixtures::wav(300);
+
+// What the speech engine was asked to do, in order: "stop", or the text spoken.
+class SpeechLog {
+public:
+    SpeechLog()
+    {
+        朗读对象->setObserver([this](const QString& event, const QString& text) {
+            if (event == QLatin1String("stop"))
+                entries << QStringLiteral("stop");
+            else if (event == QLatin1String("speak"))
+                entries << text;
+        });
+    }
+    ~SpeechLog()
+    {
+        if (朗读对象)
+            朗读对象->setObserver({});
+    }
+    QStringList entries;
+};
+
+struct Record {
+    QString zh, en, notes;
+    QByteArray anthem;
+};
+
+Record record(int number)
+{
+    CountryDatabase& db = 国家数据库();
+    db.goTo(number);
+    return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::备注信息),
+            db.readBytes(字段::国歌)};
+}
+
+窗口_学知识* learnWindow()
+{
+    return dynamic_cast<窗口_学知识*>(testing::docked(QStringLiteral("窗口_学知识")));
+}
+
+// A real click on the list row of the given record number.
+void clickRow(窗口_学知识* w, int number)
+{
+    QListWidget* list = w->列表框_全部国名;
+    QListWidgetItem* item = list->item(number - 1);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+} // namespace
+
+class LearnModeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void listHoldsEveryCountryInRecordOrder();
+    void selectionShowsRecordAndSpeaksName_data();
+    void selectionShowsRecordAndSpeaksName();
+    void anthemButtonFollowsEachSelection();
+    void arrowKeysSpeakEachNameInTurn();
+    void anthemPlaysUntilStoppedWithoutCuttingSpeech();
+    void anthemEndsOnNewSelectionOrReadAloud_data();
+    void anthemEndsOnNewSelectionOrReadAloud();
+    void withoutSelectionButtonsExplain();
+    void backSilencesBothBeforeWelcomeReturns();
+    void emptyDatabaseGivesEmptyList();
+
+private:
+    QTemporaryDir dir_;
+    QTemporaryDir emptyDir_;
+    ScriptedBoxes* boxes_ = nullptr;
+    ProgramRun* run_ = nullptr;
+    窗口_学知识* w_ = nullptr;
+};
+
+void LearnModeTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(testing::makeFixtureDatabase(dir_.path(), kCountries, [](QList<builder::Country>& countries) {
+        countries[kWithAnthem - 1].anthem = kAnthem;
+        countries[kBrokenFlag - 1].flag = QByteArray("<svg this is no picture");
+    }));
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun(dir_.path());
+    QVERIFY(run_->start());
+}
+
+void LearnModeTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+}
+
+void LearnModeTest::init()
+{
+    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::settle();
+    w_ = learnWindow();
+    QVERIFY(w_);
+    boxes_->clear();
+}
+
+void LearnModeTest::cleanup()
+{
+    if (窗口_学知识* w = learnWindow()) {
+        testing::click(w, QStringLiteral("按钮_返回"));
+        testing::settle();
+    }
+    w_ = nullptr;
+}
+
+void LearnModeTest::listHoldsEveryCountryInRecordOrder()
+{
+    QListWidget* list = w_->列表框_全部国名;
+    QCOMPARE(list->count(), kCountries);
+    for (int n = 1; n <= kCountries; ++n) {
+        QCOMPARE(list->item(n - 1)->text(), record(n).zh);
+        QCOMPARE(list->item(n - 1)->data(Qt::UserRole).toInt(), n);
+    }
+    // Nothing chosen yet.
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(!w_->图片框_国旗->hasPicture());
+    QVERIFY(w_->透明标签1->text().isEmpty() && w_->透明标签2->text().isEmpty());
+    QVERIFY(w_->超级编辑框1->toPlainText().isEmpty());
+    QVERIFY(w_->按钮_听国歌->isEnabled());
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("听国歌"));
+}
+
+void LearnModeTest::selectionShowsRecordAndSpeaksName_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("flagShown");
+    QTest::newRow("first record") << 1 << true;
+    QTest::newRow("last record") << kCountries << true;
+    QTest::newRow("flag bytes that are no picture") << kBrokenFlag << false;
+}
+
+void LearnModeTest::selectionShowsRecordAndSpeaksName()
+{
+    QFETCH(int, number);
+    QFETCH(bool, flagShown);
+    // Another record is current before the click: the window must go to the chosen one.
+    国家数据库().goTo(number == 1 ? kCountries : 1);
+    SpeechLog speech;
+    clickRow(w_, number);
+    const Record r = record(number);
+    QCOMPARE(w_->透明标签1->text(), r.zh);
+    QCOMPARE(w_->透明标签2->text(), r.en);
+    QCOMPARE(w_->超级编辑框1->toPlainText(), r.notes);
+    QCOMPARE(w_->图片框_国旗->hasPicture(), flagShown);
+    QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), r.zh}));
+    QCOMPARE(朗读对象->lastSpokenText(), r.zh);
+}
+
+void LearnModeTest::anthemButtonFollowsEachSelection()
+{
+    QVERIFY(record(1).anthem.isEmpty());
+    clickRow(w_, 1);
+    QVERIFY(!w_->按钮_听国歌->isEnabled());
+    clickRow(w_, kWithAnthem);
+    QVERIFY(w_->按钮_听国歌->isEnabled());
+    clickRow(w_, 4);
+    QVERIFY(!w_->按钮_听国歌->isEnabled());
+}
+
+void LearnModeTest::arrowKeysSpeakEachNameInTurn()
+{
+    QListWidget* list = w_->列表框_全部国名;
+    list->setFocus();
+    SpeechLog speech;
+    // The first arrow press chooses the first country, not the second.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 2);
+    const QString stop = QStringLiteral("stop");
+    QCOMPARE(speech.entries, QStringList({stop, record(1).zh, stop, record(2).zh, stop, record(3).zh}));
+    QCOMPARE(w_->透明标签1->text(), record(3).zh);
+}
+
+void LearnModeTest::anthemPlaysUntilStoppedWithoutCuttingSpeech()
+{
+    clickRow(w_, kWithAnthem);
+    SoundLog sound;
+    SpeechLog speech;
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    QCOMPARE(sound.count(platform::SoundEvent::Play), 1);
+    QCOMPARE(sound.events().last().bytes, kAnthem);
+    QVERIFY(sound.events().last().repeat);
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("停止播放"));
+    QVERIFY(speech.entries.isEmpty());
+
+    sound.clear();
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    QCOMPARE(sound.count(platform::SoundEvent::Stop), 1);
+    QCOMPARE(sound.count(platform::SoundEvent::Play), 0);
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("听国歌"));
+}
+
+void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud_data()
+{
+    QTest::addColumn<bool>("select");
+    QTest::newRow("another country chosen") << true;
+    QTest::newRow("name read aloud") << false;
+}
+
+void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud()
+{
+    QFETCH(bool, select);
+    clickRow(w_, kWithAnthem);
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    SoundLog sound;
+    SpeechLog speech;
+    if (select)
+        clickRow(w_, 1);
+    else
+        testing::click(w_, QStringLiteral("按钮_读国名"));
+    QVERIFY(sound.count(platform::SoundEvent::Stop) >= 1);
+    QCOMPARE(sound.count(platform::SoundEvent::Play), 0); // the new country's anthem does not start
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("听国歌"));
+    QCOMPARE(speech.entries.last(), record(select ? 1 : kWithAnthem).zh);
+}
+
+void LearnModeTest::withoutSelectionButtonsExplain()
+{
+    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    SoundLog sound;
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("系统提示"));
+    QCOMPARE(boxes_->last().text, QStringLiteral("请选择一个国家！"));
+    QCOMPARE(boxes_->last().icon, platform::BoxIcon::Warning);
+    QCOMPARE(boxes_->last().buttons, platform::BoxButtons::Ok);
+    QCOMPARE(QApplication::focusWidget(), w_->列表框_全部国名);
+    QCOMPARE(sound.count(platform::SoundEvent::Play), 0);
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("听国歌"));
+
+    SpeechLog speech;
+    testing::click(w_, QStringLiteral("按钮_读国名"));
+    QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), QStringLiteral("您未选择国家，请您选择一个国家。")}));
+    QCOMPARE(boxes_->count(), 1);
+}
+
+void LearnModeTest::backSilencesBothBeforeWelcomeReturns()
+{
+    clickRow(w_, kWithAnthem);
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    bool soundStoppedInMode = false, speechStoppedInMode = false;
+    platform::SoundPlayer::instance().setObserver([&](const platform::SoundEvent& e) {
+        if (e.kind == platform::SoundEvent::Stop && !testing::docked(QStringLiteral("窗口_欢迎")))
+            soundStoppedInMode = true;
+    });
+    朗读对象->setObserver([&](const QString& event, const QString&) {
+        if (event == QLatin1String("stop") && !testing::docked(QStringLiteral("窗口_欢迎")))
+            speechStoppedInMode = true;
+    });
+    testing::click(w_, QStringLiteral("按钮_返回"));
+    testing::settle();
+    platform::SoundPlayer::instance().setObserver({});
+    朗读对象->setObserver({});
+    QVERIFY(soundStoppedInMode);
+    QVERIFY(speechStoppedInMode);
+    QVERIFY(!platform::SoundPlayer::instance().playing());
+    QVERIFY(!朗读对象->isSpeaking());
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    QCOMPARE(boxes_->count(), 0); // no quiz report for the learn mode
+    for (QPushButton* b : {主窗口()->按钮学习, 主窗口()->按钮选国旗, 主窗口()->按钮选国名, 主窗口()->按钮填国名})
+        QVERIFY(b->isEnabled());
+}
+
+void LearnModeTest::emptyDatabaseGivesEmptyList()
+{
+    // Leave the mode and start the program again on a database without records.
+    cleanup();
+    delete run_;
+    QVERIFY(emptyDir_.isValid());
+    QVERIFY(testing::makeFixtureDatabase(emptyDir_.path(), 0));
+    run_ = new ProgramRun(emptyDir_.path());
+    QVERIFY(run_->start());
+    init();
+
+    QCOMPARE(w_->列表框_全部国名->count(), 0);
+    SpeechLog speech;
+    testing::click(w_, QStringLiteral("按钮_读国名"));
+    QCOMPARE(speech.entries.last(), QStringLiteral("您未选择国家，请您选择一个国家。"));
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().text, QStringLiteral("请选择一个国家！"));
+    // Arrow keys on the empty list choose nothing.
+    w_->列表框_全部国名->setFocus();
+    QTest::keyClick(w_->列表框_全部国名, Qt::Key_Down);
+    QVERIFY(w_->透明标签1->text().isEmpty());
+}
+
+QTEST_MAIN(LearnModeTest)
+#include "test_modes_learn.moc"

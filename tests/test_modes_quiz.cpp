@@ -1,0 +1,777 @@
+// The three quiz windows played through their real controls: the look while idle and while
+// running, right and wrong answers with their sounds and counters, the countdown, the report
+// at every end of a run, and what each quiz does on its own (the click shield over the flags,
+// the missing choice of a name, the exact comparison of a typed name).
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "assets/assets.h"
+#include "data/country_database.h"
+#include "modes/fill_name_window.h"
+#include "modes/pick_flag_window.h"
+#include "modes/pick_name_window.h"
+#include "platform/widgets.h"
+#include "tests/support/test_support.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+const QString kPickFlag = QStringLiteral("窗口_选国旗");
+const QString kPickName = QStringLiteral("窗口_选国名");
+const QString kFillName = QStringLiteral("窗口_填国名");
+
+QString modeButtonOf(const QString& window)
+{
+    if (window == kPickFlag) return QStringLiteral("按钮选国旗");
+    if (window == kPickName) return QStringLiteral("按钮选国名");
+    return QStringLiteral("按钮填国名");
+}
+
+QStringList counters()
+{
+    窗口_主界面* w = 主窗口();
+    return {w->透明标签正->text(), w->透明标签误->text(), w->透明标签分->text()};
+}
+
+const QStringList kResetCounters{"正确：00", "错误：00", "得分：00"};
+
+QuizWindow* enter(const QString& window)
+{
+    testing::click(主窗口(), modeButtonOf(window));
+    testing::settle();
+    return dynamic_cast<QuizWindow*>(testing::docked(window));
+}
+
+void leave(QuizWindow* quiz)
+{
+    quiz->返回按钮->click();
+    testing::settle();
+}
+
+// One tick of the window's own timer, through its real connection.
+void tick(QuizWindow* quiz)
+{
+    QVERIFY(QMetaObject::invokeMethod(quiz->时钟1, "timeout", Qt::DirectConnection));
+}
+
+void chooseLimit(int index)
+{
+    QComboBox* box = 主窗口()->组合框限时;
+    box->setCurrentIndex(index);
+    emit box->activated(index); // as when the player picks it
+}
+
+int recordNamed(const QString& name)
+{
+    CountryDatabase& db = 国家数据库();
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        if (db.readText(字段::中文名) == name)
+            return db.recordNumber();
+    return 0;
+}
+
+// True when the box shows exactly the flag of the record, drawn the way the box draws it.
+bool showsFlagOf(platform::PictureBox* box, int record)
+{
+    CountryDatabase& db = 国家数据库();
+    if (!box->hasPicture() || !db.goTo(record))
+        return false;
+    const QPixmap expected =
+        platform::renderPicture(db.readBytes(字段::国旗图片), box->contentsRect().size(), box->devicePixelRatioF());
+    return box->picture().toImage() == expected.toImage();
+}
+
+QPoint inMainWindow(QWidget* control)
+{
+    return control->mapTo(主窗口(), control->rect().center());
+}
+
+// A real press of the left button at the control's place, through the main window.
+void pressThroughWindow(QWidget* control)
+{
+    QTest::mouseClick(主窗口()->windowHandle(), Qt::LeftButton, {}, inMainWindow(control));
+}
+
+// Typing through an input method: a composition first, then the committed text.
+void typeWithInputMethod(QLineEdit* edit, const QString& text)
+{
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(edit, &commit);
+}
+
+platform::PictureBox* flagAt(窗口_选国旗* quiz, int position)
+{
+    return quiz->图片框(QString::number(position));
+}
+
+int rightPosition(窗口_选国旗* quiz)
+{
+    return quiz->标签2->property("tag").toString().right(1).toInt();
+}
+
+QListWidgetItem* lineOf(窗口_选国名* quiz, bool right)
+{
+    const QString asked = quiz->图片框1->property("tag").toString();
+    for (int i = 0; i < quiz->列表框1->count(); ++i) {
+        QListWidgetItem* line = quiz->列表框1->item(i);
+        if ((QString::number(line->data(Qt::UserRole).toInt()) == asked) == right)
+            return line;
+    }
+    return nullptr;
+}
+
+void selectLine(窗口_选国名* quiz, QListWidgetItem* line)
+{
+    QListWidget* list = quiz->列表框1;
+    list->scrollToItem(line);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+}
+
+// Answers the question on screen through the real controls, rightly or not.
+void answer(QuizWindow* quiz, bool right)
+{
+    if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+        const int k = rightPosition(flag);
+        pressThroughWindow(flagAt(flag, right ? k : k % 5 + 1));
+    } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        selectLine(name, lineOf(name, right));
+        QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        const QString expected = fill->图片框1->property("tag").toString();
+        typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("国"));
+        QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
+    }
+}
+
+void verifyIdle(QuizWindow* quiz)
+{
+    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
+    QVERIFY(!quiz->时钟1->isActive());
+    QCOMPARE(counters(), kResetCounters);
+    if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+        QCOMPARE(flag->标签2->text(), QStringLiteral("请按[开始]以开始"));
+        QVERIFY(flag->透明标签1->isEnabled());
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(!flagAt(flag, i)->hasPicture());
+    } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        QVERIFY(!name->图片框1->hasPicture());
+        QCOMPARE(name->列表框1->count(), 0);
+        QCOMPARE(name->透明标签1->text(), QStringLiteral("请点[开始]按钮"));
+        QVERIFY(!name->按钮国名答题->isEnabled());
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        QVERIFY(!fill->图片框1->hasPicture());
+        QCOMPARE(fill->图片框1->property("tag").toString(), QString());
+        QCOMPARE(fill->编辑框_名称->text(), QStringLiteral("请点击[开始]按钮"));
+        QVERIFY(!fill->编辑框_名称->isEnabled());
+        QVERIFY(!fill->按钮_答题->isEnabled());
+    }
+}
+
+// The question on screen is whole and asks about one of the countries it shows.
+void verifyQuestion(QuizWindow* quiz)
+{
+    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("停止"));
+    QVERIFY(quiz->时钟1->isActive());
+    QCOMPARE(quiz->时钟1->interval(), 1000);
+    if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+        QVERIFY(!flag->透明标签1->isEnabled());
+        const QString code = flag->标签2->property("tag").toString();
+        QVERIFY2(code.size() == 4 && code.toInt() >= 9991 && code.toInt() <= 9995, qPrintable(code));
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(flagAt(flag, i)->hasPicture());
+        const int asked = recordNamed(flag->标签2->text());
+        QVERIFY(asked > 0);
+        QVERIFY(showsFlagOf(flagAt(flag, rightPosition(flag)), asked));
+    } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        QCOMPARE(name->列表框1->count(), 5);
+        QCOMPARE(name->选中行(), -1);
+        QSet<int> records;
+        CountryDatabase& db = 国家数据库();
+        for (int i = 0; i < 5; ++i) {
+            const int record = name->列表框1->item(i)->data(Qt::UserRole).toInt();
+            QVERIFY(db.goTo(record));
+            QCOMPARE(name->列表框1->item(i)->text(), db.readText(字段::中文名));
+            records.insert(record);
+        }
+        QCOMPARE(records.size(), 5);
+        const int asked = name->图片框1->property("tag").toString().toInt();
+        QVERIFY(records.contains(asked));
+        QVERIFY(showsFlagOf(name->图片框1, asked));
+        QCOMPARE(name->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
+        QVERIFY(name->按钮国名答题->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), name->按钮国名答题);
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        const int asked = recordNamed(fill->图片框1->property("tag").toString());
+        QVERIFY(asked > 0);
+        QVERIFY(showsFlagOf(fill->图片框1, asked));
+        QVERIFY(fill->编辑框_名称->isEnabled());
+        QCOMPARE(fill->编辑框_名称->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), fill->编辑框_名称);
+        QVERIFY(fill->按钮_答题->isEnabled());
+    }
+}
+
+void addQuizRows()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString& w : {kPickFlag, kPickName, kFillName})
+        QTest::newRow(qPrintable(w)) << w;
+}
+} // namespace
+
+class QuizTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void designMatchesLayout();
+    void idleAfterCreation_data() { addQuizRows(); }
+    void idleAfterCreation();
+    void questionsShowWhatTheyAsk_data() { addQuizRows(); }
+    void questionsShowWhatTheyAsk();
+    void answersAreScored_data();
+    void answersAreScored();
+    void oneMinuteRunEndsAtZero_data() { addQuizRows(); }
+    void oneMinuteRunEndsAtZero();
+    void untimedRunIgnoresTicks();
+    void limitChangedDuringRun();
+    void backReportsOnlyWhileRunning_data();
+    void backReportsOnlyWhileRunning();
+    void flagsTakePressWhenButtonGoesDown();
+    void shieldTakesPressesWhileIdle();
+    void answerWithoutChoiceAsksForOne();
+    void selectingNamesShowsEnglishHint();
+    void typedNameComparedExactly_data();
+    void typedNameComparedExactly();
+    void fullWidthFormsAreNotFolded();
+    void editBoxTakesInputMethodAndLimit();
+    void timeUpWhileTypingDiscardsText();
+    void longRun_data() { addQuizRows(); }
+    void longRun();
+
+private:
+    ProgramRun* run_ = nullptr;
+    ScriptedBoxes* boxes_ = nullptr;
+    SoundLog* sounds_ = nullptr;
+};
+
+void QuizTest::initTestCase()
+{
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun;
+    QVERIFY(run_->start());
+    QVERIFY(QTest::qWaitForWindowExposed(主窗口()));
+    sounds_ = new SoundLog;
+}
+
+void QuizTest::cleanupTestCase()
+{
+    delete sounds_;
+    delete run_;
+    delete boxes_;
+}
+
+void QuizTest::init()
+{
+    // Every test starts from the welcome view with no time limit.
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    主窗口()->组合框限时->setCurrentIndex(0);
+    boxes_->clear();
+    sounds_->clear();
+}
+
+void QuizTest::designMatchesLayout()
+{
+    struct Control {
+        const char* window;
+        const char* name;
+        QRect place;
+        int fontPixels;  // 0: the default font
+        QColor text;     // invalid: the default colour
+    };
+    const QColor orange(255, 128, 0), blue(0, 0, 255), red(255, 0, 0);
+    const Control controls[] = {
+        {"窗口_选国旗", "标签1", {190, 0, 250, 50}, 37, orange},
+        {"窗口_选国旗", "标签2", {10, 100, 420, 64}, 27, blue},
+        {"窗口_选国旗", "透明标签1", {0, 224, 440, 112}, 0, {}},
+        {"窗口_选国旗", "图片框1", {5, 240, 80, 80}, 0, {}},
+        {"窗口_选国旗", "图片框2", {92, 240, 80, 80}, 0, {}},
+        {"窗口_选国旗", "图片框3", {179, 240, 80, 80}, 0, {}},
+        {"窗口_选国旗", "图片框4", {266, 240, 80, 80}, 0, {}},
+        {"窗口_选国旗", "图片框5", {355, 240, 80, 80}, 0, {}},
+        {"窗口_选国旗", "按钮_识国旗开始", {270, 440, 64, 24}, 0, {}},
+        {"窗口_选国旗", "按钮_返回", {360, 440, 64, 24}, 0, {}},
+        {"窗口_选国名", "标签1", {190, 0, 250, 50}, 37, orange},
+        {"窗口_选国名", "图片框1", {156, 80, 128, 128}, 0, {}},
+        {"窗口_选国名", "透明标签1", {75, 226, 290, 24}, 0, red},
+        {"窗口_选国名", "列表框1", {75, 260, 290, 100}, 19, blue},
+        {"窗口_选国名", "按钮国名答题", {188, 370, 64, 24}, 0, {}},
+        {"窗口_选国名", "按钮选国名开始", {270, 440, 64, 24}, 0, {}},
+        {"窗口_选国名", "按钮1", {360, 440, 64, 24}, 0, {}},
+        {"窗口_填国名", "标签1", {190, 0, 250, 50}, 37, orange},
+        {"窗口_填国名", "图片框1", {156, 88, 128, 128}, 0, {}},
+        {"窗口_填国名", "编辑框_名称", {80, 270, 280, 30}, 19, Qt::black},
+        {"窗口_填国名", "按钮_答题", {156, 330, 128, 24}, 0, {}},
+        {"窗口_填国名", "按钮_填国名开始", {270, 440, 64, 24}, 0, {}},
+        {"窗口_填国名", "按钮_返回", {360, 440, 64, 24}, 0, {}},
+    };
+    const QFont defaultFont = QApplication::font();
+    QString open;
+    QuizWindow* quiz = nullptr;
+    for (const Control& c : controls) {
+        if (open != QString::fromUtf8(c.window)) {
+            if (quiz)
+                leave(quiz);
+            open = QString::fromUtf8(c.window);
+            quiz = enter(open);
+            QVERIFY(quiz);
+            QCOMPARE(quiz->size(), QSize(440, 480));
+        }
+        auto* control = quiz->findChild<QWidget*>(QString::fromUtf8(c.name));
+        QVERIFY2(control, c.name);
+        QCOMPARE(control->geometry(), c.place);
+        if (c.fontPixels) {
+            QCOMPARE(control->font().family(), QStringLiteral("楷体_GB2312"));
+            QCOMPARE(control->font().pixelSize(), c.fontPixels);
+            QCOMPARE(control->font().weight(), QFont::Normal);
+        } else {
+            QCOMPARE(control->font().pointSizeF(), defaultFont.pointSizeF());
+        }
+        if (c.text.isValid()) {
+            const bool editable = qobject_cast<QListWidget*>(control) || qobject_cast<QLineEdit*>(control);
+            QCOMPARE(control->palette().color(editable ? QPalette::Text : QPalette::WindowText), c.text);
+        }
+        if (auto* box = qobject_cast<platform::PictureBox*>(control)) {
+            QCOMPARE(box->palette().color(QPalette::Window), QColor(236, 236, 236));
+            QCOMPARE(box->frameShape(), QFrame::Box);
+            // Only the flags to press show the hand.
+            QCOMPARE(box->cursor().shape(), open == kPickFlag ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+    }
+    leave(quiz);
+    quiz = enter(kPickName);
+    auto* list = quiz->findChild<QListWidget*>(QStringLiteral("列表框1"));
+    QCOMPARE(list->palette().color(QPalette::Base), QColor(236, 236, 236));
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!list->isSortingEnabled());
+    // Five names fit in the box without scrolling.
+    quiz->开始停止();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
+    quiz->开始停止();
+    leave(quiz);
+    quiz = enter(kFillName);
+    auto* edit = quiz->findChild<QLineEdit*>(QStringLiteral("编辑框_名称"));
+    QCOMPARE(edit->maxLength(), 50);
+    QCOMPARE(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::white));
+    leave(quiz);
+}
+
+void QuizTest::idleAfterCreation()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    QVERIFY(quiz);
+    verifyIdle(quiz);
+    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    leave(quiz);
+    QCOMPARE(boxes_->count(), 0);
+}
+
+void QuizTest::questionsShowWhatTheyAsk()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    for (int i = 0; i < 40; ++i) {
+        verifyQuestion(quiz);
+        if (QTest::currentTestFailed())
+            break;
+        answer(quiz, i % 2 == 0);
+    }
+    testing::click(quiz, quiz->开始按钮->objectName());
+    leave(quiz);
+}
+
+void QuizTest::answersAreScored_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("shown");
+    const struct {
+        const char* name;
+        QList<int> answers;
+        QStringList shown;
+    } cases[] = {
+        {"no answer", {}, {"正确：00", "错误：00", "得分：00"}},
+        {"first right", {+1}, {"正确：1", "错误：00", "得分：5"}},
+        {"first wrong", {-1}, {"正确：00", "错误：1", "得分：-5"}},
+        {"two wrong, then right", {-1, -1, +1}, {"正确：1", "错误：2", "得分：-5"}},
+        {"ten right", QList<int>(10, +1), {"正确：10", "错误：00", "得分：50"}},
+    };
+    for (const QString& w : {kPickFlag, kPickName, kFillName})
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", qPrintable(w), c.name) << w << c.answers << c.shown;
+}
+
+void QuizTest::answersAreScored()
+{
+    QFETCH(QString, window);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, shown);
+    QuizWindow* quiz = enter(window);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    QCOMPARE(counters(), kResetCounters);
+    sounds_->clear();
+    for (int v : answers)
+        answer(quiz, v == +1);
+    QCOMPARE(counters(), shown);
+    // One sound per answer, right or wrong as judged, in order.
+    const QByteArray right = assets::bytes(assets::kRightSound), wrong = assets::bytes(assets::kWrongSound);
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers.size());
+    for (int i = 0; i < answers.size(); ++i)
+        QVERIFY(sounds_->events()[i].bytes == (answers[i] == +1 ? right : wrong) && !sounds_->events()[i].repeat);
+    verifyQuestion(quiz);
+
+    testing::click(quiz, quiz->开始按钮->objectName());
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    QCOMPARE(boxes_->last().text, QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n%1\r\n%2\r\n您的%3\r\n")
+                                      .arg(shown[0], shown[1], shown[2]));
+    verifyIdle(quiz);
+    QCOMPARE(QApplication::focusWidget(), quiz->开始按钮);
+    leave(quiz);
+}
+
+void QuizTest::oneMinuteRunEndsAtZero()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    chooseLimit(1);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    QLabel* clock = 主窗口()->透明标签计时;
+    QCOMPARE(clock->text(), QStringLiteral("01:00"));
+    QCOMPARE(clock->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    answer(quiz, true);
+    tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("00:59"));
+    for (int i = 2; i < 60; ++i)
+        tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("00:01"));
+    QCOMPARE(boxes_->count(), 0);
+    verifyQuestion(quiz);
+
+    bool stoppedBeforeReport = false;
+    boxes_->onNextBox([&](const platform::BoxRequest&) {
+        stoppedBeforeReport = !quiz->时钟1->isActive() && clock->text() == QLatin1String("00:00");
+    });
+    tick(quiz); // the 60th
+    QCOMPARE(boxes_->count(), 1);
+    QVERIFY(stoppedBeforeReport);
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1\r\n错误：00\r\n您的得分：5")));
+    verifyIdle(quiz);
+    QCOMPARE(限时秒数, 0);
+    leave(quiz);
+}
+
+void QuizTest::untimedRunIgnoresTicks()
+{
+    QuizWindow* quiz = enter(kPickName);
+    testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:00"));
+    for (int i = 0; i < 700; ++i)
+        tick(quiz);
+    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:00"));
+    QCOMPARE(boxes_->count(), 0);
+    verifyQuestion(quiz);
+    leave(quiz);
+    QCOMPARE(boxes_->count(), 1); // the run ended by Back
+}
+
+void QuizTest::limitChangedDuringRun()
+{
+    QuizWindow* quiz = enter(kFillName);
+    QLabel* clock = 主窗口()->透明标签计时;
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    for (int i = 0; i < 10; ++i)
+        tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("00:50"));
+    // Another limit starts the count again from it.
+    chooseLimit(2);
+    QCOMPARE(clock->text(), QStringLiteral("03:00"));
+    tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("02:59"));
+    // "不限时" freezes the display; the run goes on.
+    chooseLimit(0);
+    QCOMPARE(clock->text(), QStringLiteral("00:00"));
+    for (int i = 0; i < 200; ++i)
+        tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("00:00"));
+    verifyQuestion(quiz);
+    // A limit picked in an untimed run starts the countdown from it.
+    chooseLimit(1);
+    tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("00:59"));
+    QCOMPARE(boxes_->count(), 0);
+    leave(quiz);
+}
+
+void QuizTest::backReportsOnlyWhileRunning_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("running");
+    for (const QString& w : {kPickFlag, kPickName, kFillName}) {
+        QTest::addRow("%s, idle", qPrintable(w)) << w << false;
+        QTest::addRow("%s, running", qPrintable(w)) << w << true;
+    }
+}
+
+void QuizTest::backReportsOnlyWhileRunning()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, running);
+    QuizWindow* quiz = enter(window);
+    if (running) {
+        testing::click(quiz, quiz->开始按钮->objectName());
+        answer(quiz, false);
+    }
+    bool quizStillDocked = false;
+    QString wrongCounter;
+    boxes_->onNextBox([&](const platform::BoxRequest&) {
+        quizStillDocked = testing::docked(window) == quiz;
+        wrongCounter = 主窗口()->透明标签误->text();
+    });
+    testing::click(quiz, quiz->返回按钮->objectName());
+    testing::settle();
+    QCOMPARE(boxes_->count(), running ? 1 : 0);
+    if (running) {
+        QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+        QVERIFY(quizStillDocked);
+        QCOMPARE(wrongCounter, QStringLiteral("错误：1"));
+    }
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    QCOMPARE(counters(), kResetCounters);
+}
+
+void QuizTest::flagsTakePressWhenButtonGoesDown()
+{
+    auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    QWindow* window = 主窗口()->windowHandle();
+    const QString askedBefore = quiz->标签2->text();
+    const QPoint at = inMainWindow(flagAt(quiz, rightPosition(quiz)));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    // Judged on the way down, before the button comes up.
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    QVERIFY(!askedBefore.isEmpty());
+    verifyQuestion(quiz);
+    // A press with another button is no answer.
+    QTest::mouseClick(window, Qt::RightButton, {}, inMainWindow(flagAt(quiz, 1)));
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    leave(quiz);
+}
+
+void QuizTest::shieldTakesPressesWhileIdle()
+{
+    auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
+    auto pressEveryFlag = [&] {
+        for (int i = 1; i <= 5; ++i)
+            pressThroughWindow(flagAt(quiz, i));
+    };
+    pressEveryFlag(); // before the first start
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    verifyIdle(quiz);
+
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    pressEveryFlag(); // running: every press reaches a flag and is judged
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 5);
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+
+    sounds_->clear();
+    pressEveryFlag(); // after a stop
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    verifyIdle(quiz);
+    leave(quiz);
+}
+
+void QuizTest::answerWithoutChoiceAsksForOne()
+{
+    auto* quiz = dynamic_cast<窗口_选国名*>(enter(kPickName));
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    tick(quiz);
+    QStringList lines;
+    for (int i = 0; i < 5; ++i)
+        lines << quiz->列表框1->item(i)->text();
+    const QString asked = quiz->图片框1->property("tag").toString();
+
+    testing::click(quiz, QStringLiteral("按钮国名答题"));
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("请您答题"));
+    QCOMPARE(boxes_->last().text, QStringLiteral("请选择一个国名！"));
+    QCOMPARE(boxes_->last().icon, platform::BoxIcon::Warning);
+    QCOMPARE(boxes_->last().buttons, platform::BoxButtons::Ok);
+    // Nothing judged, the same question, the countdown going on.
+    QCOMPARE(counters(), kResetCounters);
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    QCOMPARE(quiz->图片框1->property("tag").toString(), asked);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(quiz->列表框1->item(i)->text(), lines[i]);
+    QVERIFY(quiz->时钟1->isActive());
+    tick(quiz);
+    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:58"));
+
+    // Answering twice in a row: the second press finds nothing chosen in the new list.
+    answer(quiz, true);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    testing::click(quiz, QStringLiteral("按钮国名答题"));
+    QCOMPARE(boxes_->count(), 2);
+    QCOMPARE(boxes_->last().text, QStringLiteral("请选择一个国名！"));
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    leave(quiz);
+}
+
+void QuizTest::selectingNamesShowsEnglishHint()
+{
+    auto* quiz = dynamic_cast<窗口_选国名*>(enter(kPickName));
+    testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    CountryDatabase& db = 国家数据库();
+    for (int i : {2, 0, 4, 0}) {
+        QListWidgetItem* line = quiz->列表框1->item(i);
+        selectLine(quiz, line);
+        QCOMPARE(quiz->选中行(), i);
+        db.goTo(line->data(Qt::UserRole).toInt());
+        QCOMPARE(quiz->透明标签1->text(), db.readText(字段::英文名));
+    }
+    QCOMPARE(counters(), kResetCounters);
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    // The chosen line is judged, not the last hint shown.
+    selectLine(quiz, lineOf(quiz, false));
+    QTest::mouseClick(quiz->按钮国名答题, Qt::LeftButton);
+    QCOMPARE(counters(), (QStringList{"正确：00", "错误：1", "得分：-5"}));
+    verifyQuestion(quiz);
+    leave(quiz);
+}
+
+void QuizTest::typedNameComparedExactly_data()
+{
+    QTest::addColumn<QString>("typed"); // %1 stands for the expected name
+    QTest::addColumn<bool>("right");
+    QTest::newRow("exact") << "%1" << true;
+    QTest::newRow("leading space") << " %1" << false;
+    QTest::newRow("trailing space") << "%1 " << false;
+    QTest::newRow("full-width space") << "%1\u3000" << false;
+    QTest::newRow("doubled") << "%1%1" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void QuizTest::typedNameComparedExactly()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, right);
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    const QString expected = quiz->图片框1->property("tag").toString();
+    if (!typed.isEmpty())
+        typeWithInputMethod(quiz->编辑框_名称, typed.arg(expected));
+    QCOMPARE(quiz->编辑框_名称->text(), typed.isEmpty() ? QString() : typed.arg(expected));
+    testing::click(quiz, QStringLiteral("按钮_答题"));
+    QCOMPARE(counters(), right ? (QStringList{"正确：1", "错误：00", "得分：5"})
+                               : (QStringList{"正确：00", "错误：1", "得分：-5"}));
+    verifyQuestion(quiz); // a new flag, the box empty and focused
+    leave(quiz);
+}
+
+void QuizTest::fullWidthFormsAreNotFolded()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    // Answer rightly until a name with full-width brackets comes up (刚果（布）, 刚果（金）).
+    int asked = 0;
+    while (!quiz->图片框1->property("tag").toString().contains(QChar(0xFF08)) && asked++ < 5000)
+        answer(quiz, true);
+    const QString expected = quiz->图片框1->property("tag").toString();
+    QVERIFY2(expected.contains(QChar(0xFF08)), qPrintable(expected));
+    QString halfWidth = expected;
+    halfWidth.replace(QChar(0xFF08), QLatin1Char('(')).replace(QChar(0xFF09), QLatin1Char(')'));
+    const QStringList before = counters();
+    typeWithInputMethod(quiz->编辑框_名称, halfWidth);
+    testing::click(quiz, QStringLiteral("按钮_答题"));
+    QCOMPARE(主窗口()->透明标签误->text(), QStringLiteral("错误：1"));
+    QCOMPARE(主窗口()->透明标签正->text(), before[0]);
+    leave(quiz);
+}
+
+void QuizTest::editBoxTakesInputMethodAndLimit()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QLineEdit* edit = quiz->编辑框_名称;
+    QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composing(QStringLiteral("zhongguo"), {});
+    QApplication::sendEvent(edit, &composing);
+    QCOMPARE(edit->text(), QString()); // the composition is not yet text
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中国"));
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->text(), QStringLiteral("中国"));
+    // Latin keys arrive as plain key presses.
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QCOMPARE(edit->text(), QStringLiteral("中国ab"));
+    edit->clear();
+    typeWithInputMethod(edit, QString(60, QChar(0x56FD)));
+    QCOMPARE(edit->text(), QString(50, QChar(0x56FD)));
+    leave(quiz);
+}
+
+void QuizTest::timeUpWhileTypingDiscardsText()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    for (int i = 0; i < 59; ++i)
+        tick(quiz);
+    typeWithInputMethod(quiz->编辑框_名称, QStringLiteral("阿富"));
+    tick(quiz);
+    QCOMPARE(boxes_->count(), 1);
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：00\r\n错误：00")));
+    verifyIdle(quiz);
+    leave(quiz);
+}
+
+void QuizTest::longRun()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    const int answers = 3000;
+    for (int i = 0; i < answers; ++i)
+        answer(quiz, i % 3 != 2);
+    QCOMPARE(counters(), (QStringList{"正确：2000", "错误：1000", "得分：5000"}));
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers);
+    verifyQuestion(quiz);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：2000\r\n错误：1000\r\n您的得分：5000")));
+    verifyIdle(quiz);
+    leave(quiz);
+}
+
+QTEST_MAIN(QuizTest)
+#include "test_modes_quiz.moc"

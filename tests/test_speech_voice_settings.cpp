@@ -1,0 +1,323 @@
+// The voice settings window and USER.ini: defaults, conversions, the engine following the
+// sliders, Save and Exit, the test box's filter and a file that cannot be written.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "speech/speech_engine.h"
+#include "speech/voice_settings_window.h"
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// GBK on disk: [语音设置], 朗读音量, 朗读语速.
+const QByteArray kSectionGbk("\x5B\xD3\xEF\xD2\xF4\xC9\xE8\xD6\xC3\x5D");
+const QByteArray kVolumeGbk("\xC0\xCA\xB6\xC1\xD2\xF4\xC1\xBF");
+const QByteArray kRateGbk("\xC0\xCA\xB6\xC1\xD3\xEF\xCB\xD9");
+const QString kSample = QStringLiteral("\u3000\u3000请您在这里输入一段文字，以测试设置的效果。");
+
+QByteArray iniBytes(const QByteArray& volume, const QByteArray& rate)
+{
+    QByteArray bytes = kSectionGbk + "\r\n";
+    if (!volume.isNull())
+        bytes += kVolumeGbk + "=" + volume + "\r\n";
+    if (!rate.isNull())
+        bytes += kRateGbk + "=" + rate + "\r\n";
+    return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Characters typed on the keyboard, one key event each (QTest::keyClicks knows only Latin-1).
+void typeText(QWidget* box, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+// Text committed by an input method (pinyin typed, characters chosen).
+void commit(QWidget* box, const QString& text)
+{
+    QInputMethodEvent event(QString(), {});
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+
+// Opens the window the way the player does, through the main window's button, and runs act
+// on it while it is shown modally. act is expected to close it; if it does not (a failed
+// check returned early), the window is closed for it so the test cannot hang.
+void withWindow(const std::function<void(窗口_语音设置*)>& act)
+{
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = dynamic_cast<窗口_语音设置*>(QApplication::activeModalWidget());
+        if (!w)
+            w = dynamic_cast<窗口_语音设置*>(testing::topLevel(QStringLiteral("窗口_语音设置")));
+        if (!w)
+            return;
+        reached = true;
+        act(w);
+        if (w->isVisible())
+            w->reject();
+    });
+    testing::click(主窗口(), QStringLiteral("按钮语音设置"));
+    QVERIFY2(reached, "the voice settings window did not open modally");
+}
+} // namespace
+
+class VoiceSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void withoutFileDefaultsApply();
+    void slidersDriveEngineAndExitRestoresSaved();
+    void saveWritesGbkFileAndReopenShowsIt();
+    void storedValuesAreCutAndClamped_data();
+    void storedValuesAreCutAndClamped();
+    void testBoxTakesOnlyChinese();
+    void closingStopsSpeech();
+    void unwritableFileWarnsAndKeepsWindow();
+
+private:
+    QString iniPath() const { return dir_.filePath(QStringLiteral("USER.ini")); }
+    QTemporaryDir dir_;
+    ScriptedBoxes* boxes_ = nullptr;
+    ProgramRun* run_ = nullptr;
+};
+
+void VoiceSettingsTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(testing::makeFixtureDatabase(dir_.path(), 2));
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun(dir_.path());
+    QVERIFY(run_->start());
+    QCOMPARE(配置文件名, iniPath());
+}
+
+void VoiceSettingsTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+}
+
+void VoiceSettingsTest::init()
+{
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(iniPath());
+    boxes_->clear();
+}
+
+void VoiceSettingsTest::withoutFileDefaultsApply()
+{
+    platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::Loop);
+    withWindow([](窗口_语音设置* w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("语音设置"));
+        QVERIFY(w->isModal());
+        QCOMPARE(w->size(), QSize(450, 300));
+        QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
+        QCOMPARE(w->滑块条音量->value(), 100);
+        QCOMPARE(w->滑块条语速->value(), 10);
+        QCOMPARE(w->分组框2->title(), QStringLiteral("音量（100）"));
+        QCOMPARE(w->分组框1->title(), QStringLiteral("语速（0）"));
+        QCOMPARE(朗读对象->volume(), 100);
+        QCOMPARE(朗读对象->rate(), 0);
+        // Nothing selected, the caret after the sample text.
+        QCOMPARE(w->超级编辑框1->toPlainText(), kSample);
+        QVERIFY(!w->超级编辑框1->textCursor().hasSelection());
+        QCOMPARE(w->超级编辑框1->textCursor().position(), int(kSample.size()));
+        testing::click(w, QStringLiteral("按钮_退出"));
+    });
+    QCOMPARE(朗读对象->volume(), 100);
+    QCOMPARE(朗读对象->rate(), -2);
+    QVERIFY(!QFile::exists(iniPath()));
+    // The tune stays off after the window has gone.
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
+}
+
+void VoiceSettingsTest::slidersDriveEngineAndExitRestoresSaved()
+{
+    writeAll(iniPath(), iniBytes("80", "-3"));
+    withWindow([](窗口_语音设置* w) {
+        QCOMPARE(w->滑块条音量->value(), 80);
+        QCOMPARE(w->滑块条语速->value(), 7);
+        w->滑块条音量->setFocus();
+        QTest::keyClick(w->滑块条音量, Qt::Key_Left);
+        QCOMPARE(w->分组框2->title(), QStringLiteral("音量（79）"));
+        QCOMPARE(朗读对象->volume(), 79);
+        w->滑块条语速->setValue(15);
+        QCOMPARE(w->分组框1->title(), QStringLiteral("语速（5）"));
+        QCOMPARE(朗读对象->rate(), 5);
+        testing::click(w, QStringLiteral("按钮_试听"));
+        QCOMPARE(朗读对象->lastSpokenText(), kSample);
+        testing::click(w, QStringLiteral("按钮_退出"));
+    });
+    QCOMPARE(朗读对象->volume(), 80);
+    QCOMPARE(朗读对象->rate(), -3);
+    QCOMPARE(readAll(iniPath()), iniBytes("80", "-3"));
+}
+
+void VoiceSettingsTest::saveWritesGbkFileAndReopenShowsIt()
+{
+    withWindow([](窗口_语音设置* w) {
+        w->滑块条音量->setValue(80);
+        w->滑块条语速->setValue(7);
+        testing::click(w, QStringLiteral("按钮_保存"));
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(readAll(iniPath()), iniBytes("80", "-3"));
+    QCOMPARE(朗读对象->volume(), 80);
+    QCOMPARE(朗读对象->rate(), -3);
+    withWindow([](窗口_语音设置* w) {
+        QCOMPARE(w->滑块条音量->value(), 80);
+        QCOMPARE(w->滑块条语速->value(), 7);
+        QCOMPARE(w->分组框2->title(), QStringLiteral("音量（80）"));
+        QCOMPARE(w->分组框1->title(), QStringLiteral("语速（-3）"));
+        w->reject();
+    });
+}
+
+void VoiceSettingsTest::storedValuesAreCutAndClamped_data()
+{
+    QTest::addColumn<QByteArray>("volume");
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<int>("volumeSlider");
+    QTest::addColumn<int>("rateSlider");
+    QTest::addColumn<int>("volumeApplied");
+    QTest::addColumn<int>("rateApplied");
+    // The window adds 10 before cutting, the routine that applies them cuts at once.
+    QTest::newRow("fractions") << QByteArray("55.9") << QByteArray("-2.5") << 55 << 7 << 55 << -2;
+    QTest::newRow("positive rate fraction") << QByteArray("0.4") << QByteArray("3.7") << 0 << 13 << 0 << 3;
+    QTest::newRow("no numbers") << QByteArray("loud") << QByteArray("fast") << 0 << 10 << 0 << 0;
+    QTest::newRow("too high") << QByteArray("250") << QByteArray("40") << 100 << 20 << 100 << 10;
+    QTest::newRow("too low") << QByteArray("-5") << QByteArray("-12.9") << 0 << 0 << 0 << -10;
+    QTest::newRow("rate key missing") << QByteArray("70") << QByteArray() << 70 << 10 << 70 << -2;
+    QTest::newRow("volume key missing") << QByteArray() << QByteArray("4") << 100 << 14 << 100 << 4;
+}
+
+void VoiceSettingsTest::storedValuesAreCutAndClamped()
+{
+    QFETCH(QByteArray, volume);
+    QFETCH(QByteArray, rate);
+    QFETCH(int, volumeSlider);
+    QFETCH(int, rateSlider);
+    QFETCH(int, volumeApplied);
+    QFETCH(int, rateApplied);
+    writeAll(iniPath(), iniBytes(volume, rate));
+    withWindow([&](窗口_语音设置* w) {
+        QCOMPARE(w->滑块条音量->value(), volumeSlider);
+        QCOMPARE(w->滑块条语速->value(), rateSlider);
+        w->reject();
+    });
+    QCOMPARE(朗读对象->volume(), volumeApplied);
+    QCOMPARE(朗读对象->rate(), rateApplied);
+    QCOMPARE(readAll(iniPath()), iniBytes(volume, rate)); // reading never rewrites
+}
+
+void VoiceSettingsTest::testBoxTakesOnlyChinese()
+{
+    withWindow([](窗口_语音设置* w) {
+        QTextEdit* box = w->超级编辑框1;
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("Ab 9!"));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab})
+            QTest::keyClick(box, key);
+        QCOMPARE(box->toPlainText(), kSample);
+        QVERIFY(w->isVisible()); // Enter pressed no button
+
+        commit(box, QStringLiteral("中国"));
+        commit(box, QStringLiteral("x日y"));  // the ASCII part of a commit is dropped
+        typeText(box, QStringLiteral("本！"));
+        QCOMPARE(box->toPlainText(), kSample + QStringLiteral("中国日本！"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->toPlainText(), kSample + QStringLiteral("中国日本"));
+        testing::click(w, QStringLiteral("按钮_试听"));
+        QCOMPARE(朗读对象->lastSpokenText(), kSample + QStringLiteral("中国日本"));
+
+        // An empty test box speaks nothing.
+        QTest::keySequence(box, QKeySequence::SelectAll);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QVERIFY(box->toPlainText().isEmpty());
+        testing::click(w, QStringLiteral("按钮_试听"));
+        QVERIFY(!朗读对象->isSpeaking());
+        w->reject();
+    });
+}
+
+void VoiceSettingsTest::closingStopsSpeech()
+{
+    QStringList events;
+    朗读对象->setObserver([&](const QString& event, const QString&) { events << event; });
+    withWindow([](窗口_语音设置* w) {
+        testing::click(w, QStringLiteral("按钮_试听"));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    朗读对象->setObserver({});
+    QVERIFY(events.contains(QStringLiteral("speak")));
+    QCOMPARE(events.last(), QStringLiteral("stop"));
+    QVERIFY(!朗读对象->isSpeaking());
+
+    // The window itself stops the speech when it goes, whoever closes it.
+    auto* w = new 窗口_语音设置();
+    w->按钮_试听_被单击();
+    events.clear();
+    朗读对象->setObserver([&](const QString& event, const QString&) { events << event; });
+    delete w;
+    朗读对象->setObserver({});
+    QCOMPARE(events, QStringList{QStringLiteral("stop")});
+}
+
+void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
+{
+    const QByteArray saved = iniBytes("80", "-3");
+    writeAll(iniPath(), saved);
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    withWindow([&](窗口_语音设置* w) {
+        w->滑块条音量->setValue(20);
+        testing::click(w, QStringLiteral("按钮_保存"));
+        QCOMPARE(boxes_->count(), 1);
+        QCOMPARE(boxes_->last().title, QStringLiteral("系统提示"));
+        QCOMPARE(boxes_->last().icon, platform::BoxIcon::Warning);
+        QVERIFY(boxes_->last().text.contains(QStringLiteral("没有保存成功")));
+        // Nothing the player set is lost: the window stays with its values.
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->滑块条音量->value(), 20);
+        QCOMPARE(readAll(iniPath()), saved);
+        // Once the file can be written again, Save works.
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        testing::click(w, QStringLiteral("按钮_保存"));
+        QVERIFY(!w->isVisible());
+    });
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(readAll(iniPath()), iniBytes("20", "-3"));
+    QCOMPARE(朗读对象->volume(), 20);
+}
+
+QTEST_MAIN(VoiceSettingsTest)
+#include "test_speech_voice_settings.moc"
