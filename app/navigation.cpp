@@ -105,7 +105,7 @@ void 子程序_切换子窗口(子窗口 which)
 {
     窗口_主界面* w = 主窗口();
     if (auto* welcome = qobject_cast<QWidget*>(dockedWindow.data());
-        welcome && welcome->objectName() == QLatin1String("窗口_欢迎"))
+        welcome && welcome->objectName() == QStringLiteral("窗口_欢迎"))
         destroyWindow(welcome);
     createWindow(which);
     platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::DoNotPlay);
@@ -117,7 +117,7 @@ void 子程序_切换子窗口(子窗口 which)
 void 子程序_返回主界面(QWidget* window, QAbstractButton* stateButton)
 {
     窗口_主界面* w = 主窗口();
-    if (stateButton->text() == QLatin1String("停止"))
+    if (stateButton->text() == QStringLiteral("停止"))
         子程序_成绩报告();
     子程序_显示当前时间();
     w->透明标签遮盖->setEnabled(false);

@@ -131,7 +131,7 @@ void QuizWindow::停靠()
 
 void QuizWindow::开始停止()
 {
-    if (开始按钮->text() == QLatin1String("开始")) {
+    if (开始按钮->text() == QStringLiteral("开始")) {
         // Too few countries for a question: say so and stay idle rather than draw from nothing.
         if (当前记录数() < 最少记录数()) {
             platform::showMessageBox(

@@ -99,6 +99,9 @@ struct SoundPlayer::Impl {
     QByteArray tuneBytes; // the music streams from these bytes, so they live as long as it
     Mix_Music* music = nullptr;
     TuneMode mode = TuneMode::DoNotPlay;
+    // Started and not halted since. Knowing it spares most calls that take SDL's audio lock,
+    // which a MIDI decode holds for a while (see decodeLoop).
+    bool tuneStarted = false;
 
     // The sound channel, shared with the decoder thread. Lock order: this mutex, then SDL's
     // audio lock; the audio thread never takes this mutex.
@@ -139,9 +142,27 @@ struct SoundPlayer::Impl {
     {
         if (!music)
             return;
-        Mix_HaltMusic();
+        haltTune();
         Mix_FreeMusic(music);
         music = nullptr;
+    }
+
+    void startTune(int loops)
+    {
+        tuneStarted = Mix_PlayMusic(music, loops) == 0;
+    }
+
+    void haltTune()
+    {
+        if (tuneStarted)
+            Mix_HaltMusic();
+        tuneStarted = false;
+    }
+
+    bool tuneSounding() const
+    {
+        // A looping tune never ends by itself; a single pass does.
+        return tuneStarted && (mode == TuneMode::Loop || Mix_PlayingMusic());
     }
 
     void applyTuneMode(TuneMode previous)
@@ -150,15 +171,15 @@ struct SoundPlayer::Impl {
             return;
         switch (mode) {
         case TuneMode::DoNotPlay:
-            Mix_HaltMusic();
+            haltTune();
             break;
         case TuneMode::Loop:
-            if (previous != TuneMode::Loop || !Mix_PlayingMusic())
-                Mix_PlayMusic(music, -1);
+            if (previous != TuneMode::Loop || !tuneStarted)
+                startTune(-1);
             break;
         case TuneMode::Once:
-            if (previous != TuneMode::Once || !Mix_PlayingMusic())
-                Mix_PlayMusic(music, 0);
+            if (previous != TuneMode::Once || !tuneSounding())
+                startTune(0);
             break;
         }
     }
@@ -367,7 +388,7 @@ TuneMode SoundPlayer::tuneMode() const
 
 bool SoundPlayer::tuneSounding() const
 {
-    return d->open && d->music && d->mode != TuneMode::DoNotPlay && Mix_PlayingMusic();
+    return d->open && d->music && d->tuneSounding();
 }
 
 void SoundPlayer::play(const QByteArray& bytes, bool repeat)

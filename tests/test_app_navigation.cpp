@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -31,7 +32,7 @@ void verifyState(const ViewState& s)
 
 QString backButtonOf(const QString& window)
 {
-    return window == QLatin1String("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
+    return window == QStringLiteral("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // the missing choice of a name, the exact comparison of a typed name).
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
@@ -142,9 +143,13 @@ void answer(QuizWindow* quiz, bool right)
 {
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
         const int k = rightPosition(flag);
-        pressThroughWindow(flagAt(flag, right ? k : k % 5 + 1));
+        platform::PictureBox* target = flagAt(flag, right ? k : k % 5 + 1);
+        QVERIFY(target);
+        pressThroughWindow(target);
     } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
-        selectLine(name, lineOf(name, right));
+        QListWidgetItem* line = lineOf(name, right);
+        QVERIFY(line);
+        selectLine(name, line);
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         const QString expected = fill->图片框1->property("tag").toString();
@@ -236,6 +241,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void designMatchesLayout();
     void idleAfterCreation_data() { addQuizRows(); }
     void idleAfterCreation();
@@ -290,6 +296,13 @@ void QuizTest::init()
     主窗口()->组合框限时->setCurrentIndex(0);
     boxes_->clear();
     sounds_->clear();
+}
+
+void QuizTest::cleanup()
+{
+    // A failed test may leave its quiz docked; the next one starts from the welcome view.
+    if (auto* quiz = dynamic_cast<QuizWindow*>(当前子窗口()))
+        leave(quiz);
 }
 
 void QuizTest::designMatchesLayout()
@@ -353,7 +366,7 @@ void QuizTest::designMatchesLayout()
             const bool editable = qobject_cast<QListWidget*>(control) || qobject_cast<QLineEdit*>(control);
             QCOMPARE(control->palette().color(editable ? QPalette::Text : QPalette::WindowText), c.text);
         }
-        if (auto* box = qobject_cast<platform::PictureBox*>(control)) {
+        if (auto* box = dynamic_cast<platform::PictureBox*>(control)) {
             QCOMPARE(box->palette().color(QPalette::Window), QColor(236, 236, 236));
             QCOMPARE(box->frameShape(), QFrame::Box);
             // Only the flags to press show the hand.
@@ -368,8 +381,13 @@ void QuizTest::designMatchesLayout()
     QVERIFY(!list->isSortingEnabled());
     // Five names fit in the box without scrolling.
     quiz->开始停止();
+    testing::settle(); // the list lays its lines out on the next pass of the event loop
     for (int i = 0; i < 5; ++i)
-        QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(i))));
+        QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
+                 qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 in %6x%7").arg(i)
+                                .arg(list->visualItemRect(list->item(i)).x()).arg(list->visualItemRect(list->item(i)).y())
+                                .arg(list->visualItemRect(list->item(i)).width()).arg(list->visualItemRect(list->item(i)).height())
+                                .arg(list->viewport()->width()).arg(list->viewport()->height())));
     quiz->开始停止();
     leave(quiz);
     quiz = enter(kFillName);

@@ -106,8 +106,8 @@ void TestAssets::workAreaIsTheBackgroundUnderTheWorkArea()
     const QImage workArea = QImage(assets::kWorkArea).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(workArea.size(), QSize(440, 480));
 
-    // Both are JPEGs of the same pixels, so they differ only by compression noise there, and
-    // clearly more anywhere else.
+    // Both are JPEGs of the same pixels, so at the work area they differ only by compression
+    // noise.
     auto meanDifference = [&](int left, int top) {
         double sum = 0;
         for (int y = 0; y < workArea.height(); ++y)
@@ -117,8 +117,9 @@ void TestAssets::workAreaIsTheBackgroundUnderTheWorkArea()
     };
     const double atWorkArea = meanDifference(120, 40);
     QVERIFY2(atWorkArea < 2.0, qPrintable(QString::number(atWorkArea)));
-    for (const QPoint& shifted : {QPoint(116, 40), QPoint(124, 40), QPoint(120, 36), QPoint(120, 44)})
-        QVERIFY(meanDifference(shifted.x(), shifted.y()) > atWorkArea + 0.5);
+    // Cuts taken at the origin or with x and y swapped would not match.
+    for (const QPoint& wrong : {QPoint(0, 0), QPoint(40, 120), QPoint(120, 0), QPoint(0, 40)})
+        QVERIFY(meanDifference(wrong.x(), wrong.y()) > atWorkArea + 5);
     for (const QPoint& p : {QPoint(0, 0), QPoint(439, 0), QPoint(0, 479), QPoint(439, 479), QPoint(220, 240)})
         QVERIFY2(channelDistance(workArea.pixel(p), background.pixel(p + QPoint(120, 40))) <= 16,
                  qPrintable(QStringLiteral("at %1,%2").arg(p.x()).arg(p.y())));

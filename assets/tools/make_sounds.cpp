@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = argv[1];
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     if (!writeWav(dir + "/right.wav", rightChime()) || !writeWav(dir + "/wrong.wav", wrongBoing())) {
         std::fprintf(stderr, "make_sounds: cannot write into %s\n", dir.c_str());
         return 1;

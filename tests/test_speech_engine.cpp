@@ -1,0 +1,284 @@
+// The speech engine over the real espeak-ng, playing on SDL's dummy audio driver (real time, no
+// sound card). "Audio" here means samples synthesised and queued on the engine's own device.
+#include "speech/speech_engine.h"
+
+#include <SDL.h>
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QString kPrompt = QStringLiteral("您未选择国家，请您选择一个国家。");
+const QString kLongText = QStringLiteral("中华人民共和国，圣多美和普林西比，刚果（金），美国。");
+constexpr int kDeadlineMs = 10000; // generous for the sanitizer build; normally well under 1 s
+
+// Audio queued on every open SDL device. The engine does not expose its device; SDL numbers
+// devices from 2 upwards (1 is the legacy device), and this process opens no other.
+Uint32 queuedBytes()
+{
+    Uint32 total = 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+        total += SDL_GetQueuedAudioSize(id);
+    return total;
+}
+
+int hanCount(const QString& text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ? 1 : 0;
+    return n;
+}
+
+struct Event {
+    QString name, text;
+};
+
+} // namespace
+
+class SpeechEngineTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SpeechEngine> engine;
+    QList<Event> events;
+
+    std::unique_ptr<SpeechEngine> chineseEngine()
+    {
+        auto e = std::make_unique<SpeechEngine>();
+        if (e->initialise())
+            e->selectVoice(SpeechEngine::kChineseVoiceName);
+        return e;
+    }
+
+    // Speaks a text to its end and returns the samples it took, or -1 if it never ended.
+    long long samplesOf(const QString& text)
+    {
+        const long long before = engine->samplesProduced();
+        engine->speak(0, text);
+        if (!QTest::qWaitFor([this] { return !engine->isSpeaking(); }, kDeadlineMs))
+            return -1;
+        return engine->samplesProduced() - before;
+    }
+
+private slots:
+    void init()
+    {
+        engine = chineseEngine();
+        QVERIFY(engine->listVoices().size() > 1);
+        events.clear();
+        engine->setObserver([this](const QString& name, const QString& text) { events.append({name, text}); });
+    }
+
+    void cleanup() { engine.reset(); }
+
+    void voiceListNamesTheMandarinVoiceOnce()
+    {
+        const QStringList voices = engine->listVoices();
+        QCOMPARE(voices.count(SpeechEngine::kChineseVoiceName), 1);
+        QVERIFY(!voices.contains(QStringLiteral("Chinese (Mandarin, latin as Pinyin)")));
+        QVERIFY(voices.contains(QStringLiteral("Chinese (Mandarin, latin as English)")));
+        QVERIFY(!engine->selectVoice(QStringLiteral("microsoft simplified chinese"))); // exact match only
+        QVERIFY(engine->selectVoice(SpeechEngine::kChineseVoiceName));
+    }
+
+    void speakReturnsBeforeSynthesis()
+    {
+        engine->pauseSynthesis(true);
+        const long long before = engine->samplesProduced();
+        engine->speak(0, QStringLiteral("中国"));
+        QCOMPARE(engine->samplesProduced(), before);
+        QVERIFY(engine->isSpeaking());
+        QCOMPARE(engine->lastSpokenText(), QStringLiteral("中国"));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].name, QStringLiteral("speak"));
+        QCOMPARE(events[0].text, QStringLiteral("中国"));
+
+        engine->pauseSynthesis(false);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->samplesProduced() > before, kDeadlineMs);
+        QVERIFY(queuedBytes() > 0);
+        QVERIFY(engine->isSpeaking()); // the queued audio has not played out yet
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        QCOMPARE(queuedBytes(), Uint32(0));
+    }
+
+    void stopSilencesAndTheNextTextStandsAlone()
+    {
+        const long long alone = samplesOf(QStringLiteral("美国"));
+        QVERIFY(alone > 0);
+
+        engine->speak(0, kLongText);
+        QTRY_VERIFY_WITH_TIMEOUT(queuedBytes() > 0, kDeadlineMs);
+        engine->stop();
+        QVERIFY(!engine->isSpeaking());
+        QCOMPARE(queuedBytes(), Uint32(0));
+        const long long atStop = engine->samplesProduced();
+        QTest::qWait(50);
+        QCOMPARE(engine->samplesProduced(), atStop);
+        QCOMPARE(queuedBytes(), Uint32(0));
+
+        engine->speak(0, QStringLiteral("美国"));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        QCOMPARE(engine->samplesProduced() - atStop, alone);
+    }
+
+    void speakReplacesInsteadOfQueueing()
+    {
+        const long long alone = samplesOf(QStringLiteral("美国"));
+        engine->pauseSynthesis(true);
+        engine->speak(0, kLongText);
+        engine->speak(0, QStringLiteral("美国"));
+        const long long before = engine->samplesProduced();
+        engine->pauseSynthesis(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        QCOMPARE(engine->samplesProduced() - before, alone);
+
+        // Cut off in the middle of its audio, the first text leaves nothing behind either.
+        engine->speak(0, kLongText);
+        QTRY_VERIFY_WITH_TIMEOUT(queuedBytes() > 0, kDeadlineMs);
+        const long long cut = engine->samplesProduced();
+        engine->speak(0, QStringLiteral("美国"));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        QCOMPARE(engine->samplesProduced() - cut, alone);
+    }
+
+    void stopWithNothingSpokenChangesNothing()
+    {
+        engine->stop();
+        QVERIFY(!engine->isSpeaking());
+        QCOMPARE(engine->samplesProduced(), 0LL);
+        QCOMPARE(events.size(), 1); // the call is still reported
+        QCOMPARE(events[0].name, QStringLiteral("stop"));
+    }
+
+    void emptyTextSpeaksNothing()
+    {
+        engine->speak(0, kLongText);
+        QTRY_VERIFY_WITH_TIMEOUT(queuedBytes() > 0, kDeadlineMs);
+        engine->speak(0, QString());
+        const long long atEmpty = engine->samplesProduced();
+        QVERIFY(!engine->isSpeaking());
+        QCOMPARE(queuedBytes(), Uint32(0));
+        QTest::qWait(50);
+        QCOMPARE(engine->samplesProduced(), atEmpty);
+        QCOMPARE(engine->lastSpokenText(), QString());
+        QCOMPARE(events.last().name, QStringLiteral("speak"));
+    }
+
+    void mandarinSyllables_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("中国") << QStringLiteral("中国");
+        QTest::newRow("美国") << QStringLiteral("美国");
+        QTest::newRow("full-width brackets") << QStringLiteral("刚果（金）");
+        QTest::newRow("long name") << QStringLiteral("圣多美和普林西比");
+        QTest::newRow("prompt") << kPrompt;
+    }
+
+    void mandarinSyllables()
+    {
+        QFETCH(QString, text);
+        const QString phonemes = engine->phonemes(text);
+        QVERIFY2(!phonemes.contains(QStringLiteral("(en)")), qPrintable(phonemes));
+        // One syllable per character, each with its tone number and nothing spelled or counted.
+        static const QRegularExpression syllable(QStringLiteral("^[^\\d]+[1-5]{2,3}[^\\d]*$"));
+        QStringList syllables;
+        for (QString token : phonemes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            token.remove(QStringLiteral("_|"));
+            token.remove(QLatin1Char('|'));
+            if (!token.isEmpty())
+                syllables << token;
+        }
+        QCOMPARE(syllables.size(), hanCount(text));
+        for (const QString& s : syllables)
+            QVERIFY2(syllable.match(s).hasMatch(), qPrintable(phonemes));
+    }
+
+    void bracketedNameIsSynthesised()
+    {
+        QVERIFY(samplesOf(QStringLiteral("刚果（金）")) > samplesOf(QStringLiteral("刚果")));
+    }
+
+    void volumeAndRateClamp_data()
+    {
+        QTest::addColumn<int>("volumeIn");
+        QTest::addColumn<int>("volumeOut");
+        QTest::addColumn<int>("rateIn");
+        QTest::addColumn<int>("rateOut");
+        QTest::newRow("inside") << 55 << 55 << -2 << -2;
+        QTest::newRow("ends") << 0 << 0 << 10 << 10;
+        QTest::newRow("below") << -5 << 0 << -11 << -10;
+        QTest::newRow("above") << 150 << 100 << 99 << 10;
+    }
+
+    void volumeAndRateClamp()
+    {
+        QCOMPARE(engine->volume(), 100); // the engine's own defaults until set
+        QCOMPARE(engine->rate(), 0);
+        QFETCH(int, volumeIn);
+        QFETCH(int, rateIn);
+        engine->setVolume(volumeIn);
+        engine->setRate(rateIn);
+        QTEST(engine->volume(), "volumeOut");
+        QTEST(engine->rate(), "rateOut");
+    }
+
+    void rateChangesTheSpeed()
+    {
+        engine->setRate(10);
+        const long long fast = samplesOf(QStringLiteral("中国"));
+        engine->setRate(0);
+        const long long normal = samplesOf(QStringLiteral("中国"));
+        engine->setRate(-10);
+        const long long slow = samplesOf(QStringLiteral("中国"));
+        QVERIFY2(fast < normal && normal < slow,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(fast).arg(normal).arg(slow)));
+        // Muted speech is still synthesised in full.
+        engine->setRate(0);
+        engine->setVolume(0);
+        QCOMPARE(samplesOf(QStringLiteral("中国")), normal);
+    }
+
+    void enginesOneAfterAnother()
+    {
+        // Only one engine at a time drives the library.
+        SpeechEngine second;
+        QVERIFY(!second.initialise());
+        QVERIFY(second.listVoices().isEmpty());
+        second.speak(0, QStringLiteral("中国"));
+        QVERIFY(!second.isSpeaking());
+
+        engine.reset();
+        for (int round = 0; round < 2; ++round) {
+            engine = chineseEngine();
+            QVERIFY(engine->listVoices().contains(SpeechEngine::kChineseVoiceName));
+            QVERIFY(engine->phonemes(QStringLiteral("中国")).contains(QStringLiteral("uo35")));
+            QVERIFY(samplesOf(QStringLiteral("中国")) > 0);
+        }
+        // A fresh engine starts from espeak-ng's default voice, not the last one selected.
+        engine = std::make_unique<SpeechEngine>();
+        QVERIFY(engine->initialise());
+        QVERIFY(engine->phonemes(QStringLiteral("hello")).contains(QStringLiteral("l")));
+        QVERIFY(!engine->phonemes(QStringLiteral("hello")).contains(QStringLiteral("55")));
+    }
+
+    void withoutAudioDeviceSynthesisStillRuns()
+    {
+        engine.reset(); // the audio subsystem closes with the last user
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        engine = chineseEngine();
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        const long long before = engine->samplesProduced();
+        engine->speak(0, QStringLiteral("中国"));
+        QTRY_VERIFY_WITH_TIMEOUT(engine->samplesProduced() > before, kDeadlineMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        QCOMPARE(queuedBytes(), Uint32(0));
+        engine->stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(SpeechEngineTest)
+#include "test_speech_engine.moc"
