@@ -68,6 +68,31 @@ void BM_SelectEveryCountry(benchmark::State& state)
 }
 BENCHMARK(BM_SelectEveryCountry)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The flag with the most detailed coat of arms in the set, chosen again and again.
+void BM_SelectHeaviestFlag(benchmark::State& state)
+{
+    if (!programRunning(state))
+        return;
+    auto* window = new 窗口_学知识();
+    QListWidget* list = window->列表框_全部国名;
+    CountryDatabase& db = 国家数据库();
+    int row = 0;
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        if (db.readText(字段::代码) == QLatin1String("rs"))
+            row = db.recordNumber() - 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->clearSelection();
+        state.ResumeTiming();
+        list->setCurrentRow(row);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(list->item(row)->text().toStdString());
+    朗读对象->stop();
+    delete window;
+}
+BENCHMARK(BM_SelectHeaviestFlag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -265,15 +265,9 @@ void makeBorderlessDraggable(QWidget* window)
 void shapeToPicture(QWidget* window, const QImage& picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QImage maskImage(rgb.size(), QImage::Format_Mono);
-    maskImage.fill(0);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            if ((line[x] & 0xFFFFFF) != 0xFFFFFF)
-                maskImage.setPixel(x, y, 1);
-    }
-    window->setMask(QBitmap::fromImage(maskImage));
+    // In the mask white comes out as color0, which QBitmap treats as cut away.
+    const QImage mask = rgb.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor);
+    window->setMask(QBitmap::fromImage(mask));
 }
 
 } // namespace platform

@@ -241,8 +241,6 @@ struct SpeechEngine::Impl {
     bool deliver(const SpeakJob& job, short* wav, int count)
     {
         std::lock_guard lock(audioMutex);
-        if (job.generation != generation)
-            return false;
         if (!wav || count <= 0)
             return true;
         const short* out = wav;

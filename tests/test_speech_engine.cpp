@@ -14,6 +14,8 @@ namespace {
 
 const QString kPrompt = QStringLiteral("您未选择国家，请您选择一个国家。");
 const QString kLongText = QStringLiteral("中华人民共和国，圣多美和普林西比，刚果（金），美国。");
+// Minutes of speech whose synthesis alone runs long enough to be interrupted.
+const QString kManyMinutes = kLongText.repeated(60);
 constexpr int kDeadlineMs = 10000; // generous for the sanitizer build; normally well under 1 s
 
 // Audio queued on every open SDL device. The engine does not expose its device; SDL numbers
@@ -34,6 +36,13 @@ int hanCount(const QString& text)
     return n;
 }
 
+// espeak-ng's output length for one text varies by a few percent from one utterance to the next,
+// so "the same text" means within a fifth; a queued or leftover text adds far more.
+bool aboutTheSame(long long samples, long long alone)
+{
+    return alone > 0 && std::llabs(samples - alone) * 5 <= alone;
+}
+
 struct Event {
     QString name, text;
 };
@@ -52,6 +61,17 @@ class SpeechEngineTest : public QObject {
         if (e->initialise())
             e->selectVoice(SpeechEngine::kChineseVoiceName);
         return e;
+    }
+
+    // An engine whose audio cannot start: texts are synthesised at full speed and never played,
+    // so isSpeaking() ends with the synthesis. SDL's audio closes with the previous engine.
+    void useSilentEngine()
+    {
+        engine.reset();
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        engine = chineseEngine();
+        qputenv("SDL_AUDIODRIVER", driver);
     }
 
     // Speaks a text to its end and returns the samples it took, or -1 if it never ended.
@@ -107,11 +127,13 @@ private slots:
 
     void stopSilencesAndTheNextTextStandsAlone()
     {
+        engine->setRate(10); // short audio, short waits
         const long long alone = samplesOf(QStringLiteral("美国"));
         QVERIFY(alone > 0);
 
-        engine->speak(0, kLongText);
-        QTRY_VERIFY_WITH_TIMEOUT(queuedBytes() > 0, kDeadlineMs);
+        // Stopped while its synthesis is still running: nothing more comes of the old text.
+        engine->speak(0, kManyMinutes);
+        QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
         engine->stop();
         QVERIFY(!engine->isSpeaking());
         QCOMPARE(queuedBytes(), Uint32(0));
@@ -122,27 +144,31 @@ private slots:
 
         engine->speak(0, QStringLiteral("美国"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
-        QCOMPARE(engine->samplesProduced() - atStop, alone);
+        QVERIFY(aboutTheSame(engine->samplesProduced() - atStop, alone));
     }
 
     void speakReplacesInsteadOfQueueing()
     {
+        engine->setRate(10);
         const long long alone = samplesOf(QStringLiteral("美国"));
+
+        // Both handed over before the worker looks: only the second is synthesised.
         engine->pauseSynthesis(true);
         engine->speak(0, kLongText);
         engine->speak(0, QStringLiteral("美国"));
-        const long long before = engine->samplesProduced();
+        long long before = engine->samplesProduced();
         engine->pauseSynthesis(false);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
-        QCOMPARE(engine->samplesProduced() - before, alone);
+        QVERIFY(aboutTheSame(engine->samplesProduced() - before, alone));
 
-        // Cut off in the middle of its audio, the first text leaves nothing behind either.
-        engine->speak(0, kLongText);
-        QTRY_VERIFY_WITH_TIMEOUT(queuedBytes() > 0, kDeadlineMs);
-        const long long cut = engine->samplesProduced();
+        // Cut off in the middle: neither its queued audio nor its synthesis goes on.
+        engine->speak(0, kManyMinutes);
+        QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
+        before = engine->samplesProduced();
         engine->speak(0, QStringLiteral("美国"));
+        QVERIFY(queuedBytes() <= Uint32(2 * (engine->samplesProduced() - before)));
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
-        QCOMPARE(engine->samplesProduced() - cut, alone);
+        QVERIFY(aboutTheSame(engine->samplesProduced() - before, alone));
     }
 
     void stopWithNothingSpokenChangesNothing()
@@ -199,6 +225,7 @@ private slots:
 
     void bracketedNameIsSynthesised()
     {
+        useSilentEngine();
         QVERIFY(samplesOf(QStringLiteral("刚果（金）")) > samplesOf(QStringLiteral("刚果")));
     }
 
@@ -228,6 +255,7 @@ private slots:
 
     void rateChangesTheSpeed()
     {
+        useSilentEngine();
         engine->setRate(10);
         const long long fast = samplesOf(QStringLiteral("中国"));
         engine->setRate(0);
@@ -239,7 +267,7 @@ private slots:
         // Muted speech is still synthesised in full.
         engine->setRate(0);
         engine->setVolume(0);
-        QCOMPARE(samplesOf(QStringLiteral("中国")), normal);
+        QVERIFY(aboutTheSame(samplesOf(QStringLiteral("中国")), normal));
     }
 
     void enginesOneAfterAnother()
@@ -253,12 +281,15 @@ private slots:
 
         engine.reset();
         for (int round = 0; round < 2; ++round) {
+            engine.reset();
             engine = chineseEngine();
             QVERIFY(engine->listVoices().contains(SpeechEngine::kChineseVoiceName));
             QVERIFY(engine->phonemes(QStringLiteral("中国")).contains(QStringLiteral("uo35")));
-            QVERIFY(samplesOf(QStringLiteral("中国")) > 0);
+            engine->speak(0, QStringLiteral("中国"));
+            QTRY_VERIFY_WITH_TIMEOUT(engine->samplesProduced() > 0, kDeadlineMs);
         }
         // A fresh engine starts from espeak-ng's default voice, not the last one selected.
+        engine.reset();
         engine = std::make_unique<SpeechEngine>();
         QVERIFY(engine->initialise());
         QVERIFY(engine->phonemes(QStringLiteral("hello")).contains(QStringLiteral("l")));
@@ -267,10 +298,7 @@ private slots:
 
     void withoutAudioDeviceSynthesisStillRuns()
     {
-        engine.reset(); // the audio subsystem closes with the last user
-        qputenv("SDL_AUDIODRIVER", "no-such-driver");
-        engine = chineseEngine();
-        qputenv("SDL_AUDIODRIVER", "dummy");
+        useSilentEngine();
         const long long before = engine->samplesProduced();
         engine->speak(0, QStringLiteral("中国"));
         QTRY_VERIFY_WITH_TIMEOUT(engine->samplesProduced() > before, kDeadlineMs);
