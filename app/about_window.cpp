@@ -13,6 +13,15 @@
 #include <QTimer>
 
 namespace {
+// Ming at 13 to 14 pixels is drawn from the font's own bitmaps, like the Windows 宋体 the
+// design was made with: antialiased, its hairline strokes fade into the cyan panel.
+QFont crispMing(int pixelHeight)
+{
+    QFont font = platform::fontOf(QStringLiteral("宋体"), pixelHeight);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geometry, QColor color)
 {
     auto* l = new platform::TransparentLabel(parent);
@@ -46,12 +55,12 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     画板1->setGeometry(85, 130, 275, 130);
 
     标签1 = label(画板1, "标签1", {5, 12, 264, 300}, QColor(255, 80, 128));
-    标签1->setFont(platform::fontOf(QStringLiteral("宋体"), 14));
+    标签1->setFont(crispMing(14));
     标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签1->setWordWrap(true);
 
     标签3 = label(this, "标签3", {64, 312, 264, 70}, QColor(0, 0, 255));
-    标签3->setFont(platform::fontOf(QStringLiteral("宋体"), 13));
+    标签3->setFont(crispMing(13));
     标签3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签3->setWordWrap(true);
     标签3->setText(窗口_启动画面::工作组文字());

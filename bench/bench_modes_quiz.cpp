@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
+#include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "platform/sound_player.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,6 +65,12 @@ QuizWindow* enterQuiz(const QString& modeButton, const QString& window, benchmar
         state.SkipWithError("the quiz window did not open");
         return nullptr;
     }
+    // The flags are drawn ahead while the player reads the idle window; time that too.
+    const auto opened = Clock::now();
+    while (!quiz::flagsPrepared() && Clock::now() - opened < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::chrono::duration<double, std::milli> warm = Clock::now() - opened;
+    state.counters["flags_ready_ms"] = warm.count();
     quiz->开始停止(); // start a run
     return quiz;
 }
@@ -209,8 +217,8 @@ int main(int argc, char** argv)
         ScriptedBoxes boxes; // reports and the missing-voice question
         ProgramRun run;
         run.start();
-        if (主窗口())
-            QTest::qWaitForWindowExposed(主窗口());
+        if (主窗口() && !QTest::qWaitForWindowExposed(主窗口()))
+            std::fprintf(stderr, "the main window was never shown\n");
         benchmark::RunSpecifiedBenchmarks();
     }
     printSummary();

@@ -34,15 +34,14 @@
     connect(按钮_答题, &QPushButton::clicked, this, [this] { 按钮_答题_被单击(); });
 
     停靠();
+    prepareFlagsFor(图片框1);
     子程序_填国名复位();
 }
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    CountryDatabase& db = 国家数据库();
-    db.goTo(platform::randomBetween(1, 当前记录数()));
-    图片框1->setPictureBytes(db.readBytes(字段::国旗图片));
-    图片框1->setProperty("tag", db.readText(字段::中文名));
+    quiz::showFlag(图片框1, platform::randomBetween(1, 当前记录数()));
+    图片框1->setProperty("tag", 国家数据库().readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);
     编辑框_名称->clear();

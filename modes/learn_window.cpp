@@ -95,6 +95,9 @@ void 窗口_学知识::设计控件()
 
     列表框_全部国名 = placed(new QListWidget(this), "列表框_全部国名", 15, 55, 120, 408);
     列表框_全部国名->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long name ends in an ellipsis; it is shown in full under the flag once chosen.
+    列表框_全部国名->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    列表框_全部国名->setTextElideMode(Qt::ElideRight);
     QPalette listColours = 列表框_全部国名->palette();
     listColours.setColor(QPalette::Base, QColor(236, 236, 236));
     listColours.setColor(QPalette::Text, QColor(0, 0, 255));

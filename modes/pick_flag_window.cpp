@@ -35,6 +35,7 @@
     透明标签1->setGeometry(0, 224, 440, 112);
 
     停靠();
+    prepareFlagsFor(图片框1);
     子程序_转移图片框事件();
     子程序_选国旗复位();
 }
@@ -61,10 +62,8 @@ void 窗口_选国旗::子程序_选国旗出题()
     CountryDatabase& db = 国家数据库();
     QList<int> a;
     子程序_抽取五个记录号(a, 当前记录数());
-    for (int i = 1; i <= 5; ++i) {
-        db.goTo(a[i - 1]);
-        图片框(QString::number(i))->setPictureBytes(db.readBytes(字段::国旗图片));
-    }
+    for (int i = 1; i <= 5; ++i)
+        quiz::showFlag(图片框(QString::number(i)), a[i - 1]);
     const int k = platform::randomBetween(1, 5);
     db.goTo(a[k - 1]);
     标签2->setText(db.readText(字段::中文名));

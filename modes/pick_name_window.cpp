@@ -53,6 +53,7 @@ const int kLines = 5;
     connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });
 
     停靠();
+    prepareFlagsFor(图片框1);
     子程序_选国名复位();
 }
 
@@ -77,9 +78,8 @@ void 窗口_选国名::子程序_选国名出题()
         列表框1->addItem(line);
     }
     const int k = platform::randomBetween(1, 5);
-    db.goTo(a[k - 1]);
     图片框1->setProperty("tag", QString::number(a[k - 1]));
-    图片框1->setPictureBytes(db.readBytes(字段::国旗图片));
+    quiz::showFlag(图片框1, a[k - 1]);
     透明标签1->setText(QStringLiteral("请选择一个国名，并按[答题]"));
     按钮国名答题->setEnabled(true);
     按钮国名答题->setFocus();

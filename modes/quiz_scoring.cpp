@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
+#include "modes/flag_cache.h"
 #include "platform/fonts.h"
 #include "platform/gui_thread.h"
 #include "platform/message_box.h"
@@ -85,6 +86,16 @@ platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QR
     return box;
 }
 
+QSize pixelSizeOf(const platform::PictureBox* box)
+{
+    return box->contentsRect().size() * box->devicePixelRatioF();
+}
+
+void showFlag(platform::PictureBox* box, int record)
+{
+    box->setPictureBytes(flagFor(record, pixelSizeOf(box)));
+}
+
 void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette p = widget->palette();
@@ -122,6 +133,16 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     connect(时钟1, &QTimer::timeout, this, [this] { 子程序_倒计时(时钟1, [this] { 开始停止(); }); });
     connect(开始按钮, &QPushButton::clicked, this, [this] { 开始停止(); });
     connect(返回按钮, &QPushButton::clicked, this, [this] { 返回(); });
+}
+
+QuizWindow::~QuizWindow()
+{
+    quiz::stopPreparingFlags();
+}
+
+void QuizWindow::prepareFlagsFor(const platform::PictureBox* box)
+{
+    quiz::prepareFlags(quiz::pixelSizeOf(box));
 }
 
 void QuizWindow::停靠()

@@ -23,6 +23,9 @@ void 子程序_倒计时(QTimer* timer, const std::function<void()>& startStop);
 // "停止". Each quiz supplies only its question and reset routines.
 class QuizWindow : public QWidget {
 public:
+    // Leaving the quiz ends the drawing of flags ahead.
+    ~QuizWindow() override;
+
     // Start/stop handler; also the time-up entry of the countdown.
     void 开始停止();
     // Back handler.
@@ -38,6 +41,8 @@ protected:
                const QString& backButtonName);
     // Called by the subclass at the end of its created handler: docks the window.
     void 停靠();
+    // Has the flags drawn ahead for boxes of this one's size.
+    void prepareFlagsFor(const platform::PictureBox* box);
 
     virtual void 出题() = 0;
     virtual void 复位() = 0;
@@ -54,4 +59,8 @@ namespace quiz {
 // A flag box: single-line border on light grey, the picture scaled to fit, no picture yet.
 platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QRect& place);
 void setTextColor(QWidget* widget, const QColor& color);
+// The size in device pixels a box draws its picture at.
+QSize pixelSizeOf(const platform::PictureBox* box);
+// Shows the record's flag in the box; leaves the database on that record.
+void showFlag(platform::PictureBox* box, int record);
 } // namespace quiz

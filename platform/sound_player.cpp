@@ -249,9 +249,9 @@ struct SoundPlayer::Impl {
     }
 
     // Decoding holds no lock of ours, so play() and stop() go on meanwhile; a result that a
-    // later play() or stop() has made stale is thrown away. (SDL_mixer does hold its audio
-    // lock while rendering, so a mixer call made meanwhile waits for the render, a fraction
-    // of a second even for a long anthem.)
+    // later play() or stop() has made stale is thrown away. SDL_mixer does hold its audio
+    // lock while it renders MIDI (about half a second for a minute of anthem on an idle
+    // machine): the mixer pauses, and a mixer call made meanwhile waits for the render.
     void decodeLoop()
     {
         std::unique_lock lock(mutex);
@@ -352,6 +352,8 @@ void SoundPlayer::close()
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit(); // also frees SDL's hints; nobody else in the process uses SDL
     d->open = false;
 }
 

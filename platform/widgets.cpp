@@ -75,38 +75,52 @@ bool looksLikeSvg(const QByteArray& bytes)
 }
 } // namespace
 
-QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
+QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
 {
-    if (bytes.isEmpty() || box.isEmpty())
+    if (bytes.isEmpty() || pixelBox.isEmpty())
         return {};
-    const QSize pixelBox = box * dpr;
-    QImage image;
     if (looksLikeSvg(bytes)) {
         QSvgRenderer renderer(bytes);
         if (!renderer.isValid())
             return {};
-        QSizeF natural = renderer.viewBoxF().size();
+        // Drawn as a browser draws it: the width and height give the proportions, and the
+        // viewBox is fitted into them, centred. Several flags (Armenia, Honduras, the UAE)
+        // have a viewBox of other proportions and draw beyond it to fill the picture.
+        QRectF viewBox = renderer.viewBoxF();
+        QSizeF natural = renderer.defaultSize();
         if (natural.isEmpty())
-            natural = renderer.defaultSize();
+            natural = viewBox.size();
+        if (viewBox.isEmpty())
+            viewBox = QRectF(QPointF(0, 0), natural);
         if (natural.isEmpty())
             return {};
         const QSize target = natural.scaled(pixelBox, Qt::KeepAspectRatio).toSize();
         if (target.isEmpty())
             return {};
-        image = QImage(target, QImage::Format_ARGB32_Premultiplied);
+        const qreal scale = qMin(target.width() / viewBox.width(), target.height() / viewBox.height());
+        const QSizeF shown = viewBox.size() * scale;
+        QImage image(target, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(target)));
-    } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer);
-        QImage source = reader.read();
-        if (source.isNull())
-            return {};
-        image = source.scaled(pixelBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        renderer.render(&painter, QRectF(QPointF((target.width() - shown.width()) / 2,
+                                                 (target.height() - shown.height()) / 2), shown));
+        return image;
     }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QImage source = reader.read();
+    if (source.isNull())
+        return {};
+    return source.scaled(pixelBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
+{
+    const QImage image = renderPictureImage(bytes, box * dpr);
+    if (image.isNull())
+        return {};
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;

@@ -82,6 +82,8 @@ private:
 
 // Decodes picture bytes (SVG or raster) to a pixmap of the given size, proportions kept.
 QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
+// The same as an image of at most pixelBox device pixels; safe on a worker thread.
+QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
 
 // Makes a top-level window borderless and lets the player drag it by any point.
 void makeBorderlessDraggable(QWidget* window);

@@ -220,8 +220,15 @@ struct SpeechEngine::Impl {
             loadedWordsPerMinute = job.wordsPerMinute;
         }
         SynthTarget target{this, &job};
-        espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                             espeakCHARS_UTF8, nullptr, &target);
+        const espeak_ng_STATUS status =
+            espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER,
+                                 0, espeakCHARS_UTF8, nullptr, &target);
+        if (status == ENS_SPEECH_STOPPED) {
+            // An abandoned text leaves its unread rest in espeak-ng's reader, and the next phoneme
+            // query would start with it. Running an empty text to its end resets the reader; its
+            // few samples of silence go nowhere.
+            espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        }
     }
 
     struct SynthTarget {
@@ -229,18 +236,21 @@ struct SpeechEngine::Impl {
         const SpeakJob* job;
     };
 
-    // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text.
+    // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text. Chunks
+    // without a target are discarded.
     static int onSynthesised(short* wav, int count, espeak_EVENT* events)
     {
         auto* target = events ? static_cast<SynthTarget*>(events->user_data) : nullptr;
         if (!target)
-            return 1;
+            return 0;
         return target->engine->deliver(*target->job, wav, count) ? 0 : 1;
     }
 
     bool deliver(const SpeakJob& job, short* wav, int count)
     {
         std::lock_guard lock(audioMutex);
+        if (job.generation != generation)
+            return false;
         if (!wav || count <= 0)
             return true;
         const short* out = wav;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,12 @@ platform::TransparentLabel* endMark(QWidget* parent, const char* name, QRect geo
     auto* label = placed(new platform::TransparentLabel(parent), name, geometry.x(), geometry.y(),
                          geometry.width(), geometry.height());
     label->setText(QString::fromUtf8(caption));
+    // The designed widths were made for a narrower font; the marks must not lose a digit,
+    // and the right-hand one stays clear of the group box's frame.
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    const int overflow = label->x() + label->width() - (parent->width() - 2);
+    if (overflow > 0)
+        label->move(label->x() - overflow, label->y());
     return label;
 }
 

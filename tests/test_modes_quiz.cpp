@@ -8,6 +8,7 @@
 #include "assets/assets.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
+#include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "platform/widgets.h"
@@ -78,15 +79,30 @@ int recordNamed(const QString& name)
     return 0;
 }
 
-// True when the box shows exactly the flag of the record, drawn the way the box draws it.
+// True when the box shows the flag of the record as the box draws it from the stored SVG.
+// A flag drawn ahead differs at most by rounding in its half-transparent edge pixels.
 bool showsFlagOf(platform::PictureBox* box, int record)
 {
     CountryDatabase& db = 国家数据库();
     if (!box->hasPicture() || !db.goTo(record))
         return false;
-    const QPixmap expected =
-        platform::renderPicture(db.readBytes(字段::国旗图片), box->contentsRect().size(), box->devicePixelRatioF());
-    return box->picture().toImage() == expected.toImage();
+    const QImage expected =
+        platform::renderPicture(db.readBytes(字段::国旗图片), box->contentsRect().size(), box->devicePixelRatioF())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = box->picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != expected.size())
+        return false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            if (qAbs(qAlpha(a) - qAlpha(b)) > 2 || (qAlpha(a) > 32 && (qAbs(qRed(a) - qRed(b)) > 8 ||
+                                                                       qAbs(qGreen(a) - qGreen(b)) > 8 ||
+                                                                       qAbs(qBlue(a) - qBlue(b)) > 8)))
+                return false;
+        }
+    }
+    return true;
 }
 
 QPoint inMainWindow(QWidget* control)
@@ -264,6 +280,8 @@ private slots:
     void fullWidthFormsAreNotFolded();
     void editBoxTakesInputMethodAndLimit();
     void timeUpWhileTypingDiscardsText();
+    void everyFlagKeepsItsShape_data();
+    void everyFlagKeepsItsShape();
     void longRun_data() { addQuizRows(); }
     void longRun();
 
@@ -771,6 +789,39 @@ void QuizTest::timeUpWhileTypingDiscardsText()
     QCOMPARE(boxes_->count(), 1);
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：00\r\n错误：00")));
     verifyIdle(quiz);
+    leave(quiz);
+}
+
+void QuizTest::everyFlagKeepsItsShape_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("80 x 80 boxes") << kPickFlag;
+    QTest::newRow("128 x 128 box") << kFillName;
+}
+
+// Every country's flag shows whole and undistorted (4:3, as the flag set draws them), both
+// straight from its SVG and once drawn ahead.
+void QuizTest::everyFlagKeepsItsShape()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    auto* box = quiz->findChild<platform::PictureBox*>(QStringLiteral("图片框1"));
+    const int n = 国家数据库().recordCount();
+    QVERIFY(n > 150);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int r = 1; r <= n; ++r) {
+            quiz::showFlag(box, r);
+            const QSize shown = box->picture().size();
+            const int width = box->contentsRect().width();
+            QVERIFY2(shown.width() == width && qAbs(shown.height() - width * 3 / 4) <= 1,
+                     qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
+            QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
+        }
+        for (int i = 0; i < 3000 && !quiz::flagsPrepared(); ++i)
+            QTest::qWait(10);
+        QVERIFY(quiz::flagsPrepared());
+    }
+    box->clearPicture();
     leave(quiz);
 }
 

@@ -130,6 +130,7 @@ private slots:
         engine->setRate(10); // short audio, short waits
         const long long alone = samplesOf(QStringLiteral("美国"));
         QVERIFY(alone > 0);
+        const QString china = engine->phonemes(QStringLiteral("中国"));
 
         // Stopped while its synthesis is still running: nothing more comes of the old text.
         engine->speak(0, kManyMinutes);
@@ -141,6 +142,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(engine->samplesProduced(), atStop);
         QCOMPARE(queuedBytes(), Uint32(0));
+        QCOMPARE(engine->phonemes(QStringLiteral("中国")), china); // no rest of the old text
 
         engine->speak(0, QStringLiteral("美国"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);

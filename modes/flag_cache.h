@@ -1,0 +1,23 @@
+#pragma once
+// Flags drawn ahead of time for the quiz boxes. A few flags carry a coat of arms that takes
+// tens of milliseconds to draw from its SVG (the Dominican Republic's about 90 ms), too long
+// between a press and the next question. While a quiz window is open, a worker thread draws
+// every country's flag for the window's box size; a question then hands the box a finished
+// picture. A flag not drawn yet is shown from its stored SVG, as before.
+#include <QByteArray>
+#include <QSize>
+
+namespace quiz {
+
+// Starts drawing the flags of the current database for boxes of this inner pixel size.
+// Flags already drawn from the same stored bytes are kept. GUI thread.
+void prepareFlags(const QSize& pixelSize);
+// True once every flag asked for by the last prepareFlags is drawn.
+bool flagsPrepared();
+// Stops the drawing, waiting for the flag in hand; what is drawn stays.
+void stopPreparingFlags();
+// Goes to the record and returns its flag as picture bytes for a box of that inner pixel
+// size: the finished picture when there is one, else the stored SVG. GUI thread.
+QByteArray flagFor(int record, const QSize& pixelSize);
+
+} // namespace quiz
