@@ -10,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -121,7 +120,9 @@ struct SoundPlayer::Impl {
     };
     std::optional<Job> job;
     bool quitting = false;
-    std::thread decoder;
+    // An SDL thread rather than std::thread: SDL frees the per-thread error text it keeps
+    // only when one of its own threads ends.
+    SDL_Thread* decoder = nullptr;
 
     void notify(const SoundEvent& event)
     {
@@ -243,8 +244,18 @@ struct SoundPlayer::Impl {
     {
         job = std::move(next);
         pending = true;
-        if (!decoder.joinable())
-            decoder = std::thread([this] { decodeLoop(); });
+        if (!decoder) {
+            decoder = SDL_CreateThread(
+                [](void* impl) {
+                    static_cast<Impl*>(impl)->decodeLoop();
+                    return 0;
+                },
+                "sound decoder", this);
+        }
+        if (!decoder) { // no thread to be had: the sound stays silent
+            job.reset();
+            pending = false;
+        }
         wake.notify_one();
     }
 
@@ -288,8 +299,9 @@ struct SoundPlayer::Impl {
             pending = false;
         }
         wake.notify_all();
-        if (decoder.joinable())
-            decoder.join();
+        if (decoder)
+            SDL_WaitThread(decoder, nullptr);
+        decoder = nullptr;
         quitting = false;
     }
 };
@@ -353,7 +365,7 @@ void SoundPlayer::close()
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit(); // also frees SDL's hints; nobody else in the process uses SDL
+        SDL_Quit(); // frees what SDL keeps beyond its subsystems, such as hints
     d->open = false;
 }
 
