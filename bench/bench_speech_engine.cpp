@@ -78,17 +78,19 @@ void BM_SpeakToFirstAudio(benchmark::State& state)
 }
 BENCHMARK(BM_SpeakToFirstAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
+// The median, the 99th percentile and the worst call; on a shared machine the worst of a million
+// calls is mostly the scheduler, so the target is judged by the 99th percentile.
 void report(const char* what, std::vector<double> ms, double targetMs)
 {
     if (ms.empty()) {
-        std::printf("%-28s no measurements\n", what);
+        std::printf("%-24s no measurements\n", what);
         return;
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
-    const double worst = ms.back();
-    std::printf("%-28s median %.3f ms, worst %.3f ms, target <= %.0f ms: %s\n", what, median, worst,
-                targetMs, worst <= targetMs ? "met" : (median <= targetMs ? "met by the median" : "MISSED"));
+    const double p99 = ms[ms.size() * 99 / 100];
+    std::printf("%-24s median %.4f ms, 99%% %.4f ms, worst %.3f ms (%zu runs), target <= %.0f ms: %s\n",
+                what, median, p99, ms.back(), ms.size(), targetMs, p99 <= targetMs ? "met" : "MISSED");
 }
 
 } // namespace

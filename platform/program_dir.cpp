@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -14,10 +15,27 @@ QString& overrideDir()
     return dir;
 }
 
+constexpr QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+// Root passes every access check, so the permission bits are asked too: a directory or file
+// nobody may write is meant to stay as it is, the same rule writeIniKey follows.
 bool directoryWritable(const QString& dir)
 {
+    if (!(QFileInfo(dir).permissions() & writeBits))
+        return false;
     QTemporaryFile probe(dir + QStringLiteral("/.orvanta-write-test-XXXXXX"));
     return probe.open();
+}
+
+// Whether writeIniKey can save at this path: it replaces the file through a temporary file
+// beside it, so the directory must be writable even when the file already is.
+bool canSaveAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!directoryWritable(info.absolutePath()))
+        return false;
+    return !info.exists()
+           || (info.isFile() && info.isReadable() && info.isWritable() && (info.permissions() & writeBits));
 }
 } // namespace
 
@@ -47,13 +65,17 @@ bool fileExists(const QString& path)
 QString settingsFilePath(const QString& fileName)
 {
     const QString inProgramDir = programPath(fileName);
-    if (fileExists(inProgramDir) ? QFileInfo(inProgramDir).isWritable()
-                                 : directoryWritable(programDirectory()))
+    if (canSaveAt(inProgramDir))
         return inProgramDir;
-    QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                        + QStringLiteral("/orvanta");
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                              + QStringLiteral("/orvanta");
     QDir().mkpath(configDir);
-    return QDir::toNativeSeparators(configDir + QDir::separator() + fileName);
+    const QString inConfigDir = QDir::toNativeSeparators(configDir + QDir::separator() + fileName);
+    // Settings saved in the program directory that this user cannot change are carried over
+    // once, so they stay in force; later runs keep what the user saved here.
+    if (fileExists(inProgramDir) && !QFileInfo::exists(inConfigDir) && QFile::copy(inProgramDir, inConfigDir))
+        QFile::setPermissions(inConfigDir, QFile::permissions(inConfigDir) | QFile::ReadOwner | QFile::WriteOwner);
+    return inConfigDir;
 }
 
 } // namespace platform

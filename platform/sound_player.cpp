@@ -364,8 +364,6 @@ void SoundPlayer::close()
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit(); // frees what SDL keeps beyond its subsystems, such as hints
     d->open = false;
 }
 

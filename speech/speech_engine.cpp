@@ -74,6 +74,7 @@ struct SpeechEngine::Impl {
     bool ownsLibrary = false;
     bool audioStarted = false;
     QStringList voiceNames;
+    QStringList withheldVoices; // tests: voices to report as not installed
     QHash<QString, QByteArray> voiceIdentifiers; // listed name -> espeak-ng identifier
     QByteArray selectedVoice;
     int volume = 100;
@@ -333,7 +334,15 @@ bool SpeechEngine::initialise()
 
 QStringList SpeechEngine::listVoices() const
 {
-    return d->voiceNames;
+    QStringList names = d->voiceNames;
+    for (const QString& withheld : d->withheldVoices)
+        names.removeAll(withheld);
+    return names;
+}
+
+void SpeechEngine::withholdVoice(const QString& name)
+{
+    d->withheldVoices.append(name);
 }
 
 bool SpeechEngine::selectVoice(const QString& name)

@@ -42,6 +42,8 @@ public:
     // Holds the worker before it synthesises the next text, so a test can see that speak()
     // returned without waiting; release with pauseSynthesis(false).
     void pauseSynthesis(bool paused);
+    // Leaves a voice out of listVoices(), as on a machine where it is not installed.
+    void withholdVoice(const QString& name);
 
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;

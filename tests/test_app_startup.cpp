@@ -20,6 +20,8 @@ private slots:
     void damagedDatabaseEndsBeforeAnyWindow_data();
     void damagedDatabaseEndsBeforeAnyWindow();
     void startsWithTuneCountersAndWelcome();
+    void missingVoiceOffersInstaller_data();
+    void missingVoiceOffersInstaller();
     void exitClosesDatabase();
 };
 
@@ -90,6 +92,42 @@ void StartupTest::startsWithTuneCountersAndWelcome()
     QVERIFY(国家数据库().isOpen());
     QCOMPARE(配置文件名, platform::settingsFilePath(QStringLiteral("USER.ini")));
     platform::setDesktopOpener({});
+}
+
+void StartupTest::missingVoiceOffersInstaller_data()
+{
+    QTest::addColumn<platform::BoxAnswer>("answer");
+    QTest::addColumn<bool>("installerOpened");
+    QTest::newRow("yes") << platform::BoxAnswer::Yes << true;
+    QTest::newRow("no") << platform::BoxAnswer::No << false;
+}
+
+void StartupTest::missingVoiceOffersInstaller()
+{
+    QFETCH(platform::BoxAnswer, answer);
+    QFETCH(bool, installerOpened);
+    ScriptedBoxes boxes;
+    boxes.answerNext(answer);
+    QStringList opened;
+    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    ProgramRun run;
+    朗读对象->withholdVoice(SpeechEngine::kChineseVoiceName);
+    QVERIFY(run.start()); // the program starts normally either way
+    platform::setDesktopOpener({});
+
+    QCOMPARE(boxes.count(), 1); // asked once, not again during the run
+    QCOMPARE(boxes.last().title, QStringLiteral("系统提示"));
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
+                            "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d"));
+    QCOMPARE(boxes.last().icon, platform::BoxIcon::Exclamation);
+    QCOMPARE(boxes.last().buttons, platform::BoxButtons::YesNo);
+    const QStringList expected = installerOpened
+        ? QStringList{platform::programPath(QStringLiteral("SimpChinese Speech Package.msi"))}
+        : QStringList{};
+    QCOMPARE(opened, expected);
+    QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
 }
 
 void StartupTest::exitClosesDatabase()

@@ -71,7 +71,10 @@ class SpeechEngineTest : public QObject {
         const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         engine = chineseEngine();
-        qputenv("SDL_AUDIODRIVER", driver);
+        if (driver.isNull())
+            qunsetenv("SDL_AUDIODRIVER");
+        else
+            qputenv("SDL_AUDIODRIVER", driver);
     }
 
     // Speaks a text to its end and returns the samples it took, or -1 if it never ended.

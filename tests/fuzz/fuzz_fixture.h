@@ -1,0 +1,52 @@
+#pragma once
+// What the seed maker and the fuzz targets share: the fixture database's password, the
+// temporary directory the targets work in, and the choices the INI target draws from.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace fuzz {
+
+inline const QString kPassword = QStringLiteral("fuzz-password");
+
+// Names and values the INI target writes and reads. Case variants and odd characters are
+// there on purpose: the writer must find the same line the reader does.
+inline const QStringList kSections = {QStringLiteral("语音设置"), QStringLiteral("其他"),
+                                      QStringLiteral("Voice"), QStringLiteral("VOICE"),
+                                      QStringLiteral("a b")};
+inline const QStringList kKeys = {QStringLiteral("朗读音量"), QStringLiteral("朗读语速"),
+                                  QStringLiteral("Volume"), QStringLiteral("x]"),
+                                  QStringLiteral("名 字")};
+inline const QStringList kValues = {QStringLiteral("80"), QStringLiteral("-3"), QStringLiteral("0"),
+                                    QStringLiteral("100"), QStringLiteral("55.9"), QString(),
+                                    QStringLiteral("中文"), QStringLiteral("a=b;c#d")};
+
+// Files are written and read on every run: a RAM-backed directory keeps that fast.
+inline QString makeWorkDir()
+{
+    QByteArray pattern = (QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : "/tmp")
+                         + QByteArray("/orvanta-fuzz-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return QString::fromLocal8Bit(pattern);
+}
+
+inline void writeFile(const QString& path, const char* data, qsizetype size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data, size) != size)
+        std::abort();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace fuzz

@@ -1,0 +1,76 @@
+// Fuzzes USER.ini access with arbitrary file contents: besides not crashing, a save must
+// never lose or garble what it did not write, and reader and writer must agree on lines.
+// Input: the file's bytes, then three bytes (from the end) choosing section, key and value.
+#include "platform/ini_file.h"
+#include "tests/fuzz/fuzz_fixture.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString workDir;
+QString iniPath;
+const QString kMissing = QStringLiteral("\u0001missing");
+
+void require(bool condition, const char* what, const QString& detail = {})
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "fuzz_ini: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+// Names equal as the INI format compares them: ASCII letters ignore case.
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    workDir = fuzz::makeWorkDir();
+    iniPath = workDir + QStringLiteral("/USER.ini");
+    std::atexit([] { QDir(workDir).removeRecursively(); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const QString& section = fuzz::kSections[input.ConsumeIntegralInRange<qsizetype>(0, fuzz::kSections.size() - 1)];
+    const QString& key = fuzz::kKeys[input.ConsumeIntegralInRange<qsizetype>(0, fuzz::kKeys.size() - 1)];
+    const QString& value = fuzz::kValues[input.ConsumeIntegralInRange<qsizetype>(0, fuzz::kValues.size() - 1)];
+    const std::string content = input.ConsumeRemainingBytesAsString();
+    fuzz::writeFile(iniPath, content.data(), qsizetype(content.size()));
+
+    QStringList before;
+    for (const QString& s : fuzz::kSections)
+        for (const QString& k : fuzz::kKeys)
+            before << platform::readIniKey(iniPath, s, k, kMissing);
+
+    // Far below the size the writer refuses: the save must succeed and read back.
+    require(platform::writeIniKey(iniPath, section, key, value), "write failed", section + u'/' + key);
+    const QByteArray saved = fuzz::readFile(iniPath);
+    require(platform::readIniKey(iniPath, section, key, kMissing) == value, "value not read back",
+            section + u'/' + key + u'=' + value);
+
+    qsizetype i = 0;
+    for (const QString& s : fuzz::kSections) {
+        for (const QString& k : fuzz::kKeys) {
+            const QString after = platform::readIniKey(iniPath, s, k, kMissing);
+            if (!(sameName(s, section) && sameName(k, key)))
+                require(after == before[i], "another key changed", s + u'/' + k + u": " + before[i] + u" -> " + after);
+            ++i;
+        }
+    }
+
+    // Saving the same value again is a fixed point: a save never keeps making the file worse.
+    require(platform::writeIniKey(iniPath, section, key, value), "second write failed");
+    require(fuzz::readFile(iniPath) == saved, "second save changed the file");
+    return 0;
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks the installed copy.
+#
+#   check_install.sh <cmake> <build dir>
+#
+# As root, the installed program is started as the user nobody, the way a player starts a
+# copy installed into a root-owned directory.
+set -euo pipefail
+
+app_id=org.orvanta.Orvanta
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+# Starts the launcher found on PATH and reports what the player sees first: the main window,
+# splash or voice question mean the data files were found; "系统出错" means they were not.
+# Runs inside an X server.
+if [ "${1:-}" = "--launch" ]; then
+  PATH="$2:$PATH" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy orvanta >/dev/null 2>&1 &
+  pid=$!
+  seen=nothing
+  for _ in $(seq 1 150); do
+    if xdotool search --onlyvisible --name '^系统出错$' >/dev/null 2>&1; then seen=data-error; break; fi
+    if xdotool search --onlyvisible --name '^(Orvanta|系统提示)' >/dev/null 2>&1; then seen=started; break; fi
+    if ! kill -0 "$pid" 2>/dev/null; then seen=exited; break; fi
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$seen"
+  exit 0
+fi
+
+cmake=$1
+build=$2
+script=$(readlink -f "$0")
+work=$(mktemp -d /tmp/orvanta-install.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+prefix=$work/prefix
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }
+
+# Exactly these files: nothing missing, no build tool or test shipped by mistake.
+expected=(
+  bin/orvanta
+  lib/orvanta/orvanta lib/orvanta/data.EDB lib/orvanta/data.EDT lib/orvanta/help.chm
+  share/applications/$app_id.desktop
+  share/metainfo/$app_id.metainfo.xml
+  share/icons/hicolor/scalable/apps/$app_id.svg
+)
+sizes=(16 24 32 48 64 128 256)
+for n in "${sizes[@]}"; do expected+=("share/icons/hicolor/${n}x${n}/apps/$app_id.png"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort) \
+  || fail "installed files differ from the expected list (< expected, > installed)"
+
+# The launcher is a relative link (so a DESTDIR tree can be moved into place) that resolves
+# to the private executable, which has its data and help beside it.
+program=$prefix/lib/orvanta/orvanta
+[ -L "$prefix/bin/orvanta" ] || fail "bin/orvanta is not a link"
+case "$(readlink "$prefix/bin/orvanta")" in /*) fail "bin/orvanta links to an absolute path" ;; esac
+[ "$(readlink -f "$prefix/bin/orvanta")" = "$program" ] || fail "bin/orvanta does not resolve to $program"
+[ -x "$program" ] || fail "$program is not executable"
+for f in data.EDB data.EDT help.chm; do
+  cmp -s "$build/bin/$f" "$(dirname "$(readlink -f "$prefix/bin/orvanta")")/$f" \
+    || fail "$f beside the resolved executable differs from the built one"
+done
+
+for n in "${sizes[@]}"; do
+  size=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${n}x${n}/apps/$app_id.png" 2>/dev/null || true)
+  [ "$size" = "${n}x${n}" ] || fail "icon in ${n}x${n} is $size"
+done
+
+desktop=$prefix/share/applications/$app_id.desktop
+# Hints are allowed: the entry is both Education and Game on purpose.
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+if grep -v ': hint: ' <<<"$out" | grep -q .; then fail "desktop-file-validate: $out"; fi
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+  || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ "$(PATH="$prefix/bin" command -v "$exec_name")" = "$prefix/bin/orvanta" ] \
+  || fail "Exec=$exec_name is not the launcher in bin/"
+
+# Starting it. A copy without data.EDT first, to show that the check can tell the difference.
+broken=$work/broken
+mkdir -p "$broken/bin" "$broken/lib"
+cp -a "$prefix/lib/orvanta" "$broken/lib/"
+rm "$broken/lib/orvanta/data.EDT"
+ln -s ../lib/orvanta/orvanta "$broken/bin/orvanta"
+as_player=()
+home=$work/home
+mkdir -p "$home"
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$home"
+  as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+launch() {
+  "${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$home" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" --launch "$1"
+}
+seen=$(launch "$broken/bin")
+[ "$seen" = data-error ] || fail "a copy without data.EDT showed '$seen', not the 系统出错 box"
+seen=$(launch "$prefix/bin")
+[ "$seen" = started ] || fail "the installed program showed '$seen' instead of starting"
+# Starting and running wrote nothing into the installed copy.
+[ -z "$(find "$prefix" -newer "$work/install.log" -print -quit)" ] || fail "running changed the installed copy"
+
+[ "$status" -eq 0 ] && echo "install check passed"
+exit "$status"
