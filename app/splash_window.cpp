@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdio>
+
 namespace {
 const int kLineLength = 37;
 
@@ -21,6 +24,21 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     l->setGeometry(geometry);
     l->setTextColor(color);
     return l;
+}
+
+// For the start-up benchmark: when ORVANTA_STARTUP_PROBE is set, the moment the splash is
+// first painted goes to stderr on the steady (monotonic) clock, so a launcher can subtract
+// its own reading taken at the process start.
+void reportFirstPaint()
+{
+    static bool reported = false;
+    if (reported || !qEnvironmentVariableIsSet("ORVANTA_STARTUP_PROBE"))
+        return;
+    reported = true;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "orvanta-startup-probe splash-painted %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stderr);
 }
 } // namespace
 
@@ -94,4 +112,5 @@ void 窗口_启动画面::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.drawPixmap(0, 0, shape_);
     QDialog::paintEvent(event);
+    reportFirstPaint();
 }

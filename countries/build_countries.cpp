@@ -20,7 +20,7 @@ const QString tableHeader = QStringLiteral("code\tzh\ten\tcontinent\tlookalike")
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
 
 struct Sources {
-    QString table, notes, flags, anthems, midi, output, depfile;
+    QString table, notes, flags, flagOverrides, anthems, midi, output, depfile;
 };
 
 int errors = 0;
@@ -129,9 +129,12 @@ void readNotes(builder::Country& c, const Sources& s)
         c.notes.chop(1);
 }
 
+// A flag of our own drawing wins over the package's, for the few that Qt cannot draw right.
 void readFlag(builder::Country& c, const Sources& s)
 {
-    const QString path = QDir(s.flags).filePath(c.code + QStringLiteral(".svg"));
+    const QString file = c.code + QStringLiteral(".svg");
+    const QString own = s.flagOverrides.isEmpty() ? QString() : QDir(s.flagOverrides).filePath(file);
+    const QString path = !own.isEmpty() && QFileInfo::exists(own) ? own : QDir(s.flags).filePath(file);
     if (!readFile(path, &c.flag) || c.flag.isEmpty())
         error(QStringLiteral("%1 (%2): no flag at %3").arg(c.code, c.zh, path));
 }
@@ -193,7 +196,8 @@ bool parseArguments(int argc, char** argv, Sources* s)
 {
     const std::map<QString, QString*> options{
         {QStringLiteral("--table"), &s->table}, {QStringLiteral("--notes"), &s->notes},
-        {QStringLiteral("--flags"), &s->flags}, {QStringLiteral("--anthems"), &s->anthems},
+        {QStringLiteral("--flags"), &s->flags},
+        {QStringLiteral("--flag-overrides"), &s->flagOverrides}, {QStringLiteral("--anthems"), &s->anthems},
         {QStringLiteral("--midi"), &s->midi},   {QStringLiteral("--output"), &s->output},
         {QStringLiteral("--depfile"), &s->depfile}};
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -203,7 +207,7 @@ bool parseArguments(int argc, char** argv, Sources* s)
         *option->second = QString::fromLocal8Bit(argv[i + 1]);
     }
     for (const auto& [name, value] : options) {
-        if (value->isEmpty() && name != QLatin1String("--depfile"))
+        if (value->isEmpty() && name != QLatin1String("--depfile") && name != QLatin1String("--flag-overrides"))
             return false;
     }
     return argc % 2 == 1;
@@ -215,7 +219,7 @@ int main(int argc, char** argv)
 {
     Sources s;
     if (!parseArguments(argc, argv, &s)) {
-        std::fprintf(stderr, "usage: build_countries --table countries.tsv --notes DIR --flags DIR"
+        std::fprintf(stderr, "usage: build_countries --table countries.tsv --notes DIR --flags DIR [--flag-overrides DIR]"
                              " --anthems DIR --midi DIR --output DIR [--depfile FILE]\n");
         return 2;
     }

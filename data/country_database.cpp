@@ -86,6 +86,7 @@ struct CountryDatabase::Impl {
     void openFile(const QString& path, sqlite3** db);
     sqlite3_stmt* prepare(sqlite3* db, const char* sql, const QString& file);
     void checkIntact(sqlite3* db, const QString& path);
+    void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
     void readMedia(const QString& file, const QString& buildId);
     QVariant readBytes(sqlite3_stmt* query) const;
@@ -148,22 +149,29 @@ void CountryDatabase::Impl::checkIntact(sqlite3* db, const QString& path)
         throw OpenError{QStringLiteral("%1 is truncated or damaged").arg(file)};
 }
 
+// SQLite's structural check, overflow chains included. Without it a damaged page deep in a
+// file opens fine and only a flag or anthem read later fails. It costs about a millisecond
+// per megabyte.
+void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
+{
+    sqlite3_stmt* s = prepare(db, "PRAGMA quick_check", file);
+    const bool ok = sqlite3_step(s) == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok");
+    sqlite3_finalize(s);
+    if (!ok)
+        throw OpenError{QStringLiteral("%1 is damaged").arg(file)};
+}
+
 void CountryDatabase::Impl::readMain(const QString& path, const QString& password, QString* buildId)
 {
     const QString file = QFileInfo(path).fileName();
     openFile(path, &main);
     checkIntact(main, path);
 
-    // The texts file is small: a full structural check costs well under a millisecond.
-    sqlite3_stmt* s = prepare(main, "PRAGMA quick_check", file);
-    const bool ok = sqlite3_step(s) == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok");
-    sqlite3_finalize(s);
-    if (!ok)
-        throw OpenError{QStringLiteral("%1 is damaged").arg(file)};
+    checkStructure(main, file);
 
-    s = prepare(main, "SELECT schema_version, build_id, salt, password_hash FROM meta", file);
+    sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash FROM meta", file);
     const bool haveMeta = sqlite3_step(s) == SQLITE_ROW;
-    const int version = haveMeta ? sqlite3_column_int(s, 0) : 0;
+    const qint64 version = haveMeta ? sqlite3_column_int64(s, 0) : 0;
     *buildId = haveMeta ? columnText(s, 1) : QString();
     const QByteArray salt = haveMeta ? columnBlob(s, 2) : QByteArray();
     const QByteArray hash = haveMeta ? columnBlob(s, 3) : QByteArray();
@@ -174,6 +182,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         throw OpenError{QStringLiteral("wrong password for %1").arg(file)};
 
     s = prepare(main, "SELECT record, code, zh, en, notes, lookalike FROM country ORDER BY record", file);
+    std::vector<qint64> lookalikes;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         // Callers keep record numbers and walk them in order: they must be exactly 1..n.
@@ -181,15 +190,18 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
             sqlite3_finalize(s);
             throw OpenError{QStringLiteral("%1: record numbers are not 1..n").arg(file)};
         }
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4),
-                           sqlite3_column_int(s, 5)});
+        // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
+        // be cut down into the range.
+        lookalikes.push_back(sqlite3_column_int64(s, 5));
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
         throw OpenError{damaged(file, main)};
-    for (const Record& r : records) {
-        if (r.lookalike < 0 || r.lookalike > count())
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (lookalikes[i] < 0 || lookalikes[i] > count())
             throw OpenError{QStringLiteral("%1: a look-alike flag points outside the records").arg(file)};
+        records[i].lookalike = int(lookalikes[i]);
     }
 }
 
@@ -198,10 +210,11 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
     const QString file = QFileInfo(path).fileName();
     openFile(path, &media);
     checkIntact(media, path);
+    checkStructure(media, file);
 
     sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id FROM meta", file);
     const bool sameBuild = sqlite3_step(s) == SQLITE_ROW
-                           && sqlite3_column_int(s, 0) == database_format::schemaVersion
+                           && sqlite3_column_int64(s, 0) == database_format::schemaVersion
                            && columnText(s, 1) == buildId;
     sqlite3_finalize(s);
     if (!sameBuild)

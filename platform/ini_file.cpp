@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringList>
 #include <QStringDecoder>
 
 // Only the char interface is used, on UTF-8 text: no wide-character converter needed.
@@ -97,6 +98,16 @@ bool decodeGbk(const QByteArray& bytes, QString* text)
 IniLines split(QByteArray bytes)
 {
     IniLines ini;
+    // Windows editors also save "Unicode", UTF-16 with a BOM. Left as bytes, a save would
+    // break its line ends; taken as UTF-8 text, it is written back like any editor's file.
+    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        if (!decoder.hasError())
+            bytes = utf8Bom + text.toUtf8();
+    }
     if (bytes.startsWith(utf8Bom)) {
         ini.utf8 = true;
         bytes.remove(0, utf8Bom.size());
@@ -161,7 +172,9 @@ bool sameName(const QString& a, const QString& b)
     return true;
 }
 
-enum class Kind { Blank, Comment, Section, Key, Other };
+// Unclosed: a '[' line without its ']'. It still ends the section before it: SimpleIni
+// files the keys after it under a name no caller can ask for.
+enum class Kind { Blank, Comment, Section, Unclosed, Key, Other };
 
 // Classifies a text line the way SimpleIni parses it, so the line the writer changes is
 // the one the reader finds.
@@ -175,7 +188,7 @@ Kind classify(const QString& line, QString* name)
     if (t.front() == u'[') {
         const qsizetype close = t.indexOf(u']');
         if (close < 0)
-            return Kind::Other;
+            return Kind::Unclosed;
         *name = trimmedIni(QStringView(t).mid(1, close - 1));
         return Kind::Section;
     }
@@ -186,14 +199,69 @@ Kind classify(const QString& line, QString* name)
     return name->isEmpty() ? Kind::Other : Kind::Key;
 }
 
-// Lines of a GBK file that were not changed go back as they came.
-bool encodeLine(const Line& line, bool sourceIsUtf8, QByteArray* out)
+// What a line says to the reader: its text, or nothing for a blank line, a comment or a
+// line that is not text.
+QString meaning(const Line& line)
 {
-    if (!line.text || (!line.changed && !sourceIsUtf8)) {
+    QString name;
+    if (!line.text)
+        return {};
+    const Kind kind = classify(line.decoded, &name);
+    return kind == Kind::Blank || kind == Kind::Comment ? QString() : line.decoded;
+}
+
+QStringList meanings(const QList<Line>& lines)
+{
+    QStringList result;
+    for (const Line& line : lines)
+        result << meaning(line);
+    return result;
+}
+
+// Lines not changed go back as they came when the file keeps its encoding; junk always does.
+bool encodeLine(const Line& line, bool sourceIsUtf8, bool targetIsUtf8, QByteArray* out)
+{
+    if (!line.text || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
         *out = line.raw;
         return true;
     }
+    if (targetIsUtf8) {
+        *out = line.decoded.toUtf8();
+        return true;
+    }
     return convert("UTF-8", "GB18030", line.decoded.toUtf8(), out);
+}
+
+// CR LF as the original wrote it: Windows editors and programs that read USER.ini
+// expect it.
+bool encodeFile(const IniLines& ini, bool targetIsUtf8, QByteArray* bytes)
+{
+    *bytes = targetIsUtf8 ? utf8Bom : QByteArray();
+    QByteArray encoded;
+    for (const Line& line : ini.lines) {
+        if (!encodeLine(line, ini.utf8, targetIsUtf8, &encoded))
+            return false;
+        *bytes += encoded + "\r\n";
+    }
+    return true;
+}
+
+// GBK when the file reads back in GBK as the same lines. Converting a UTF-8 file can fail
+// that: its junk may decode as GBK text (a section header, say), and GBK text can look
+// like UTF-8 to the encoding guess. Such a file is written as UTF-8 with a BOM, which
+// cannot be misread; junk that would then decode as a live line is commented out.
+bool encodeFaithfully(IniLines ini, QByteArray* bytes)
+{
+    const QStringList wanted = meanings(ini.lines);
+    if (encodeFile(ini, false, bytes) && meanings(split(*bytes).lines) == wanted)
+        return true;
+    for (Line& line : ini.lines) {
+        QString decoded;
+        if (!line.text && !isBinary(line.raw) && decodeUtf8(line.raw, &decoded)
+            && !meaning({line.raw, true, decoded}).isNull())
+            line.raw.prepend("; ");
+    }
+    return encodeFile(ini, true, bytes) && meanings(split(*bytes).lines) == wanted;
 }
 
 bool validName(const QString& name, const QString& forbidden)
@@ -215,11 +283,16 @@ QString readIniKey(const QString& file, const QString& section, const QString& k
     IniLines ini;
     if (readLines(file, &ini) != Read::Ok)
         return defaultText;
-    // SimpleIni reads the decoded text; junk lines are left out as blank lines.
-    QByteArray utf8;
+    // SimpleIni reads the decoded text; junk lines are left out as blank lines. It would
+    // also drop a BOM the first line begins with, which the writer keeps as part of the
+    // line: the leading line end keeps both seeing the same first line.
+    // An unclosed '[' line with only blanks after the '[' would send SimpleIni looking for
+    // the ']' on the lines below; a stand-in that stays on its line keeps it unclosed.
+    QByteArray utf8("\n");
+    QString name;
     for (const Line& line : ini.lines) {
         if (line.text)
-            utf8 += line.decoded.toUtf8();
+            utf8 += classify(line.decoded, &name) == Kind::Unclosed ? QByteArray("[?") : line.decoded.toUtf8();
         utf8 += '\n';
     }
     CSimpleIniA parser(/*isUtf8*/ true, /*multiKey*/ true, /*multiLine*/ false);
@@ -269,8 +342,8 @@ bool writeIniKey(const QString& file, const QString& section, const QString& key
         const Line& line = ini.lines[i];
         QString name;
         const Kind kind = line.text ? classify(line.decoded, &name) : Kind::Other;
-        if (kind == Kind::Section) {
-            inSection = sameName(name, section);
+        if (kind == Kind::Section || kind == Kind::Unclosed) {
+            inSection = kind == Kind::Section && sameName(name, section);
             inFirstSection = inSection && insertAfter < 0;
             if (inFirstSection)
                 insertAfter = i;
@@ -300,14 +373,9 @@ bool writeIniKey(const QString& file, const QString& section, const QString& key
         ini.lines << header << entry;
     }
 
-    // CR LF as the original wrote it: Windows editors and programs that read USER.ini
-    // expect it.
-    QByteArray bytes, encoded;
-    for (const Line& line : ini.lines) {
-        if (!encodeLine(line, ini.utf8, &encoded))
-            return false;
-        bytes += encoded + "\r\n";
-    }
+    QByteArray bytes;
+    if (!encodeFaithfully(ini, &bytes))
+        return false;
 
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

@@ -1,7 +1,8 @@
 #pragma once
 // INI access for USER.ini. On disk the file is GBK, as the original program wrote it; a file
-// saved as UTF-8 (with or without BOM) by an editor is read correctly too. Writing keeps
-// every other section, key and comment and creates the file and section when missing.
+// saved as UTF-8 (with or without BOM) or UTF-16 (with BOM) by an editor is read correctly
+// too. Writing keeps every other section, key and comment and creates the file and section
+// when missing.
 #include <QString>
 
 namespace platform {

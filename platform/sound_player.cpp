@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <QHash>
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace platform {
@@ -24,6 +29,25 @@ constexpr int kMixChannels = 8;
 constexpr int kSoundChannel = 0;
 // The program plays two answer sounds; a few more slots cost nothing and bound the memory.
 constexpr int kCachedSounds = 8;
+
+// FluidSynth's default gain of 0.2 leaves the anthems quiet; at 0.6 they peak near a quarter
+// of full scale, with room for the background tune and the answer sounds.
+constexpr double kMidiGain = 0.6;
+// Frames FluidSynth renders between two looks at whether the render is still wanted.
+constexpr int kRenderFrames = 1024;
+// Rendered MIDI is kept in blocks that never move, so the mixer reads them while the decoder
+// appends more.
+constexpr Uint32 kBlockFrames = 32768;
+// An anthem lasts about a minute; a MIDI file that would run longer is cut here.
+constexpr Uint32 kMaxMidiSeconds = 600;
+// Playback starts once this much is rendered; the render runs many times faster than it plays.
+constexpr Uint32 kLeadMilliseconds = 400;
+// Notes still ringing when the song ends are let fade for up to this long.
+constexpr Uint32 kReleaseMilliseconds = 2000;
+// A finished stream halts its channel a little after its last sample, even when nobody asks.
+constexpr int kExpiryMarginMs = 500;
+// Samples at most this far from zero (out of 32767) are FluidSynth's dither and dying tails.
+constexpr int kInaudible = 8;
 
 // Named explicitly so we never depend on SDL_SOUNDFONTS or FluidSynth's compiled-in default.
 const char* const kSoundFonts[] = {
@@ -44,7 +68,7 @@ const char* installedSoundFont()
 enum class Format {
     None,       // not audio we play
     Sampled,    // WAV (or AIFF, VOC): small, decoded at once
-    Midi,       // rendered by FluidSynth: slow, decoded on the worker
+    Midi,       // rendered by FluidSynth on the worker, heard while it renders
     Compressed, // OGG, MP3, FLAC: may be long, decoded on the worker
 };
 
@@ -70,23 +94,119 @@ SDL_RWops* readerOf(const QByteArray& bytes)
     return SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
 }
 
-// FluidSynth keeps rendering about two seconds after the last note so that releases can ring
-// out. Cut what is inaudible, so a repeated anthem starts again without a pause.
-void trimTrailingSilence(Mix_Chunk* chunk)
-{
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0)
-        return;
-    constexpr int kInaudible = 8; // out of 32767; FluidSynth's dither stays below it
-    const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
-    Uint32 count = chunk->alen / sizeof(Sint16);
-    while (count > 0 && std::abs(int(samples[count - 1])) <= kInaudible)
-        --count;
-    const Uint32 frame = Uint32(channels);
-    chunk->alen = Uint32((count + frame - 1) / frame * frame * sizeof(Sint16));
-}
+// The channel plays this silence over and over while a stream's effect writes the music into
+// it. Its length is a whole number of frames for every channel count SDL may open.
+Uint8 carrierSilence[48 * 256];
+
+// A MIDI file rendered to samples in the mixer's format. The decoder appends and publishes;
+// the mixer reads, on the audio thread, only what has been published.
+struct RenderedMidi {
+    RenderedMidi(int channels, Uint32 capacity)
+        : channels(channels)
+        , capacity(capacity)
+        , blocks((capacity + kBlockFrames - 1) / kBlockFrames)
+    {
+    }
+
+    const int channels;
+    const Uint32 capacity; // frames
+    std::vector<std::unique_ptr<Sint16[]>> blocks; // sized once: never moves under a reader
+    std::atomic<Uint32> frames{0};     // frames below this are final
+    std::atomic<bool> complete{false}; // `frames` is the whole song
+
+    Sint16* frameAt(Uint32 frame) const
+    {
+        return blocks[frame / kBlockFrames].get() + (frame % kBlockFrames) * Uint32(channels);
+    }
+
+    // Decoder only: adds FluidSynth's interleaved stereo in the mixer's channel layout.
+    void append(const Sint16* stereo, Uint32 count)
+    {
+        const Uint32 first = frames.load(std::memory_order_relaxed);
+        for (Uint32 i = 0; i < count; ++i) {
+            const Uint32 frame = first + i;
+            std::unique_ptr<Sint16[]>& block = blocks[frame / kBlockFrames];
+            if (!block) // zeroed, so channels beyond the front pair stay silent
+                block = std::make_unique<Sint16[]>(size_t(kBlockFrames) * Uint32(channels));
+            Sint16* out = frameAt(frame);
+            const Sint16 left = stereo[2 * i];
+            const Sint16 right = stereo[2 * i + 1];
+            if (channels == 1) {
+                out[0] = Sint16((int(left) + int(right)) / 2);
+            } else {
+                out[0] = left;
+                out[1] = right;
+            }
+        }
+        frames.store(first + count, std::memory_order_release);
+    }
+
+    // Decoder only: FluidSynth renders a little past the last audible sample; cut what is
+    // inaudible, so a repeated anthem starts again without a pause.
+    void finish()
+    {
+        Uint32 end = frames.load(std::memory_order_relaxed);
+        while (end > 0) {
+            const Sint16* frame = frameAt(end - 1);
+            const bool silent = std::all_of(frame, frame + channels,
+                [](Sint16 sample) { return std::abs(int(sample)) <= kInaudible; });
+            if (!silent)
+                break;
+            --end;
+        }
+        frames.store(end, std::memory_order_release);
+        complete.store(true, std::memory_order_release);
+    }
+};
+
+// One hearing of a rendered MIDI on the sound channel.
+struct MidiStream {
+    MidiStream(std::shared_ptr<const RenderedMidi> midi, bool repeat)
+        : midi(std::move(midi))
+        , repeat(repeat)
+    {
+    }
+
+    const std::shared_ptr<const RenderedMidi> midi;
+    const bool repeat;
+    std::atomic<Uint32> position{0}; // written by the audio thread only
+    std::atomic<bool> drained{false};
+
+    // Audio thread, with SDL's audio lock held: replaces the carrier's silence with music.
+    // When the decoder falls behind, the music waits in silence rather than skipping.
+    void fill(Sint16* out, int samples)
+    {
+        const Uint32 channels = Uint32(midi->channels);
+        Uint32 wanted = Uint32(samples) / channels;
+        Uint32 at = position.load(std::memory_order_relaxed);
+        while (wanted > 0) {
+            const bool complete = midi->complete.load(std::memory_order_acquire);
+            const Uint32 ready = midi->frames.load(std::memory_order_acquire);
+            if (at >= ready) {
+                if (!complete)
+                    break;
+                if (repeat && ready > 0) {
+                    at = 0;
+                    continue;
+                }
+                drained.store(true, std::memory_order_relaxed);
+                break;
+            }
+            const Uint32 count = std::min({wanted, ready - at, kBlockFrames - at % kBlockFrames});
+            std::memcpy(out, midi->frameAt(at), size_t(count) * channels * sizeof(Sint16));
+            out += count * channels;
+            wanted -= count;
+            at += count;
+        }
+        std::memset(out, 0, (size_t(wanted) * channels + Uint32(samples) % channels) * sizeof(Sint16));
+        position.store(at, std::memory_order_relaxed);
+    }
+
+    static void SDLCALL effect(int, void* stream, int len, void* self)
+    {
+        static_cast<MidiStream*>(self)->fill(static_cast<Sint16*>(stream), len / int(sizeof(Sint16)));
+    }
+};
 
 } // namespace
 
@@ -94,23 +214,35 @@ struct SoundPlayer::Impl {
     bool open = false;
     std::function<void(const SoundEvent&)> observer;
 
+    // What open() chose and got; fixed while the device is open.
+    const char* soundFont = nullptr;
+    int frequency = 0;
+    int channels = 0;
+    bool samplesAreS16 = false;
+    Mix_Chunk* carrier = nullptr;
+
     // The background tune: only ever touched on the GUI thread.
     QByteArray tuneBytes; // the music streams from these bytes, so they live as long as it
     Mix_Music* music = nullptr;
     TuneMode mode = TuneMode::DoNotPlay;
-    // Started and not halted since. Knowing it spares most calls that take SDL's audio lock,
-    // which a MIDI decode holds for a while (see decodeLoop).
+    // Started and not halted since. Knowing it spares calls that take SDL's audio lock.
     bool tuneStarted = false;
 
     // The sound channel, shared with the decoder thread. Lock order: this mutex, then SDL's
     // audio lock; the audio thread never takes this mutex.
     std::mutex mutex;
     std::condition_variable wake;
-    quint64 generation = 0; // bumped by every play() and stop(): older decodes are dropped
+    // Bumped (under the mutex) by every play() and stop(): older decodes are dropped. The
+    // decoder reads it between rendered blocks without the mutex, to give up at once.
+    std::atomic<quint64> generation{0};
     bool pending = false;   // a decode for the latest play() is under way
     Mix_Chunk* current = nullptr; // last chunk started on the channel, until released
     bool currentOwned = false;    // decoded for that one play (not from the cache)
+    std::shared_ptr<MidiStream> stream; // MIDI on the channel, until released
     QHash<QByteArray, Mix_Chunk*> cache; // decoded WAV sounds, keyed by their bytes
+    // The last MIDI rendered to its end: the child often asks for the same anthem twice.
+    QByteArray lastMidiBytes;
+    std::shared_ptr<const RenderedMidi> lastMidi;
 
     struct Job {
         QByteArray bytes;
@@ -123,6 +255,9 @@ struct SoundPlayer::Impl {
     // An SDL thread rather than std::thread: SDL frees the per-thread error text it keeps
     // only when one of its own threads ends.
     SDL_Thread* decoder = nullptr;
+    // The decoder's own synthesiser, with the soundfont loaded once. Decoder thread only.
+    fluid_settings_t* fluidSettings = nullptr;
+    fluid_synth_t* synth = nullptr;
 
     void notify(const SoundEvent& event)
     {
@@ -187,9 +322,13 @@ struct SoundPlayer::Impl {
 
     // ---- sound channel (callers hold the mutex) ----
 
-    // A one-shot that has run out no longer sounds on the channel, so its chunk can go.
+    // What has run out no longer sounds on the channel, so it can go.
     void reapFinished()
     {
+        if (stream && (stream->drained.load(std::memory_order_relaxed) || !Mix_Playing(kSoundChannel))) {
+            Mix_HaltChannel(kSoundChannel); // the silent carrier, if still going
+            stream.reset();
+        }
         if (current && !Mix_Playing(kSoundChannel)) {
             if (currentOwned)
                 Mix_FreeChunk(current);
@@ -200,10 +339,12 @@ struct SoundPlayer::Impl {
     void releaseCurrent()
     {
         reapFinished();
-        if (!current)
+        if (!current && !stream)
             return;
+        // Halting also unregisters a stream's effect, so the audio thread lets go of it.
         Mix_HaltChannel(kSoundChannel);
-        if (currentOwned)
+        stream.reset();
+        if (current && currentOwned)
             Mix_FreeChunk(current);
         current = nullptr;
     }
@@ -217,6 +358,33 @@ struct SoundPlayer::Impl {
         }
         current = chunk;
         currentOwned = owned;
+    }
+
+    // Called with the channel released. The music may still be rendering.
+    void startStream(std::shared_ptr<const RenderedMidi> midi, bool repeat)
+    {
+        auto next = std::make_shared<MidiStream>(std::move(midi), repeat);
+        if (!carrier || Mix_PlayChannel(kSoundChannel, carrier, -1) < 0)
+            return;
+        // SDL_mixer drops a channel's effects when it stops, so each hearing registers anew.
+        if (!Mix_RegisterEffect(kSoundChannel, MidiStream::effect, nullptr, next.get())) {
+            Mix_HaltChannel(kSoundChannel);
+            return;
+        }
+        stream = std::move(next);
+        expireAtEnd();
+    }
+
+    // Once a single hearing's length is known, the channel stops by itself after it. Until
+    // then (or when repeating) the carrier goes on, and playing() halts it once drained.
+    void expireAtEnd()
+    {
+        if (!stream || stream->repeat || !stream->midi->complete.load(std::memory_order_acquire))
+            return;
+        const Uint32 total = stream->midi->frames.load(std::memory_order_acquire);
+        const Uint32 heard = stream->position.load(std::memory_order_relaxed);
+        const Uint32 left = total > heard ? total - heard : 0;
+        Mix_ExpireChannel(kSoundChannel, int(Uint64(left) * 1000 / Uint32(frequency)) + kExpiryMarginMs);
     }
 
     // Called with the channel released, so no cached chunk is playing.
@@ -243,50 +411,22 @@ struct SoundPlayer::Impl {
     void queueDecode(Job next)
     {
         job = std::move(next);
-        pending = true;
-        if (!decoder) {
-            decoder = SDL_CreateThread(
-                [](void* impl) {
-                    static_cast<Impl*>(impl)->decodeLoop();
-                    return 0;
-                },
-                "sound decoder", this);
-        }
-        if (!decoder) { // no thread to be had: the sound stays silent
+        pending = decoder != nullptr; // no thread to be had: the sound stays silent
+        if (!pending)
             job.reset();
-            pending = false;
-        }
         wake.notify_one();
     }
 
-    // Decoding holds no lock of ours, so play() and stop() go on meanwhile; a result that a
-    // later play() or stop() has made stale is thrown away. SDL_mixer does hold its audio
-    // lock while it renders MIDI (about half a second for a minute of anthem on an idle
-    // machine): the mixer pauses, and a mixer call made meanwhile waits for the render.
-    void decodeLoop()
+    // ---- decoder thread ----
+
+    void startDecoder()
     {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return quitting || job.has_value(); });
-            if (quitting)
-                return;
-            Job task = std::move(*job);
-            job.reset();
-            lock.unlock();
-            Mix_Chunk* chunk = Mix_LoadWAV_RW(readerOf(task.bytes), 1);
-            if (chunk && task.format == Format::Midi)
-                trimTrailingSilence(chunk);
-            lock.lock();
-            if (task.generation != generation || quitting) {
-                Mix_FreeChunk(chunk);
-                continue;
-            }
-            pending = false;
-            if (chunk && chunk->alen > 0)
-                start(chunk, true, task.repeat);
-            else
-                Mix_FreeChunk(chunk);
-        }
+        decoder = SDL_CreateThread(
+            [](void* impl) {
+                static_cast<Impl*>(impl)->decodeLoop();
+                return 0;
+            },
+            "sound decoder", this);
     }
 
     void stopDecoder()
@@ -303,6 +443,138 @@ struct SoundPlayer::Impl {
             SDL_WaitThread(decoder, nullptr);
         decoder = nullptr;
         quitting = false;
+    }
+
+    // The synthesiser is made when the thread starts, so the first anthem does not wait for
+    // the soundfont to load. It renders at the device's rate, so the mixer need not convert.
+    void createSynth()
+    {
+        if (!samplesAreS16 || !soundFont)
+            return;
+        fluidSettings = new_fluid_settings();
+        if (!fluidSettings)
+            return;
+        fluid_settings_setint(fluidSettings, "synth.threadsafe-api", 0); // this thread only
+        if (fluid_settings_setnum(fluidSettings, "synth.sample-rate", frequency) == FLUID_OK
+            && fluid_settings_setnum(fluidSettings, "synth.gain", kMidiGain) == FLUID_OK) {
+            synth = new_fluid_synth(fluidSettings);
+        }
+        if (synth && fluid_synth_sfload(synth, soundFont, 1) == FLUID_FAILED) {
+            delete_fluid_synth(synth);
+            synth = nullptr;
+        }
+    }
+
+    void deleteSynth()
+    {
+        if (synth)
+            delete_fluid_synth(synth);
+        if (fluidSettings)
+            delete_fluid_settings(fluidSettings);
+        synth = nullptr;
+        fluidSettings = nullptr;
+    }
+
+    // Decoding holds no lock of ours, so play() and stop() go on meanwhile; a result that a
+    // later play() or stop() has made stale is thrown away.
+    void decodeLoop()
+    {
+        createSynth();
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quitting || job.has_value(); });
+            if (quitting)
+                break;
+            Job task = std::move(*job);
+            job.reset();
+            lock.unlock();
+            if (task.format == Format::Midi)
+                renderMidi(task);
+            else
+                decodeWhole(task);
+            lock.lock();
+        }
+        lock.unlock();
+        deleteSynth();
+    }
+
+    void decodeWhole(const Job& task)
+    {
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(readerOf(task.bytes), 1);
+        std::lock_guard lock(mutex);
+        if (task.generation != generation || quitting) {
+            Mix_FreeChunk(chunk);
+            return;
+        }
+        pending = false;
+        if (chunk && chunk->alen > 0)
+            start(chunk, true, task.repeat);
+        else
+            Mix_FreeChunk(chunk);
+    }
+
+    // Renders with FluidSynth on this thread, never inside SDL_mixer, so the mixer goes on
+    // mixing meanwhile. The music starts once a short lead is rendered and is fed to the
+    // channel as the render goes on; stop() or a newer play() ends the render within a block.
+    void renderMidi(const Job& task)
+    {
+        const auto stale = [&] { return generation.load(std::memory_order_relaxed) != task.generation; };
+        auto midi = std::make_shared<RenderedMidi>(channels, Uint32(frequency) * kMaxMidiSeconds);
+        bool started = false;
+        bool cancelled = false;
+        if (synth) {
+            fluid_synth_system_reset(synth); // nothing left over from a render given up
+            fluid_player_t* player = new_fluid_player(synth);
+            if (player && fluid_player_add_mem(player, task.bytes.constData(), size_t(task.bytes.size())) == FLUID_OK
+                && fluid_player_play(player) == FLUID_OK) {
+                const Uint32 lead = Uint32(frequency) * kLeadMilliseconds / 1000;
+                Uint32 release = Uint32(frequency) * kReleaseMilliseconds / 1000;
+                Sint16 stereo[2 * kRenderFrames];
+                for (;;) {
+                    if (stale()) {
+                        cancelled = true;
+                        break;
+                    }
+                    if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
+                        if (release == 0 || fluid_synth_get_active_voice_count(synth) == 0)
+                            break;
+                        release -= std::min(release, Uint32(kRenderFrames));
+                    }
+                    const Uint32 count = std::min(Uint32(kRenderFrames), midi->capacity - midi->frames);
+                    if (count == 0)
+                        break;
+                    fluid_synth_write_s16(synth, int(count), stereo, 0, 2, stereo, 1, 2);
+                    midi->append(stereo, count);
+                    if (!started && midi->frames >= lead) {
+                        std::lock_guard lock(mutex);
+                        if (stale()) {
+                            cancelled = true;
+                            break;
+                        }
+                        started = true;
+                        pending = false;
+                        startStream(midi, task.repeat);
+                    }
+                }
+            }
+            if (player)
+                delete_fluid_player(player);
+        }
+        if (cancelled)
+            return;
+        midi->finish();
+        std::lock_guard lock(mutex);
+        if (midi->frames > 0) {
+            lastMidiBytes = task.bytes;
+            lastMidi = midi;
+        }
+        if (task.generation != generation || quitting)
+            return;
+        pending = false;
+        if (!started && midi->frames > 0)
+            startStream(midi, task.repeat); // shorter than the lead: rendered whole already
+        else if (started && stream && stream->midi == midi)
+            expireAtEnd();
     }
 };
 
@@ -343,6 +615,12 @@ bool SoundPlayer::open()
     }
     Mix_AllocateChannels(kMixChannels);
     Mix_ReserveChannels(kSoundChannel + 1);
+    Uint16 format = 0;
+    d->soundFont = soundFont;
+    d->samplesAreS16 = Mix_QuerySpec(&d->frequency, &format, &d->channels) && format == AUDIO_S16SYS
+        && d->frequency > 0 && d->channels > 0;
+    d->carrier = Mix_QuickLoad_RAW(carrierSilence, sizeof carrierSilence);
+    d->startDecoder();
     d->open = true;
     // A tune and mode set before the device opened take effect now.
     d->loadTune();
@@ -359,7 +637,12 @@ void SoundPlayer::close()
         std::lock_guard lock(d->mutex);
         d->releaseCurrent();
         d->clearCache();
+        d->lastMidi.reset();
+        d->lastMidiBytes.clear();
     }
+    if (d->carrier)
+        Mix_FreeChunk(d->carrier);
+    d->carrier = nullptr;
     d->freeTune();
     Mix_CloseAudio();
     Mix_Quit();
@@ -422,6 +705,12 @@ void SoundPlayer::play(const QByteArray& bytes, bool repeat)
             d->start(chunk, false, repeat);
         break;
     case Format::Midi:
+        if (d->lastMidi && d->lastMidiBytes == bytes) {
+            d->startStream(d->lastMidi, repeat);
+            break;
+        }
+        d->queueDecode(Impl::Job{bytes, format, repeat, d->generation});
+        break;
     case Format::Compressed:
         // Mix_Music belongs to the tune, so these are decoded whole into a chunk.
         d->queueDecode(Impl::Job{bytes, format, repeat, d->generation});
@@ -447,7 +736,7 @@ bool SoundPlayer::playing() const
         return false;
     std::lock_guard lock(d->mutex);
     d->reapFinished();
-    return d->pending || d->current;
+    return d->pending || d->current || d->stream;
 }
 
 void SoundPlayer::setObserver(std::function<void(const SoundEvent&)> observer)

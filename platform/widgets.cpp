@@ -116,14 +116,64 @@ QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
     return source.scaled(pixelBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
+namespace {
+QPixmap drawPicture(const QByteArray& bytes, const QSize& pixelBox, qreal dpr)
 {
-    const QImage image = renderPictureImage(bytes, box * dpr);
+    const QImage image = renderPictureImage(bytes, pixelBox);
     if (image.isNull())
         return {};
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;
+}
+} // namespace
+
+QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
+{
+    return PictureCache::shared().picture(bytes, box, dpr);
+}
+
+// ---- PictureCache ----
+
+PictureCache::PictureCache(int maxEntries, qint64 maxBytes) : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+
+PictureCache& PictureCache::shared()
+{
+    // 64 flags of the learn mode's size take about 3 MB; the budget bounds larger boxes.
+    static PictureCache cache(64, 8 * 1024 * 1024);
+    return cache;
+}
+
+QPixmap PictureCache::picture(const QByteArray& bytes, const QSize& box, qreal dpr)
+{
+    const QSize pixels = box * dpr;
+    if (bytes.isEmpty() || pixels.isEmpty())
+        return {};
+    const size_t hash = qHash(bytes);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->hash == hash && it->length == bytes.size() && it->pixels == pixels && it->ratio == dpr) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return it->picture;
+        }
+    }
+    QPixmap drawn = drawPicture(bytes, pixels, dpr);
+    // Junk is not kept: it fails fast, and it would push real pictures out.
+    const qint64 cost = qint64(drawn.width()) * drawn.height() * drawn.depth() / 8;
+    if (drawn.isNull() || maxEntries_ <= 0 || cost > maxBytes_)
+        return drawn;
+    entries_.push_front(Entry{hash, bytes.size(), pixels, dpr, drawn, cost});
+    memoryBytes_ += cost;
+    while (int(entries_.size()) > maxEntries_ || memoryBytes_ > maxBytes_) {
+        memoryBytes_ -= entries_.back().cost;
+        entries_.pop_back();
+    }
+    return drawn;
+}
+
+void PictureCache::clear()
+{
+    entries_.clear();
+    memoryBytes_ = 0;
 }
 
 // ---- PictureBox ----

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <functional>
+#include <list>
 
 namespace platform {
 
@@ -81,9 +82,40 @@ private:
 };
 
 // Decodes picture bytes (SVG or raster) to a pixmap of the given size, proportions kept.
+// Pictures drawn before come from PictureCache::shared(). GUI thread.
 QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
-// The same as an image of at most pixelBox device pixels; safe on a worker thread.
+// The same as an image of at most pixelBox device pixels, never cached; safe on a worker thread.
 QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
+
+// Pictures already drawn, keyed by a hash of their bytes, their pixel size and the device pixel
+// ratio. A flag with a coat of arms takes milliseconds to parse and draw, hashing its bytes a
+// fraction of that, so a flag shown again comes at once. Keeps the most recently used pictures,
+// within a count and a memory budget. Holds QPixmaps, so GUI thread only.
+class PictureCache {
+public:
+    PictureCache(int maxEntries, qint64 maxBytes);
+    // What renderPicture returns for these arguments; drawn only when not kept already.
+    QPixmap picture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
+    int count() const { return int(entries_.size()); }
+    qint64 memoryBytes() const { return memoryBytes_; }
+    void clear();
+    // The one renderPicture uses: a few dozen flags, a few megabytes.
+    static PictureCache& shared();
+
+private:
+    struct Entry {
+        size_t hash;
+        qsizetype length;
+        QSize pixels;
+        qreal ratio;
+        QPixmap picture;
+        qint64 cost;
+    };
+    std::list<Entry> entries_; // most recently used first
+    int maxEntries_;
+    qint64 maxBytes_;
+    qint64 memoryBytes_ = 0;
+};
 
 // Makes a top-level window borderless and lets the player drag it by any point.
 void makeBorderlessDraggable(QWidget* window);

@@ -1,6 +1,7 @@
 #pragma once
 // Small sounds made in memory for the sound playback tests and benchmark.
 #include <QByteArray>
+#include <initializer_list>
 
 namespace sound_fixtures {
 
@@ -48,6 +49,50 @@ inline QByteArray tinyMidi()
         24, 0xFF, 0x2F, 0,    // end of track 1/8 s later
     };
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// About `seconds` of dense music: chords, a melody and a bass at 120 beats a minute, with
+// reverb, some dozens of voices at once, as heavy for FluidSynth as an anthem. `transpose`
+// changes the bytes, so two calls can stand for two different anthems.
+inline QByteArray longMidi(int seconds, int transpose = 0)
+{
+    QByteArray track;
+    const auto event = [&track](int delta, std::initializer_list<int> bytes) {
+        // A delta time as a MIDI variable-length quantity, most significant group first.
+        QByteArray groups(1, char(delta & 0x7F));
+        for (delta >>= 7; delta > 0; delta >>= 7)
+            groups.prepend(char(0x80 | (delta & 0x7F)));
+        track += groups;
+        for (int b : bytes)
+            track.append(char(b));
+    };
+    event(0, {0xC0, 0});  // piano
+    event(0, {0xC1, 56}); // trumpet
+    event(0, {0xC2, 32}); // acoustic bass
+    static const int roots[] = {60, 65, 67, 62};
+    for (int beat = 0; beat < seconds * 2; ++beat) {
+        const int root = roots[beat / 4 % 4] + transpose;
+        const int melody = root + 12 + (beat % 3) * 2;
+        const int chord[] = {root, root + 4, root + 7, root + 12};
+        for (int note : chord)
+            event(0, {0x90, note, 70});
+        event(0, {0x92, root - 24, 90});
+        event(0, {0x91, melody, 100});
+        event(48, {0x81, melody, 64});
+        event(0, {0x91, melody + 2, 100});
+        event(44, {0x81, melody + 2, 64});
+        for (int note : chord)
+            event(0, {0x80, note, 64});
+        event(0, {0x82, root - 24, 64});
+        event(4, {0xB0, 7, 100}); // a no-op that carries the last ticks of the beat
+    }
+    event(0, {0xFF, 0x2F, 0});
+    QByteArray out("MThd");
+    out.append("\0\0\0\6\0\0\0\1\0\x60", 10); // format 0, one track, 96 ticks a beat
+    out.append("MTrk");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((track.size() >> shift) & 0xFF));
+    return out + track;
 }
 
 } // namespace sound_fixtures

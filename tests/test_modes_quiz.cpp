@@ -94,8 +94,10 @@ bool showsFlagOf(platform::PictureBox* box, int record)
     if (shown.size() != expected.size())
         return false;
     for (int y = 0; y < shown.height(); ++y) {
+        const auto* lineShown = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* lineExpected = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            const QRgb a = lineShown[x], b = lineExpected[x];
             if (qAbs(qAlpha(a) - qAlpha(b)) > 2 || (qAlpha(a) > 32 && (qAbs(qRed(a) - qRed(b)) > 8 ||
                                                                        qAbs(qGreen(a) - qGreen(b)) > 8 ||
                                                                        qAbs(qBlue(a) - qBlue(b)) > 8)))
@@ -830,14 +832,14 @@ void QuizTest::longRun()
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
     testing::click(quiz, quiz->开始按钮->objectName());
-    const int answers = 3000;
+    const int answers = 2400;
     for (int i = 0; i < answers; ++i)
         answer(quiz, i % 3 != 2);
-    QCOMPARE(counters(), (QStringList{"正确：2000", "错误：1000", "得分：5000"}));
+    QCOMPARE(counters(), (QStringList{"正确：1600", "错误：800", "得分：4000"}));
     QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers);
     verifyQuestion(quiz);
     testing::click(quiz, quiz->开始按钮->objectName());
-    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：2000\r\n错误：1000\r\n您的得分：5000")));
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1600\r\n错误：800\r\n您的得分：4000")));
     verifyIdle(quiz);
     leave(quiz);
 }

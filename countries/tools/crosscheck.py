@@ -206,24 +206,26 @@ def check_capital(report, code, ours, wc, cl):
 
 
 def check_area(report, code, ours, wc):
-    m = re.search(r"约\s*([\d.]+)\s*(万)?\s*平方公里", ours)
+    # Forms: 约 8 万 4000 平方公里, 约 65 万平方公里, 约 735 平方公里, 约 44 万平方米.
+    m = re.fullmatch(r"约 (\d+)(?: (万)(?: (\d+))?)? ?(平方公里|平方米)", ours)
     if not m:
         report(code, "面积", f"cannot read '{ours}'")
         return
-    digits = m.group(1)
-    scale = 10000 if m.group(2) else 1
-    value = float(digits) * scale
+    lead, wan, rest, unit = m.groups()
+    scale = 10000 if wan else 1
+    value = int(lead) * scale + int(rest or 0)
+    # The last written digit sets the rounding: 8 万 4000 is to the thousand.
+    last = rest or lead
+    step = (1 if rest else scale) * 10 ** (len(last) - len(last.rstrip("0")))
+    if unit == "平方米":
+        value, step = value / 1e6, step / 1e6
     area = float(wc.get("area", 0))
     if area <= 0:
         return
-    # Allow the rounding that the number of written digits implies, or 5 %.
-    decimals = len(digits.split(".")[1]) if "." in digits else 0
-    step = scale * 10 ** -decimals
-    if not decimals:
-        step *= 10 ** (len(digits) - len(digits.rstrip("0")))
+    # Allow that rounding, or 5 %.
     if abs(value - area) > max(0.05 * area, step / 2):
-        report(code, "面积", f"ours {value:,.0f} km², data {area:,.0f} km²")
-    if scale == 10000 and value < 10000:
+        report(code, "面积", f"ours {value:,.2f} km², data {area:,.2f} km²")
+    if wan and unit == "平方公里" and value < 10000:
         report(code, "面积", "under 10,000 km² should be written in 平方公里")
 
 

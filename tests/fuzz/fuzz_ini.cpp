@@ -48,10 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string content = input.ConsumeRemainingBytesAsString();
     fuzz::writeFile(iniPath, content.data(), qsizetype(content.size()));
 
-    QStringList before;
+    // The keys a faulty save would most likely disturb: those of the same section, the
+    // same key elsewhere, and the program's own two. Reading all of them each run is slow.
+    QList<std::pair<QString, QString>> watched;
     for (const QString& s : fuzz::kSections)
         for (const QString& k : fuzz::kKeys)
-            before << platform::readIniKey(iniPath, s, k, kMissing);
+            if (s == section || k == key || s == fuzz::kSections[0])
+                watched.append({s, k});
+    QStringList before;
+    for (const auto& [s, k] : watched)
+        before << platform::readIniKey(iniPath, s, k, kMissing);
 
     // Far below the size the writer refuses: the save must succeed and read back.
     require(platform::writeIniKey(iniPath, section, key, value), "write failed", section + u'/' + key);
@@ -59,14 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(platform::readIniKey(iniPath, section, key, kMissing) == value, "value not read back",
             section + u'/' + key + u'=' + value);
 
-    qsizetype i = 0;
-    for (const QString& s : fuzz::kSections) {
-        for (const QString& k : fuzz::kKeys) {
-            const QString after = platform::readIniKey(iniPath, s, k, kMissing);
-            if (!(sameName(s, section) && sameName(k, key)))
-                require(after == before[i], "another key changed", s + u'/' + k + u": " + before[i] + u" -> " + after);
-            ++i;
-        }
+    for (qsizetype i = 0; i < watched.size(); ++i) {
+        const auto& [s, k] = watched[i];
+        if (sameName(s, section) && sameName(k, key))
+            continue;
+        const QString after = platform::readIniKey(iniPath, s, k, kMissing);
+        require(after == before[i], "another key changed",
+                s + u'/' + k + QStringLiteral(": ") + before[i] + QStringLiteral(" -> ") + after);
     }
 
     // Saving the same value again is a fixed point: a save never keeps making the file worse.

@@ -5,6 +5,7 @@
 #include "tests/fuzz/fuzz_fixture.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <iconv.h>
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     write(out.filePath(QStringLiteral("corpus/ini/gbk.ini")), toGbk(settings) + choices);
     write(out.filePath(QStringLiteral("corpus/ini/utf8.ini")), QString(settings).remove(u'\r').toUtf8() + choices);
     write(out.filePath(QStringLiteral("corpus/ini/utf8_bom.ini")), "\xEF\xBB\xBF" + settings.toUtf8() + choices);
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    write(out.filePath(QStringLiteral("corpus/ini/utf16.ini")), QByteArray(utf16.encode(settings)) + choices);
     write(out.filePath(QStringLiteral("corpus/ini/junk.ini")),
           QByteArray("\xff\xfe\x00junk\r\n", 10) + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + "\x81\r\n" + choices);
 

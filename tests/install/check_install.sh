@@ -11,22 +11,40 @@ app_id=org.orvanta.Orvanta
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-# Starts the launcher found on PATH and reports what the player sees first: the main window,
-# splash or voice question mean the data files were found; "系统出错" means they were not.
-# Runs inside an X server.
+# Starts a private X server, then for each bin directory given starts the launcher found
+# there and reports how far it gets: the main window (after the splash) or the voice
+# question mean the data files were found; "系统出错" means they were not.
 if [ "${1:-}" = "--launch" ]; then
-  PATH="$2:$PATH" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy orvanta >/dev/null 2>&1 &
-  pid=$!
-  seen=nothing
-  for _ in $(seq 1 150); do
-    if xdotool search --onlyvisible --name '^系统出错$' >/dev/null 2>&1; then seen=data-error; break; fi
-    if xdotool search --onlyvisible --name '^(Orvanta|系统提示)' >/dev/null 2>&1; then seen=started; break; fi
-    if ! kill -0 "$pid" 2>/dev/null; then seen=exited; break; fi
-    sleep 0.2
+  shift
+  # -displayfd picks a free display and reports it once the server accepts connections.
+  # Other X servers started at the same moment can still take it over: try again then.
+  for _ in 1 2 3 4 5; do
+    : >"$HOME/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME/display" 2>"$HOME/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 1 100); do [ -s "$HOME/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 "$HOME/display")
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
   done
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo "$seen"
+  for bindir in "$@"; do
+    PATH="$bindir:$PATH" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy orvanta >"$HOME/launch.log" 2>&1 &
+    pid=$!
+    seen=nothing
+    for _ in $(seq 1 150); do
+      if xdotool search --onlyvisible --name '^系统出错$' >/dev/null 2>&1; then seen=data-error; break; fi
+      if xdotool search --onlyvisible --name '^(Orvanta Ver|系统提示)' >/dev/null 2>&1; then seen=started; break; fi
+      if ! kill -0 "$pid" 2>/dev/null; then seen=exited; break; fi
+      sleep 0.2
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$seen"
+    if [ "$seen" = nothing ] || [ "$seen" = exited ]; then sed 's/^/  | /' "$HOME/launch.log" >&2; fi
+  done
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
   exit 0
 fi
 
@@ -81,6 +99,9 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ "$(PATH="$prefix/bin" command -v "$exec_name")" = "$prefix/bin/orvanta" ] \
   || fail "Exec=$exec_name is not the launcher in bin/"
 
+snapshot() { (cd "$prefix" && find . -printf '%P %M %s %T@\n' | sort); }
+snapshot >"$work/before"
+
 # Starting it. A copy without data.EDT first, to show that the check can tell the difference.
 broken=$work/broken
 mkdir -p "$broken/bin" "$broken/lib"
@@ -90,20 +111,17 @@ ln -s ../lib/orvanta/orvanta "$broken/bin/orvanta"
 as_player=()
 home=$work/home
 mkdir -p "$home"
+mkdir -m 700 "$home/runtime"
 if [ "$(id -u)" -eq 0 ]; then
-  chown nobody:nogroup "$home"
+  chown -R nobody:nogroup "$home"
   as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-launch() {
-  "${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$home" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" --launch "$1"
-}
-seen=$(launch "$broken/bin")
-[ "$seen" = data-error ] || fail "a copy without data.EDT showed '$seen', not the 系统出错 box"
-seen=$(launch "$prefix/bin")
-[ "$seen" = started ] || fail "the installed program showed '$seen' instead of starting"
+seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
+  bash "$script" --launch "$broken/bin" "$prefix/bin" | tr '\n' ' ')
+[ "$seen" = "data-error started " ] \
+  || fail "a copy without data.EDT and the installed copy showed: $seen(expected: data-error started)"
 # Starting and running wrote nothing into the installed copy.
-[ -z "$(find "$prefix" -newer "$work/install.log" -print -quit)" ] || fail "running changed the installed copy"
+snapshot | diff "$work/before" - >&2 || fail "running changed the installed copy"
 
 [ "$status" -eq 0 ] && echo "install check passed"
 exit "$status"

@@ -1,0 +1,239 @@
+// The whole program as a player starts it, under a private X server (Xvfb):
+//  - from the process start to the splash first painted (target 300 ms), over several starts
+//    after one untimed start that fills the disk and font caches;
+//  - the resident memory a few seconds later, when the splash has gone and the welcome view is
+//    docked (target 100 MB).
+// The program reports the splash's first paint itself when ORVANTA_STARTUP_PROBE is set; both
+// sides read the same steady clock. SDL's dummy driver stands in for the sound card unless
+// SDL_AUDIODRIVER says otherwise. ORVANTA_BENCH_DISPLAY names an X display to use instead.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string kProgram = std::string(ORVANTA_BIN_DIR) + "/orvanta";
+const char* const kProbe = "orvanta-startup-probe splash-painted ";
+std::string display; // ":N" of the X server the program runs on
+
+struct Child {
+    pid_t pid = -1;
+    int output = -1; // read end of the child's stderr, or Xvfb's display number
+};
+
+// Starts argv with `extra` added to the environment; the child's stderr (or, with
+// toFd3, its fd 3) comes back through a pipe, everything else goes to /dev/null.
+Child spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra, bool toFd3 = false)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return {};
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& x : extra)
+            replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced)
+            envStrings.push_back(entry);
+    }
+    envStrings.insert(envStrings.end(), extra.begin(), extra.end());
+    std::vector<char*> envp, args;
+    for (std::string& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (std::string& s : argCopy)
+        args.push_back(s.data());
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (toFd3) {
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    }
+    Child child;
+    if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    child.output = pipeFds[0];
+    return child;
+}
+
+// Reads the child's output until a line starts with `prefix`; returns the rest of that line.
+std::optional<std::string> awaitLine(int fd, const std::string& prefix, std::chrono::milliseconds limit)
+{
+    const auto until = Clock::now() + limit;
+    std::string buffer;
+    for (;;) {
+        for (size_t end; (end = buffer.find('\n')) != std::string::npos; buffer.erase(0, end + 1)) {
+            if (buffer.compare(0, prefix.size(), prefix) == 0)
+                return buffer.substr(prefix.size(), end - prefix.size());
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return std::nullopt;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, int(left)) <= 0)
+            return std::nullopt;
+        char chunk[4096];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return std::nullopt; // the child has gone
+        buffer.append(chunk, size_t(n));
+    }
+}
+
+void end(Child& child)
+{
+    if (child.pid > 0) {
+        kill(child.pid, SIGTERM);
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
+                child.pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        if (child.pid > 0) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
+        }
+    }
+    if (child.output >= 0)
+        close(child.output);
+    child = {};
+}
+
+std::vector<std::string> programEnvironment()
+{
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ORVANTA_STARTUP_PROBE=1",
+            std::string("SDL_AUDIODRIVER=") + (audio && *audio ? audio : "dummy")};
+}
+
+// Starts the program and waits for its splash; the time from the start, or none.
+std::optional<double> startToSplash(Child& program)
+{
+    const auto started = Clock::now();
+    program = spawn({kProgram}, programEnvironment());
+    if (program.pid < 0)
+        return std::nullopt;
+    const auto line = awaitLine(program.output, kProbe, 20s);
+    if (!line)
+        return std::nullopt;
+    const Clock::time_point painted{std::chrono::nanoseconds(std::atoll(line->c_str()))};
+    return std::chrono::duration<double, std::milli>(painted - started).count();
+}
+
+// VmRSS or VmHWM of a process, in MiB.
+double statusMiB(pid_t pid, const char* field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, std::strlen(field), field) == 0)
+            return std::atof(line.c_str() + std::strlen(field) + 1) / 1024.0; // reported in kB
+    }
+    return 0;
+}
+
+void BM_StartToSplash(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Child program;
+        const auto ms = startToSplash(program);
+        end(program);
+        if (!ms) {
+            state.SkipWithError("the splash was never painted");
+            return;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+    }
+}
+BENCHMARK(BM_StartToSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The splash closes itself after about 1.8 s; the welcome view is docked right after.
+void BM_ResidentMemory(benchmark::State& state)
+{
+    double rss = 0, peak = 0;
+    for (auto _ : state) {
+        Child program;
+        const bool shown = startToSplash(program).has_value();
+        if (shown)
+            std::this_thread::sleep_for(4s);
+        const bool alive = shown && waitpid(program.pid, nullptr, WNOHANG) == 0;
+        if (alive) {
+            rss = statusMiB(program.pid, "VmRSS:");
+            peak = statusMiB(program.pid, "VmHWM:");
+        }
+        end(program);
+        if (!alive) {
+            state.SkipWithError("the program did not reach its welcome view");
+            return;
+        }
+    }
+    state.counters["rss_mib"] = rss;
+    state.counters["peak_mib"] = peak;
+}
+BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    Child xserver;
+    if (const char* given = std::getenv("ORVANTA_BENCH_DISPLAY"); given && *given) {
+        display = given;
+    } else {
+        // -displayfd: Xvfb takes a free display number and writes it once it accepts clients.
+        xserver = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                        {}, true);
+        const auto number = xserver.pid > 0 ? awaitLine(xserver.output, "", 20s) : std::nullopt;
+        if (!number || number->empty()) {
+            std::fprintf(stderr, "bench_app_startup: could not start Xvfb\n");
+            end(xserver);
+            return 1;
+        }
+        display = ":" + *number;
+    }
+
+    Child warmUp; // fills the page cache and fontconfig's cache; not timed
+    startToSplash(warmUp);
+    end(warmUp);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    end(xserver);
+    return 0;
+}

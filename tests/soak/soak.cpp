@@ -1,0 +1,416 @@
+// An hour of play in about a minute, through the program's real windows: the learn mode
+// with speech and anthems, the three quizzes with thousands of answers, timed runs ending
+// at zero, hundreds of mode switches, the voice settings opened, saved and left. The quiz
+// timers are ticked by hand, so no real second is waited for.
+//
+// Resident memory is sampled every few hundred actions and printed; the test fails when it
+// grows more than a few MB after the warm-up. Run it under the sanitizer build to have leaks
+// and memory errors reported as well.
+//
+//   soak                   CI size (rounds of play, each about a minute of a child's play)
+//   soak --hour            the full hour: 60 rounds
+//   soak --rounds=N        N rounds
+//   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/navigation.h"
+#include "data/country_database.h"
+#include "modes/fill_name_window.h"
+#include "modes/learn_window.h"
+#include "modes/pick_flag_window.h"
+#include "modes/pick_name_window.h"
+#include "platform/ini_file.h"
+#include "platform/sound_player.h"
+#include "platform/widgets.h"
+#include "speech/speech_engine.h"
+#include "speech/voice_settings_window.h"
+#include "tests/support/test_support.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// ASan keeps freed blocks in a quarantine of 256 MB before reusing them: resident memory
+// would climb for many minutes whatever the program does. A small one still catches use
+// after free in the next few thousand allocations. ASAN_OPTIONS still overrides this.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16:detect_leaks=1";
+}
+#endif
+
+namespace {
+
+int gRounds = 6;             // CI size: about a minute in the sanitizer build
+double gMaxGrowthMb = 6.0;
+
+// Per round, about one minute of a child's play.
+constexpr int kLearnVisits = 2;
+constexpr int kSelectionsPerVisit = 8;
+constexpr int kAnswersPerQuiz = 50;
+constexpr int kQuickSwitches = 6;
+constexpr int kSampleEvery = 250;  // actions between memory samples
+
+const QString kPickFlag = QStringLiteral("窗口_选国旗");
+const QString kPickName = QStringLiteral("窗口_选国名");
+const QString kFillName = QStringLiteral("窗口_填国名");
+const QString kLearn = QStringLiteral("窗口_学知识");
+const QString kWelcome = QStringLiteral("窗口_欢迎");
+
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+QString modeButtonOf(const QString& window)
+{
+    if (window == kLearn) return QStringLiteral("按钮学习");
+    if (window == kPickFlag) return QStringLiteral("按钮选国旗");
+    if (window == kPickName) return QStringLiteral("按钮选国名");
+    return QStringLiteral("按钮填国名");
+}
+
+int counter(const QLabel* label)
+{
+    return label->text().section(QChar(0xFF1A), 1).toInt();  // after the full-width colon
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void anHourOfPlay();
+
+private:
+    // One action of the player done: samples memory every so often.
+    void acted();
+    void enterMode(const QString& window);
+    void backToWelcome();
+    void visitLearn(bool withVoiceSettings);
+    void playQuiz(const QString& window, bool timed);
+    void answer(QuizWindow* quiz, bool right);
+    void tick(QuizWindow* quiz);
+    void voiceSettings(bool save);
+    void quickSwitches();
+
+    QTemporaryDir dir_;
+    ScriptedBoxes* boxes_ = nullptr;
+    ProgramRun* run_ = nullptr;
+    QRandomGenerator random_{20261213};
+    QList<int> withAnthem_;
+    int actions_ = 0;
+    QList<double> samples_;
+    int reports_ = 0;
+};
+
+void SoakTest::initTestCase()
+{
+    // The real database, in a directory of its own so that saving the voice settings does
+    // not write USER.ini beside the build's programs.
+    QVERIFY(dir_.isValid());
+    for (const char* name : {"data.EDB", "data.EDT"})
+        QVERIFY(QFile::copy(QDir(testing::binDir()).filePath(QLatin1String(name)), dir_.filePath(QLatin1String(name))));
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun(dir_.path());
+    QVERIFY(run_->start());
+    QVERIFY(QTest::qWaitForWindowExposed(主窗口()));
+    CountryDatabase& db = 国家数据库();
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        if (!db.readBytes(字段::国歌).isEmpty())
+            withAnthem_ << db.recordNumber();
+    QVERIFY(db.recordCount() >= 5);
+    QVERIFY(!withAnthem_.isEmpty());
+}
+
+void SoakTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+}
+
+void SoakTest::acted()
+{
+    if (++actions_ % kSampleEvery == 0)
+        samples_ << residentMb();
+}
+
+void SoakTest::enterMode(const QString& window)
+{
+    QVERIFY(testing::docked(kWelcome));
+    testing::click(主窗口(), modeButtonOf(window));
+    testing::settle();
+    QVERIFY2(testing::docked(window), qPrintable(window));
+    acted();
+}
+
+void SoakTest::backToWelcome()
+{
+    QWidget* mode = 当前子窗口();
+    QVERIFY(mode);
+    if (auto* quiz = dynamic_cast<QuizWindow*>(mode))
+        QTest::mouseClick(quiz->返回按钮, Qt::LeftButton);
+    else
+        testing::click(mode, QStringLiteral("按钮_返回"));
+    testing::settle();
+    QVERIFY(testing::docked(kWelcome));
+    acted();
+}
+
+void SoakTest::visitLearn(bool withVoiceSettings)
+{
+    enterMode(kLearn);
+    auto* w = dynamic_cast<窗口_学知识*>(testing::docked(kLearn));
+    QVERIFY(w);
+    QListWidget* list = w->列表框_全部国名;
+    for (int i = 0; i < kSelectionsPerVisit; ++i) {
+        // Every other choice is a country with an anthem, so the anthem gets its turns.
+        const int record = i % 2 ? withAnthem_[random_.bounded(withAnthem_.size())]
+                                 : 1 + random_.bounded(list->count());
+        QListWidgetItem* item = list->item(record - 1);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        QCOMPARE(w->透明标签1->text(), item->text());
+        acted();
+        if (i % 2 && w->按钮_听国歌->isEnabled()) {
+            testing::click(w, QStringLiteral("按钮_听国歌"));
+            QCOMPARE(w->按钮_听国歌->text(), QStringLiteral("停止播放"));
+            acted();
+            // Stopped by its button, or left playing for the next choice to end.
+            if (i % 4 == 1) {
+                testing::click(w, QStringLiteral("按钮_听国歌"));
+                QCOMPARE(w->按钮_听国歌->text(), QStringLiteral("听国歌"));
+                acted();
+            }
+        }
+        if (i % 3 == 0) {
+            testing::click(w, QStringLiteral("按钮_读国名"));
+            acted();
+        }
+    }
+    testing::settle();
+    if (withVoiceSettings)
+        voiceSettings(random_.bounded(2) == 0);
+    backToWelcome();
+    QVERIFY(!platform::SoundPlayer::instance().playing());
+}
+
+void SoakTest::voiceSettings(bool save)
+{
+    bool reached = false;
+    int volume = -1;
+    QTimer::singleShot(0, [&] {
+        auto* w = dynamic_cast<窗口_语音设置*>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        reached = true;
+        volume = random_.bounded(101);
+        w->滑块条音量->setValue(volume);
+        w->滑块条语速->setValue(random_.bounded(21));
+        testing::click(w, QStringLiteral("按钮_试听"));
+        testing::click(w, save ? QStringLiteral("按钮_保存") : QStringLiteral("按钮_退出"));
+        if (w->isVisible())
+            w->reject();
+    });
+    testing::click(主窗口(), QStringLiteral("按钮语音设置"));
+    testing::settle();
+    QVERIFY2(reached, "the voice settings window did not open");
+    if (save)
+        QCOMPARE(platform::readIniKey(配置文件名, QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
+                 QString::number(volume));
+    acted();
+}
+
+void SoakTest::tick(QuizWindow* quiz)
+{
+    QVERIFY(QMetaObject::invokeMethod(quiz->时钟1, "timeout", Qt::DirectConnection));
+}
+
+// Answers the question on screen through the real controls, as the quiz tests do.
+void SoakTest::answer(QuizWindow* quiz, bool right)
+{
+    if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+        const int k = flag->标签2->property("tag").toString().right(1).toInt();
+        platform::PictureBox* target = flag->图片框(QString::number(right ? k : k % 5 + 1));
+        QVERIFY(target);
+        QTest::mouseClick(主窗口()->windowHandle(), Qt::LeftButton, {},
+                          target->mapTo(主窗口(), target->rect().center()));
+    } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        const QString asked = name->图片框1->property("tag").toString();
+        QListWidget* list = name->列表框1;
+        QListWidgetItem* line = nullptr;
+        for (int i = 0; i < list->count() && !line; ++i)
+            if ((QString::number(list->item(i)->data(Qt::UserRole).toInt()) == asked) == right)
+                line = list->item(i);
+        QVERIFY(line);
+        list->scrollToItem(line);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+        QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        const QString expected = fill->图片框1->property("tag").toString();
+        QInputMethodEvent commit;
+        commit.setCommitString(right ? expected : expected + QStringLiteral("国"));
+        QApplication::sendEvent(fill->编辑框_名称, &commit);
+        QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
+    }
+    acted();
+}
+
+void SoakTest::playQuiz(const QString& window, bool timed)
+{
+    enterMode(window);
+    auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
+    QVERIFY(quiz);
+    QComboBox* limit = 主窗口()->组合框限时;
+    const int limitIndex = timed ? 1 : 0;  // one minute, or none
+    limit->setCurrentIndex(limitIndex);
+    emit limit->activated(limitIndex);
+    QTest::mouseClick(quiz->开始按钮, Qt::LeftButton);
+    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("停止"));
+
+    int right = 0, wrong = 0;
+    for (int i = 0; i < kAnswersPerQuiz; ++i) {
+        const bool r = random_.bounded(4) != 0;
+        answer(quiz, r);
+        if (QTest::currentTestFailed())
+            return;
+        ++(r ? right : wrong);
+        if (i % 2)
+            tick(quiz);  // an untimed run ignores it; a timed one counts down
+        if (i % 20 == 19)
+            testing::settle();
+        if (quiz->开始按钮->text() != QLatin1String("停止"))
+            break;  // time ran out
+    }
+    窗口_主界面* w = 主窗口();
+    QCOMPARE(counter(w->透明标签正), right);
+    QCOMPARE(counter(w->透明标签误), wrong);
+    QCOMPARE(counter(w->透明标签分), 5 * (right - wrong));
+
+    const int boxesBefore = boxes_->count();
+    if (timed) {
+        // Let the minute run out: the countdown stops the run and reports.
+        for (int i = 0; i < 61 && quiz->开始按钮->text() == QLatin1String("停止"); ++i)
+            tick(quiz);
+        limit->setCurrentIndex(0);
+        emit limit->activated(0);
+    } else {
+        QTest::mouseClick(quiz->开始按钮, Qt::LeftButton);
+    }
+    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
+    QCOMPARE(boxes_->count(), boxesBefore + 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    ++reports_;
+    acted();
+    backToWelcome();
+}
+
+void SoakTest::quickSwitches()
+{
+    // In and out again at once, each mode in turn, sometimes with the tune switched.
+    const QString modes[] = {kLearn, kPickFlag, kPickName, kFillName};
+    for (int i = 0; i < kQuickSwitches; ++i) {
+        enterMode(modes[i % 4]);
+        backToWelcome();
+        if (i % 3 == 0) {
+            testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+            acted();
+        }
+    }
+}
+
+void SoakTest::anHourOfPlay()
+{
+    std::printf("soak: %d rounds of play\n", gRounds);
+    const double start = residentMb();
+    for (int round = 0; round < gRounds; ++round) {
+        for (int v = 0; v < kLearnVisits; ++v) {
+            visitLearn(v == 0);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (round % 2)
+            voiceSettings(true);  // from the welcome view
+        for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
+            // Every third round plays its quizzes against the clock.
+            playQuiz(quiz, round % 3 == 2);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        quickSwitches();
+        if (QTest::currentTestFailed())
+            return;
+        testing::settle();
+        std::printf("soak: round %d done, %d actions, %.1f MB resident\n", round + 1, actions_, residentMb());
+        std::fflush(stdout);
+    }
+    samples_ << residentMb();
+
+    QString series;
+    for (double mb : samples_)
+        series += QString::number(mb, 'f', 1) + u' ';
+    std::printf("soak: resident MB every %d actions, from %.1f at start: %s\n", kSampleEvery, start, qPrintable(series));
+    std::printf("soak: %d actions, %d quiz reports\n", actions_, reports_);
+
+    // The first third warms up: flags drawn ahead, fonts, caches of the libraries below.
+    QVERIFY2(samples_.size() >= 3, "too short a run to judge memory");
+    const qsizetype warm = samples_.size() / 3;
+    const double baseline = samples_[warm];
+    double highest = baseline;
+    for (qsizetype i = warm; i < samples_.size(); ++i)
+        highest = std::max(highest, samples_[i]);
+    std::printf("soak: growth after warm-up %.1f MB (allowed %.1f)\n", highest - baseline, gMaxGrowthMb);
+    QVERIFY2(highest - baseline <= gMaxGrowthMb,
+             qPrintable(QStringLiteral("resident memory grew by %1 MB after the warm-up").arg(highest - baseline)));
+}
+
+int main(int argc, char** argv)
+{
+    // Our options are taken out before Qt Test sees the arguments.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--hour") == 0)
+            gRounds = 60;
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            gRounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--max-growth-mb=", 16) == 0)
+            gMaxGrowthMb = std::atof(argv[i] + 16);
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    args.push_back(nullptr);
+    // Headless and silent unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(count, args.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    SoakTest test;
+    return QTest::qExec(&test, count, args.data());
+}
+
+#include "soak.moc"

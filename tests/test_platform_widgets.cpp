@@ -1,0 +1,195 @@
+// Drawing pictures from bytes and keeping what was drawn: proportions and real pixel size kept,
+// junk shows nothing, equal input comes back from the cache, any other input is drawn anew,
+// and the cache stays within its count and memory budget.
+#include "platform/widgets.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+// A 4:3 flag of two bands; the colour is given as six hex digits so variants keep one length.
+QByteArray flagSvg(const char* lower = "0000ff", const char* comment = "")
+{
+    return QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
+                      "height=\"480\" viewBox=\"0 0 640 480\"><!--") +
+           comment +
+           "--><rect width=\"640\" height=\"240\" fill=\"#ff0000\"/>"
+           "<rect y=\"240\" width=\"640\" height=\"240\" fill=\"#" +
+           lower + "\"/></svg>";
+}
+
+QByteArray tallPng()
+{
+    QImage image(20, 40, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+using platform::PictureCache;
+using platform::renderPictureImage;
+
+// Pixels only: the ratio is compared on its own.
+QImage pixelsOf(const QPixmap& pixmap)
+{
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+// What the cache must hand out: the same as drawing without it.
+QImage drawnDirectly(const QByteArray& bytes, const QSize& box, qreal dpr)
+{
+    return renderPictureImage(bytes, box * dpr).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+class TestPlatformWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsKeepingProportions_data();
+    void drawsKeepingProportions();
+    void equalInputComesFromTheCache();
+    void otherInputIsDrawnAnew_data();
+    void otherInputIsDrawnAnew();
+    void keepsTheMostRecentWithinItsCount();
+    void keepsWithinItsMemoryBudget();
+    void sharedCacheStaysBounded();
+};
+
+void TestPlatformWidgets::drawsKeepingProportions_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QSize>("pixels"); // 0 x 0: no picture
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("svg, wide into square") << flagSvg() << QSize(128, 128) << 1.0 << QSize(128, 96) << 1;
+    QTest::newRow("svg, drawn at real pixels") << flagSvg() << QSize(128, 128) << 2.0 << QSize(256, 192) << 1;
+    QTest::newRow("png, tall into square") << tallPng() << QSize(80, 80) << 1.0 << QSize(40, 80) << 1;
+    QTest::newRow("junk") << QByteArray("<svg but not really") << QSize(80, 80) << 1.0 << QSize(0, 0) << 0;
+    QTest::newRow("no bytes") << QByteArray() << QSize(80, 80) << 1.0 << QSize(0, 0) << 0;
+    QTest::newRow("empty box") << flagSvg() << QSize(0, 80) << 1.0 << QSize(0, 0) << 0;
+}
+
+void TestPlatformWidgets::drawsKeepingProportions()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(qreal, dpr);
+    QFETCH(QSize, pixels);
+    QFETCH(int, kept);
+
+    PictureCache cache(8, 1 << 20);
+    const QPixmap picture = cache.picture(bytes, box, dpr);
+    QCOMPARE(picture.size(), pixels);
+    QCOMPARE(cache.count(), kept);
+    if (!pixels.isEmpty()) {
+        QCOMPARE(picture.devicePixelRatio(), dpr);
+        QCOMPARE(pixelsOf(picture), drawnDirectly(bytes, box, dpr));
+    }
+}
+
+void TestPlatformWidgets::equalInputComesFromTheCache()
+{
+    PictureCache cache(8, 1 << 20);
+    const QByteArray bytes = flagSvg();
+    const QPixmap first = cache.picture(bytes, QSize(128, 128), 1.0);
+    // Equal bytes read again from the database live in another buffer.
+    const QByteArray again(bytes.constData(), bytes.size());
+    const QPixmap second = cache.picture(again, QSize(128, 128), 1.0);
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+    QCOMPARE(cache.count(), 1);
+    QCOMPARE(cache.memoryBytes(), qint64(128 * 96 * first.depth() / 8));
+}
+
+void TestPlatformWidgets::otherInputIsDrawnAnew_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<qreal>("dpr");
+
+    QTest::newRow("other size") << flagSvg() << QSize(80, 80) << 1.0;
+    // The same 128 x 128 device pixels, but for a screen of twice the density.
+    QTest::newRow("other device pixel ratio") << flagSvg() << QSize(64, 64) << 2.0;
+    QTest::newRow("other bytes, same length") << flagSvg("00ff00") << QSize(128, 128) << 1.0;
+    QTest::newRow("other bytes, other length") << flagSvg("00ff00", "a comment") << QSize(128, 128) << 1.0;
+}
+
+void TestPlatformWidgets::otherInputIsDrawnAnew()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, box);
+    QFETCH(qreal, dpr);
+
+    PictureCache cache(8, 1 << 20);
+    const QPixmap first = cache.picture(flagSvg(), QSize(128, 128), 1.0);
+    const QPixmap other = cache.picture(bytes, box, dpr);
+    QVERIFY(other.cacheKey() != first.cacheKey());
+    QCOMPARE(pixelsOf(other), drawnDirectly(bytes, box, dpr));
+    QCOMPARE(other.devicePixelRatio(), dpr);
+    QCOMPARE(cache.count(), 2);
+}
+
+void TestPlatformWidgets::keepsTheMostRecentWithinItsCount()
+{
+    PictureCache cache(3, 1 << 20);
+    const QByteArray bytes = flagSvg();
+    auto draw = [&](int width) { return cache.picture(bytes, QSize(width, width), 1.0).cacheKey(); };
+    const qint64 a = draw(40), b = draw(44), c = draw(48);
+    QCOMPARE(draw(40), a); // a is now the most recent, b the least
+    draw(52);
+    QCOMPARE(cache.count(), 3);
+    QCOMPARE(draw(40), a);
+    QCOMPARE(draw(48), c);
+    QVERIFY(draw(44) != b); // pushed out, drawn again
+    QCOMPARE(cache.count(), 3);
+}
+
+void TestPlatformWidgets::keepsWithinItsMemoryBudget()
+{
+    const QByteArray bytes = flagSvg();
+    const qint64 onePicture = PictureCache(1, 1 << 20).picture(bytes, QSize(40, 40), 1.0).depth() / 8 * 40 * 30;
+    PictureCache cache(100, 2 * onePicture);
+    for (int i = 0; i < 5; ++i)
+        cache.picture(flagSvg("0000ff", QByteArray::number(i).constData()), QSize(40, 40), 1.0);
+    QCOMPARE(cache.count(), 2);
+    QCOMPARE(cache.memoryBytes(), 2 * onePicture);
+
+    // Bigger than the whole budget: shown, but not kept, and the others stay.
+    const QPixmap big = cache.picture(bytes, QSize(400, 400), 1.0);
+    QCOMPARE(big.size(), QSize(400, 300));
+    QCOMPARE(cache.count(), 2);
+    QVERIFY(cache.memoryBytes() <= 2 * onePicture);
+
+    cache.clear();
+    QCOMPARE(cache.count(), 0);
+    QCOMPARE(cache.memoryBytes(), qint64(0));
+}
+
+// The cache every picture box draws through: two hundred different flags later it holds a few
+// dozen within a few megabytes, and the latest is still served from it.
+void TestPlatformWidgets::sharedCacheStaysBounded()
+{
+    PictureCache& shared = PictureCache::shared();
+    QByteArray last;
+    qint64 lastKey = 0;
+    for (int i = 0; i < 200; ++i) {
+        last = flagSvg("0000ff", QByteArray::number(i).constData());
+        lastKey = platform::renderPicture(last, QSize(128, 128)).cacheKey();
+    }
+    QVERIFY2(shared.count() >= 24 && shared.count() <= 100, qPrintable(QString::number(shared.count())));
+    QVERIFY(shared.memoryBytes() <= 16 * 1024 * 1024);
+    QCOMPARE(platform::renderPicture(last, QSize(128, 128)).cacheKey(), lastKey);
+}
+
+QTEST_MAIN(TestPlatformWidgets)
+#include "test_platform_widgets.moc"
