@@ -58,11 +58,14 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     标签1->setFont(crispMing(14));
     标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签1->setWordWrap(true);
+    标签1->setTextFormat(Qt::PlainText);
+    标签1->setLineHeight(16, 8);
 
     标签3 = label(this, "标签3", {64, 312, 264, 70}, QColor(0, 0, 255));
     标签3->setFont(crispMing(13));
     标签3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签3->setWordWrap(true);
+    标签3->setLineHeight(14);
     标签3->setText(窗口_启动画面::工作组文字());
 
     按钮_知道了 = new QPushButton(QStringLiteral("知道了"), this);

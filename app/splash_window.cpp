@@ -65,6 +65,7 @@ void reportFirstPaint()
 
     透明标签_工作组 = label(this, "透明标签_工作组", {88, 225, 264, 70}, QColor(0, 0, 255));
     透明标签_工作组->setFont(platform::fontOf(QStringLiteral("宋体"), 13));
+    透明标签_工作组->setLineHeight(14);
     透明标签_工作组->setText(工作组文字());
 
     透明标签_进度条 = label(this, "透明标签_进度条", {135, 344, 224, 32}, QColor(255, 0, 0));

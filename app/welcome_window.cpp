@@ -6,24 +6,6 @@
 #include "platform/fonts.h"
 #include "platform/widgets.h"
 
-namespace {
-// The introduction was laid out for a Song face whose lines are as tall as its characters.
-// Today's CJK fonts add a generous line gap, so the lines get a fixed height here and the
-// empty lines half of it, or the text would not fit the label.
-QString 介绍排版(const QString& text)
-{
-    QString html;
-    for (const QString& line : text.split(QStringLiteral("\r\n"))) {
-        if (line.isEmpty())
-            html += QStringLiteral("<p style=\"margin:0; line-height:20%;\">&nbsp;</p>");
-        else
-            html += QStringLiteral("<p style=\"margin:0; line-height:84%; white-space:pre-wrap;\">") + line.toHtmlEscaped() +
-                    QStringLiteral("</p>");
-    }
-    return html;
-}
-} // namespace
-
 窗口_欢迎::窗口_欢迎()
 {
     setObjectName(QStringLiteral("窗口_欢迎"));
@@ -48,7 +30,9 @@ QString 介绍排版(const QString& text)
     透明标签2->setTextColor(QColor(255, 128, 0));
     透明标签2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     透明标签2->setWordWrap(true);
-    透明标签2->setText(介绍排版(介绍文字()));
+    透明标签2->setTextFormat(Qt::PlainText);
+    透明标签2->setLineHeight(17, 5);
+    透明标签2->setText(介绍文字());
 
     // Created handler.
     子程序_停靠子窗口(this, 标签1);

@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,25 +133,24 @@ void end(Child& child)
     child = {};
 }
 
-std::vector<std::string> programEnvironment()
+// CPU time (user + system) a process, or one of its threads, has used so far, in ms.
+double cpuMs(const std::string& statPath)
 {
-    const char* audio = std::getenv("SDL_AUDIODRIVER");
-    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ORVANTA_STARTUP_PROBE=1",
-            std::string("SDL_AUDIODRIVER=") + (audio && *audio ? audio : "dummy")};
-}
-
-// Starts the program and waits for its splash; the time from the start, or none.
-std::optional<double> startToSplash(Child& program)
-{
-    const auto started = Clock::now();
-    program = spawn({kProgram}, programEnvironment());
-    if (program.pid < 0)
-        return std::nullopt;
-    const auto line = awaitLine(program.output, kProbe, 20s);
-    if (!line)
-        return std::nullopt;
-    const Clock::time_point painted{std::chrono::nanoseconds(std::atoll(line->c_str()))};
-    return std::chrono::duration<double, std::milli>(painted - started).count();
+    std::ifstream stat(statPath);
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t afterName = text.rfind(')'); // the name may hold spaces
+    if (afterName == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(afterName + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) { // fields 14 and 15: utime, stime
+        if (i == 14)
+            utime = std::atoll(field.c_str());
+        if (i == 15)
+            stime = std::atoll(field.c_str());
+    }
+    return 1000.0 * double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // VmRSS or VmHWM of a process, in MiB.
@@ -163,11 +164,53 @@ double statusMiB(pid_t pid, const char* field)
     return 0;
 }
 
+std::vector<std::string> programEnvironment()
+{
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ORVANTA_STARTUP_PROBE=1",
+            std::string("SDL_AUDIODRIVER=") + (audio && *audio ? audio : "dummy")};
+}
+
+struct CpuUse {
+    double process = 0, guiThread = 0, guiThreadWaiting = 0;
+};
+
+// How long a thread has waited, ready to run, for a CPU: the share of a busy machine.
+double runQueueMs(const std::string& schedstatPath)
+{
+    std::ifstream schedstat(schedstatPath);
+    long long running = 0, waiting = 0;
+    schedstat >> running >> waiting;
+    return double(waiting) / 1e6;
+}
+
+// Starts the program and waits for its splash; the time from the start, or none. The CPU
+// time used by then tells the program's own cost apart from waiting for a busy machine.
+std::optional<double> startToSplash(Child& program, CpuUse* cpu = nullptr)
+{
+    const auto started = Clock::now();
+    program = spawn({kProgram}, programEnvironment());
+    if (program.pid < 0)
+        return std::nullopt;
+    const auto line = awaitLine(program.output, kProbe, 20s);
+    if (!line)
+        return std::nullopt;
+    if (cpu) {
+        const std::string proc = "/proc/" + std::to_string(program.pid);
+        cpu->process = cpuMs(proc + "/stat");
+        cpu->guiThread = cpuMs(proc + "/task/" + std::to_string(program.pid) + "/stat");
+        cpu->guiThreadWaiting = runQueueMs(proc + "/task/" + std::to_string(program.pid) + "/schedstat");
+    }
+    const Clock::time_point painted{std::chrono::nanoseconds(std::atoll(line->c_str()))};
+    return std::chrono::duration<double, std::milli>(painted - started).count();
+}
+
 void BM_StartToSplash(benchmark::State& state)
 {
+    CpuUse cpu;
     for (auto _ : state) {
         Child program;
-        const auto ms = startToSplash(program);
+        const auto ms = startToSplash(program, &cpu);
         end(program);
         if (!ms) {
             state.SkipWithError("the splash was never painted");
@@ -175,6 +218,9 @@ void BM_StartToSplash(benchmark::State& state)
         }
         state.SetIterationTime(*ms / 1000.0);
     }
+    state.counters["cpu_ms"] = cpu.process;
+    state.counters["gui_thread_cpu_ms"] = cpu.guiThread;
+    state.counters["gui_thread_waiting_for_cpu_ms"] = cpu.guiThreadWaiting;
 }
 BENCHMARK(BM_StartToSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);

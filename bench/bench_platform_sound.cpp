@@ -1,5 +1,7 @@
-// How soon an answer sound starts: from play() of a short, already heard WAV to the mixer
-// reporting it, and to the first mixed buffer that carries it (bounded by the buffer size).
+// How soon a sound starts: from play() of a short, already heard WAV to the mixer reporting
+// it, and to the first mixed buffer that carries it (bounded by the buffer size); and from
+// play() of a real anthem's MIDI to its first sound, rendered afresh and heard before, with
+// the longest the mixer went without mixing meanwhile.
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
@@ -7,6 +9,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -21,11 +27,17 @@ using platform::SoundPlayer;
 std::atomic<int> bufferBytes{0};
 std::atomic<bool> listening{false};
 std::atomic<Clock::rep> heardAt{0};
+std::atomic<Clock::rep> lastMixedAt{0};
+std::atomic<Clock::rep> longestMixGap{0};
 
 // Runs on the audio thread after each buffer is mixed.
 void SDLCALL listen(void*, Uint8* stream, int len)
 {
     bufferBytes = len;
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep before = lastMixedAt.exchange(now);
+    if (before != 0 && now - before > longestMixGap)
+        longestMixGap = now - before;
     if (!listening)
         return;
     const auto* samples = reinterpret_cast<const Sint16*>(stream);
@@ -114,6 +126,122 @@ void BM_PlayToFirstMixedBuffer(benchmark::State& state)
     reportBuffer(state);
 }
 BENCHMARK(BM_PlayToFirstMixedBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The anthem as the build makes it: its ABC source compiled by abc2midi.
+QByteArray anthem(const char* code)
+{
+    QTemporaryDir dir;
+    const QString midi = dir.filePath(QStringLiteral("anthem.mid"));
+    const QString abc = QStringLiteral(ORVANTA_SOURCE_DIR "/countries/anthems/%1.abc").arg(QLatin1String(code));
+    QProcess::execute(QStringLiteral("abc2midi"), {abc, QStringLiteral("-o"), midi});
+    QFile file(midi);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same music in bytes never played before, so the player renders it afresh: a text event
+// carrying `n` goes at the start of the first track.
+QByteArray unheard(const QByteArray& midi, quint32 n)
+{
+    const qsizetype track = midi.indexOf("MTrk");
+    if (track < 0 || midi.size() < track + 8)
+        return midi;
+    const auto* length = reinterpret_cast<const uchar*>(midi.constData() + track + 4);
+    const quint32 grown = (quint32(length[0]) << 24 | quint32(length[1]) << 16 | quint32(length[2]) << 8 | length[3]) + 8;
+    QByteArray out = midi.left(track + 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((grown >> shift) & 0xFF));
+    out.append("\0\xFF\x01\x04", 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((n >> shift) & 0xFF));
+    return out + midi.mid(track + 8);
+}
+
+// Waits for the first mixed buffer with sound after `start`; false after ten seconds.
+bool heardSince(Clock::time_point start, double* seconds)
+{
+    while (heardAt == 0) {
+        if (Clock::now() - start > std::chrono::seconds(10))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    *seconds = std::chrono::duration<double>(Clock::time_point{Clock::duration(heardAt.load())} - start).count();
+    return true;
+}
+
+void BM_AnthemToFirstSound(benchmark::State& state, const char* code)
+{
+    SoundPlayer* player = openPlayer(state);
+    if (!player)
+        return;
+    const QByteArray midi = anthem(code);
+    if (midi.isEmpty()) {
+        state.SkipWithError("abc2midi made no anthem");
+        return;
+    }
+    quint32 n = 0;
+    longestMixGap = 0;
+    lastMixedAt = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = unheard(midi, ++n);
+        heardAt = 0;
+        listening = true;
+        const auto start = Clock::now();
+        player->play(bytes, false);
+        double seconds = 0;
+        if (!heardSince(start, &seconds)) {
+            state.SkipWithError("the anthem never reached the mixer");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        // Let the render go on a while, as it does while the child listens.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        player->stop();
+    }
+    state.counters["max_mix_gap_ms"] = std::chrono::duration<double, std::milli>(Clock::duration(longestMixGap.load())).count();
+    state.counters["midi_bytes"] = double(midi.size());
+}
+BENCHMARK_CAPTURE(BM_AnthemToFirstSound, cn, "cn")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_AnthemToFirstSound, us, "us")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The child presses the anthem's button again: it was rendered to the end the first time.
+void BM_SameAnthemAgainToFirstSound(benchmark::State& state, const char* code)
+{
+    SoundPlayer* player = openPlayer(state);
+    if (!player)
+        return;
+    const QByteArray midi = anthem(code);
+    if (midi.isEmpty()) {
+        state.SkipWithError("abc2midi made no anthem");
+        return;
+    }
+    // Nothing tells when a render is over; a hearing that starts within play() came from one.
+    bool rendered = false;
+    for (int attempt = 1; attempt <= 4 && !rendered; ++attempt) {
+        player->play(midi, false);
+        rendered = Mix_Playing(-1);
+        if (!rendered)
+            std::this_thread::sleep_for(std::chrono::seconds(3 * attempt));
+    }
+    player->stop();
+    if (!rendered) {
+        state.SkipWithError("the anthem was never rendered to its end");
+        return;
+    }
+    for (auto _ : state) {
+        heardAt = 0;
+        listening = true;
+        const auto start = Clock::now();
+        player->play(midi, false);
+        double seconds = 0;
+        if (!heardSince(start, &seconds)) {
+            state.SkipWithError("the anthem never reached the mixer");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        player->stop();
+    }
+}
+BENCHMARK_CAPTURE(BM_SameAnthemAgainToFirstSound, us, "us")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

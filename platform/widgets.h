@@ -16,13 +16,23 @@ public:
     explicit TransparentLabel(QWidget* parent = nullptr);
     void setBackgroundPicture(const QPixmap& picture, bool tiled = false);
     void setTextColor(const QColor& color);
+    // Lays the plain text out in lines of a fixed height (empty lines get emptyLineHeight,
+    // or the same), wrapped at the label's width. The designs were made for Song faces
+    // whose lines are as tall as their characters; today's CJK fonts add a generous gap,
+    // and the texts would no longer fit their labels.
+    void setLineHeight(int lineHeight, int emptyLineHeight = -1);
+    // Height the text needs at the given width with the fixed line height.
+    int textHeightForWidth(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int layOutLines(int width, QPainter* painter) const;
     QPixmap background_;
     bool tiled_ = false;
+    int lineHeight_ = 0;
+    int emptyLineHeight_ = 0;
 };
 
 // Laid over other controls: while enabled it swallows mouse presses over its area,

@@ -35,17 +35,19 @@ inline QByteArray wav(int milliseconds, int pitch = 25)
 }
 
 // One square-lead note of 1/8 s then 1/8 s of rest: a quarter of a second in all. Reverb and
-// chorus sends are off, so once the note has rung out the synthesiser is silent.
-inline QByteArray tinyMidi()
+// chorus sends are off, so once the note has rung out the synthesiser is silent. `note`
+// changes the bytes (and the pitch) so two calls can stand for two different tunes.
+inline QByteArray tinyMidi(int note = 72)
 {
-    static const unsigned char bytes[] = {
+    const auto key = static_cast<unsigned char>(note);
+    const unsigned char bytes[] = {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, // format 0, one track, 96 ticks a beat
         'M', 'T', 'r', 'k', 0, 0, 0, 23,
         0, 0xB0, 91, 0,       // reverb send 0
         0, 0xB0, 93, 0,       // chorus send 0
         0, 0xC0, 80,          // Lead 1 (square)
-        0, 0x90, 72, 100,     // note on C5
-        24, 0x80, 72, 64,     // note off after 1/8 s (120 beats a minute)
+        0, 0x90, key, 100,    // note on
+        24, 0x80, key, 64,    // note off after 1/8 s (120 beats a minute)
         24, 0xFF, 0x2F, 0,    // end of track 1/8 s later
     };
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);

@@ -42,6 +42,7 @@ private slots:
     void jumpsBackOnlyOnceFullyAbove_data();
     void jumpsBackOnlyOnceFullyAbove();
     void openedModallyAndClosedOnlyByButton();
+    void textsFitTheirLabels();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -148,6 +149,17 @@ void AboutTest::openedModallyAndClosedOnlyByButton()
         QVERIFY(!escClosed);
         testing::settle();
         QVERIFY(!testing::topLevel(QStringLiteral("窗口_关于")));
+    }
+}
+
+// The whole about text must scroll through the viewport, and the credits must show in full.
+void AboutTest::textsFitTheirLabels()
+{
+    窗口_关于 about;
+    for (const char* name : {"标签1", "标签3"}) {
+        auto* label = about.findChild<platform::TransparentLabel*>(QString::fromUtf8(name));
+        QVERIFY2(label, name);
+        QVERIFY2(label->textHeightForWidth(label->width()) <= label->height(), name);
     }
 }
 

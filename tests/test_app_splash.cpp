@@ -16,6 +16,7 @@ private slots:
     void progressLineFillsFasterAndFaster();
     void escClosesEarlyWithSameOutcome();
     void whiteAroundThePanelIsCutAway();
+    void textsFitTheirLabels();
 
 private:
     窗口_主界面* main_ = nullptr;
@@ -74,6 +75,14 @@ void SplashTest::whiteAroundThePanelIsCutAway()
     QVERIFY(!shape.contains(QPoint(0, 0)));        // white corner: gone
     QVERIFY(!shape.contains(QPoint(2, 430)));
     QVERIFY(shape.contains(QPoint(239, 216)));     // the middle of the panel stays
+}
+
+void SplashTest::textsFitTheirLabels()
+{
+    窗口_启动画面 splash;
+    auto* credits = splash.透明标签_工作组;
+    QCOMPARE(credits->text().split(QLatin1Char('\n')).size(), 5);
+    QVERIFY(credits->textHeightForWidth(credits->width()) <= credits->height());
 }
 
 QTEST_MAIN(SplashTest)

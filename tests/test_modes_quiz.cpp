@@ -833,8 +833,12 @@ void QuizTest::longRun()
     QuizWindow* quiz = enter(window);
     testing::click(quiz, quiz->开始按钮->objectName());
     const int answers = 2400;
-    for (int i = 0; i < answers; ++i)
-        answer(quiz, i % 3 != 2);
+    for (int i = 0; i < answers; ++i) {
+        if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+            const int k = rightPosition(flag);
+            flag->图片框1_左键被按下(flagAt(flag, i % 3 != 2 ? k : k % 5 + 1));
+        } else answer(quiz, i % 3 != 2);
+    }
     QCOMPARE(counters(), (QStringList{"正确：1600", "错误：800", "得分：4000"}));
     QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers);
     verifyQuestion(quiz);

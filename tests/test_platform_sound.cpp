@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 using platform::SoundEvent;
 using platform::SoundPlayer;
 using platform::TuneMode;
+using sound_fixtures::longMidi;
 using sound_fixtures::tinyMidi;
 using sound_fixtures::wav;
 
@@ -23,14 +25,24 @@ namespace {
 
 constexpr int kSilent = 100;    // peaks below this are FluidSynth's dither and dying tails
 constexpr int kSounding = 1000; // a note or a beep peaks far above this
-// Every MIDI decode loads the soundfont anew: some 50 ms, but seconds under the sanitizers.
+// A MIDI sounds once its first fraction of a second is rendered: milliseconds on an idle
+// machine, far more on a loaded one or under the sanitizers.
 constexpr int kDecodeDeadlineMs = 8000;
+// What a child would notice as a stutter or a frozen window; far above a mixer buffer.
+constexpr int kPromptMs = 200;
 
 // The loudest sample the mixer has put out since the last reset.
 std::atomic<int> loudest{0};
+// The longest wait between two mixed buffers since the last reset, in nanoseconds.
+std::atomic<qint64> lastMixedAt{0};
+std::atomic<qint64> longestMixGap{0};
 
 void SDLCALL measureOutput(void*, Uint8* stream, int len)
 {
+    const qint64 now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const qint64 before = lastMixedAt.exchange(now);
+    if (before != 0 && now - before > longestMixGap)
+        longestMixGap = now - before;
     const auto* samples = reinterpret_cast<const Sint16*>(stream);
     int peak = 0;
     for (int i = 0; i < len / 2; ++i)
@@ -45,6 +57,32 @@ int loudestOver(int milliseconds)
     loudest = 0;
     QTest::qWait(milliseconds);
     return loudest.load();
+}
+
+// Waits for the mixer to put out sound; false when none came within the time.
+bool soundsWithin(int milliseconds)
+{
+    loudest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (loudest.load() <= kSounding) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void resetMixGaps()
+{
+    lastMixedAt = 0;
+    longestMixGap = 0;
+}
+
+qint64 longestMixGapMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::duration(longestMixGap.load())).count();
 }
 
 // The chunk sounding on the mixer's channels, and how many channels sound.
@@ -202,46 +240,108 @@ private slots:
     void midiPlaysOnTheSoundChannel()
     {
         player.play(tinyMidi(), false);
-        QVERIFY(player.playing()); // while it decodes
-        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), kDecodeDeadlineMs);
+        QVERIFY(player.playing()); // while it renders
+        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        int sounding = 0;
+        QVERIFY(soundingChunk(&sounding));
+        QCOMPARE(sounding, 1);
         QVERIFY(!Mix_PlayingMusic()); // the tune's stream stays free
-        QVERIFY(loudestOver(100) > kSounding);
-        // The note and its ring-out, without the two silent seconds FluidSynth renders after
-        // it: they would hold back every repeat of an anthem.
-        int frequency = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
-        const double seconds = double(soundingChunk()->alen) / (frequency * channels * 2);
-        QVERIFY2(seconds > 0.2 && seconds < 1.8, qPrintable(QString::number(seconds)));
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+        // A single hearing ends by itself, though nobody asks whether it still plays.
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), 3000);
+        QVERIFY(!player.playing());
     }
 
-    void staleDecodeNeverSounds()
+    void midiRepeatsWithoutAPause_data()
     {
-        // How long a decode takes here, so the waits below cover one.
+        QTest::addColumn<bool>("heardBefore");
+        QTest::newRow("rendering as it plays") << false;
+        QTest::newRow("rendered before") << true;
+    }
+
+    void midiRepeatsWithoutAPause()
+    {
+        QFETCH(bool, heardBefore);
+        const QByteArray tune = tinyMidi(heardBefore ? 76 : 67);
+        if (heardBefore) {
+            player.play(tune, false);
+            QVERIFY(soundsWithin(kDecodeDeadlineMs));
+            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+        }
+        player.play(tune, true);
+        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        // A pass is the note and its ring-out. The silent seconds FluidSynth renders after
+        // them would leave some of these windows without a note.
+        for (int window = 0; window < 4; ++window)
+            QVERIFY2(loudestOver(600) > kSounding, qPrintable(QString::number(window)));
+        QVERIFY(player.playing());
+    }
+
+    void sameMidiAgainStartsAtOnce()
+    {
+        const QByteArray anthem = tinyMidi(79);
+        player.play(anthem, false);
+        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+        player.play(wav(50), false); // an answer sound between does not make it render again
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
+
+        player.play(anthem, false);
+        QVERIFY(Mix_Playing(-1)); // started in play() itself: nothing left to render
+        QVERIFY(soundsWithin(500));
+    }
+
+    // The child presses 听国歌 and then Back: the tune comes back on and an answer sound may
+    // play, while the anthem is still rendering.
+    void longMidiRenderBlocksNothing()
+    {
+        player.setTune(tinyMidi());
+        resetMixGaps();
         QElapsedTimer clock;
         clock.start();
-        player.play(tinyMidi(), false);
-        QTRY_VERIFY_WITH_TIMEOUT(soundingChunk(), kDecodeDeadlineMs);
-        const int decodeMs = int(clock.elapsed());
-        player.stop();
+        player.play(longMidi(120, 1), false);
+        QVERIFY(clock.elapsed() < kPromptMs);
+        QVERIFY(soundsWithin(kDecodeDeadlineMs)); // heard long before it is all rendered
 
-        qDebug() << "decoding a short MIDI took" << decodeMs << "ms";
-        // Each time the decoder is let start before the request that makes it stale.
-        player.play(tinyMidi(), true);
-        QTest::qWait(decodeMs / 3);
-        player.stop();
-        QVERIFY(!player.playing());
-        QVERIFY(loudestOver(2 * decodeMs + 200) < kSilent);
-        QVERIFY(!player.playing());
+        clock.restart();
+        player.setTuneMode(TuneMode::Loop);
+        player.setTuneMode(TuneMode::DoNotPlay);
+        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(300);
+        QVERIFY2(longestMixGapMs() < kPromptMs, qPrintable(QString::number(longestMixGapMs())));
 
-        player.play(tinyMidi(), true);
-        QTest::qWait(decodeMs / 3);
+        clock.restart();
         player.play(wav(100), false);
+        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
-        QVERIFY(loudestOver(2 * decodeMs + 200) < kSilent);
+        QVERIFY(loudestOver(1000) < kSilent); // the anthem it cut off never comes back
+    }
+
+    void stopDuringRenderNeverSounds_data()
+    {
+        QTest::addColumn<bool>("letItSound");
+        QTest::newRow("stopped at once") << false;
+        QTest::newRow("stopped while it sounds") << true;
+    }
+
+    void stopDuringRenderNeverSounds()
+    {
+        QFETCH(bool, letItSound);
+        // Five minutes of music: rendering all of it would take seconds.
+        player.play(longMidi(300, letItSound ? 3 : 2), true);
+        if (letItSound)
+            QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        player.stop();
         QVERIFY(!player.playing());
+        QTest::qWait(30);
+        QVERIFY(loudestOver(1000) < kSilent);
+        QVERIFY(!player.playing());
+
+        // The render was given up at once, so a new tune does not wait for it.
+        QElapsedTimer clock;
+        clock.start();
+        player.play(tinyMidi(letItSound ? 81 : 83), false);
+        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void tuneAndSoundChannelAreIndependent()
@@ -319,8 +419,12 @@ private slots:
         player.setTune(tinyMidi());
         player.setTuneMode(TuneMode::Loop);
         player.play(wav(50), true);
-        player.play(tinyMidi(), true); // a decode under way
+        player.play(longMidi(300, 4), true);
+        QTest::qWait(100); // a render under way
+        QElapsedTimer clock;
+        clock.start();
         player.close();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!player.isOpen());
         QVERIFY(!player.playing());
         QVERIFY(!player.tuneSounding());

@@ -17,10 +17,11 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 if [ "${1:-}" = "--launch" ]; then
   shift
   # -displayfd picks a free display and reports it once the server accepts connections.
-  # Other X servers started at the same moment can still take it over: try again then.
+  # -noreset keeps it from resetting when one program has ended and the next connects.
+  # A server that does not answer is started again.
   for _ in 1 2 3 4 5; do
     : >"$HOME/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$HOME/display" 2>"$HOME/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$HOME/display" 2>"$HOME/xvfb.log" &
     xvfb=$!
     for _ in $(seq 1 100); do [ -s "$HOME/display" ] && break; sleep 0.1; done
     export DISPLAY=:$(head -n1 "$HOME/display")
@@ -43,7 +44,7 @@ if [ "${1:-}" = "--launch" ]; then
     echo "$seen"
     if [ "$seen" = nothing ] || [ "$seen" = exited ]; then sed 's/^/  | /' "$HOME/launch.log" >&2; fi
   done
-  kill "$xvfb"
+  kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   exit 0
 fi
@@ -89,9 +90,9 @@ for n in "${sizes[@]}"; do
 done
 
 desktop=$prefix/share/applications/$app_id.desktop
-# Hints are allowed: the entry is both Education and Game on purpose.
+# One hint is expected: the entry is both Education and Game on purpose.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-if grep -v ': hint: ' <<<"$out" | grep -q .; then fail "desktop-file-validate: $out"; fi
+if grep -v 'contains more than one main category' <<<"$out" | grep -q .; then fail "desktop-file-validate: $out"; fi
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
@@ -117,7 +118,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
-  bash "$script" --launch "$broken/bin" "$prefix/bin" | tr '\n' ' ')
+  bash "$script" --launch "$broken/bin" "$prefix/bin" | tr '\n' ' ') || true
 [ "$seen" = "data-error started " ] \
   || fail "a copy without data.EDT and the installed copy showed: $seen(expected: data-error started)"
 # Starting and running wrote nothing into the installed copy.

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Reads the JSON that the benchmarks wrote (--benchmark_out) and prints one Markdown table:
+figure, target, measured, result. Exit status 1 when a figure misses its target, 2 when a
+figure of a benchmark that ran could not be measured, else 0.
+
+Usage: figures.py RESULTS_DIR   (holds bench_<name>.json, as bench/run leaves them)
+"""
+import json
+import os
+import re
+import sys
+
+# One row per figure: benchmark file, benchmark (name and arguments), aggregate over the
+# repetitions (None: the single run), field (real_time, a counter, or "printed 99%": the
+# 99th percentile from the summary line the benchmark prints, which starts with the name),
+# target (at most; None: shown for information), unit, and the figure's name.
+FIGURES = [
+    ("bench_app_startup", "BM_StartToSplash", "median", "real_time", 300, "ms",
+     "start: process start to splash painted (median of 9)"),
+    ("bench_app_startup", "BM_ResidentMemory", None, "rss_mib", 100, "MiB",
+     "memory: resident, welcome view shown"),
+    ("bench_modes_learn", "BM_CreateLearnWindow", "median", "real_time", 20, "ms",
+     "learn: open the window, 195 countries listed (median)"),
+    ("bench_modes_learn", "BM_SelectEveryCountry", "median", "real_time", 30, "ms",
+     "learn: select a country, mean over all 195"),
+    ("bench_modes_learn", "BM_SelectEveryCountry", "median", "worst_ms", 30, "ms",
+     "learn: select a country, slowest of 195"),
+    ("bench_modes_learn", "BM_SelectHeaviestFlag", "median", "real_time", 30, "ms",
+     "learn: select Serbia again, heaviest flag (median)"),
+    ("bench_modes_quiz", "BM_QuestionPickFlag", None, "median_ms", 5, "ms",
+     "quiz, pick the flag: new question (median)"),
+    ("bench_modes_quiz", "BM_QuestionPickFlag", None, "p99_ms", 16, "ms",
+     "quiz, pick the flag: new question (99th pct)"),
+    ("bench_modes_quiz", "BM_QuestionPickName", None, "median_ms", 5, "ms",
+     "quiz, pick the name: new question (median)"),
+    ("bench_modes_quiz", "BM_QuestionPickName", None, "p99_ms", 16, "ms",
+     "quiz, pick the name: new question (99th pct)"),
+    ("bench_modes_quiz", "BM_QuestionFillName", None, "median_ms", 5, "ms",
+     "quiz, fill in the name: new question (median)"),
+    ("bench_modes_quiz", "BM_QuestionFillName", None, "p99_ms", 16, "ms",
+     "quiz, fill in the name: new question (99th pct)"),
+    ("bench_modes_quiz", "BM_AnswerPickFlag", None, "p99_ms", 50, "ms",
+     "quiz, pick the flag: press to sound (99th pct)"),
+    ("bench_modes_quiz", "BM_AnswerPickName", None, "p99_ms", 50, "ms",
+     "quiz, pick the name: press to sound (99th pct)"),
+    ("bench_modes_quiz", "BM_AnswerFillName", None, "p99_ms", 50, "ms",
+     "quiz, fill in the name: press to sound (99th pct)"),
+    # The speech benchmark keeps its percentiles out of the JSON and prints them at the end.
+    ("bench_speech_engine", "speak() call", None, "printed 99%", 1, "ms",
+     "speech: speak() call (99th pct)"),
+    ("bench_speech_engine", "speak() to first audio", None, "printed 99%", 100, "ms",
+     "speech: speak() to first audio (99th pct)"),
+    ("bench_platform_sound", "BM_PlayToMixPlaying", None, "real_time", None, "ms",
+     "sound: play() to mixer playing (mean)"),
+    ("bench_platform_sound", "BM_PlayToFirstMixedBuffer", None, "real_time", None, "ms",
+     "sound: play() to first mixed buffer (mean)"),
+    ("bench_data_database", "BM_OpenAndWalkNames", "median", "real_time", None, "ms",
+     "database: open, walk all names (median)"),
+    ("bench_data_database", "BM_GoToAndReadFlag", "median", "real_time", None, "ms",
+     "database: go to a record, read its flag (median)"),
+    ("bench_data_database", "BM_RenderFlag/serbia", "median", "real_time", None, "ms",
+     "flags: draw Serbia at 80x80 again (median)"),
+    ("bench_data_database", "BM_RenderEveryFlag", "median", "real_time", None, "ms",
+     "flags: draw every flag in turn at 80x80 (mean)"),
+]
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def base(run_name):
+    """'BM_RenderFlag/serbia/repeats:5' -> 'BM_RenderFlag/serbia'."""
+    parts = [p for p in run_name.split("/")
+             if not re.fullmatch(r"(iterations|repeats|threads|min_time|min_warmup_time):.*"
+                                 r"|manual_time|real_time", p)]
+    return "/".join(parts)
+
+
+def load(results, name):
+    try:
+        with open(os.path.join(results, name + ".json")) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return None
+
+
+def printed_percentile(results, file, label):
+    """'speak() call   median 0.01 ms, 99% 0.02 ms, ...' -> 0.02."""
+    try:
+        with open(os.path.join(results, file + ".txt"), errors="replace") as f:
+            for text in f:
+                if text.startswith(label + " "):
+                    found = re.search(r"99% ([0-9.]+) ms", text)
+                    return (float(found.group(1)), None) if found else (None, text.strip()[len(label):][:40])
+    except OSError:
+        pass
+    return None, "not measured"
+
+
+def measure(runs, bench, aggregate, field, unit):
+    """The figure's value, or None and why not."""
+    mine = [r for r in runs if base(r.get("run_name", r["name"])) == bench]
+    errors = [r for r in mine if r.get("error_occurred")]
+    if errors:
+        return None, errors[0].get("error_message") or "error"
+    if aggregate:
+        mine = [r for r in mine if r.get("run_type") == "aggregate" and r.get("aggregate_name") == aggregate]
+    else:
+        mine = [r for r in mine if r.get("run_type") != "aggregate"]
+    if not mine:
+        return None, "not measured"
+    run = mine[0]
+    if field == "real_time":
+        return run["real_time"] * TO_MS[run.get("time_unit", "ns")] / TO_MS[unit], None
+    if field in run:
+        return float(run[field]), None
+    return None, f"no {field}"
+
+
+def main():
+    results = sys.argv[1]
+    rows, missed, unmeasured = [], 0, 0
+    runs_of = {}
+    for file, bench, aggregate, field, target, unit, figure in FIGURES:
+        if file not in runs_of:
+            runs_of[file] = load(results, file)
+        if runs_of[file] is None:
+            continue  # that benchmark did not run: no row
+        goal = f"<= {target} {unit}" if target is not None else "-"
+        if field == "printed 99%":
+            value, why = printed_percentile(results, file, bench)
+        else:
+            value, why = measure(runs_of[file], bench, aggregate, field, unit)
+        if value is None:
+            unmeasured += 1
+            rows.append((figure, goal, why[:40], "n/a"))
+            continue
+        verdict = "-" if target is None else ("pass" if value <= target else "FAIL")
+        missed += verdict == "FAIL"
+        shown = f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
+        rows.append((figure, goal, shown, verdict))
+
+    header = ("figure", "target", "measured", "result")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(4)]
+
+    def line(row):
+        return "| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(row)) + " |"
+
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+    return 1 if missed else (2 if unmeasured else 0)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
