@@ -7,7 +7,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     // No display name: Qt would append it to every window title ("Orvanta Ver:1.0 — Orvanta").
-    QApplication::setDesktopFileName(QStringLiteral("orvanta"));
+    QApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     准备平台();
     运行程序(app);
     return 0;

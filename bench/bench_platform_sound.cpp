@@ -215,12 +215,12 @@ void BM_SameAnthemAgainToFirstSound(benchmark::State& state, const char* code)
         return;
     }
     // Nothing tells when a render is over; a hearing that starts within play() came from one.
+    player->play(midi, false);
     bool rendered = false;
-    for (int attempt = 1; attempt <= 4 && !rendered; ++attempt) {
-        player->play(midi, false);
+    for (int wait = 2; wait <= 16 && !rendered; wait *= 2) {
+        std::this_thread::sleep_for(std::chrono::seconds(wait));
+        player->play(midi, false); // renders it anew when the last render was not over
         rendered = Mix_Playing(-1);
-        if (!rendered)
-            std::this_thread::sleep_for(std::chrono::seconds(3 * attempt));
     }
     player->stop();
     if (!rendered) {

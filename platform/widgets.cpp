@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <QSvgRenderer>
 
+#include <ctime>
+
 namespace platform {
 
 // ---- TransparentLabel ----
@@ -191,7 +193,10 @@ QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
 
 // ---- PictureCache ----
 
-PictureCache::PictureCache(int maxEntries, qint64 maxBytes) : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+PictureCache::PictureCache(int maxEntries, qint64 maxBytes, double slowDrawMs)
+    : maxEntries_(maxEntries), maxBytes_(maxBytes), slowDrawMs_(slowDrawMs)
+{
+}
 
 PictureCache& PictureCache::shared()
 {
@@ -199,6 +204,16 @@ PictureCache& PictureCache::shared()
     static PictureCache cache(64, 8 * 1024 * 1024);
     return cache;
 }
+
+namespace {
+// CPU time of this thread: what a drawing costs, whatever else the machine is doing.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+} // namespace
 
 QPixmap PictureCache::picture(const QByteArray& bytes, const QSize& box, qreal dpr)
 {
@@ -212,24 +227,44 @@ QPixmap PictureCache::picture(const QByteArray& bytes, const QSize& box, qreal d
             return it->picture;
         }
     }
+    const double started = threadCpuMs();
     QPixmap drawn = drawPicture(bytes, pixels, dpr);
+    const bool slow = threadCpuMs() - started >= slowDrawMs_;
     // Junk is not kept: it fails fast, and it would push real pictures out.
     const qint64 cost = qint64(drawn.width()) * drawn.height() * drawn.depth() / 8;
     if (drawn.isNull() || maxEntries_ <= 0 || cost > maxBytes_)
         return drawn;
-    entries_.push_front(Entry{hash, bytes.size(), pixels, dpr, drawn, cost});
+    entries_.push_front(Entry{hash, bytes.size(), pixels, dpr, drawn, cost, slow});
     memoryBytes_ += cost;
-    while (int(entries_.size()) > maxEntries_ || memoryBytes_ > maxBytes_) {
-        memoryBytes_ -= entries_.back().cost;
-        entries_.pop_back();
-    }
+    slowCount_ += slow;
+    while (int(entries_.size()) > maxEntries_ || memoryBytes_ > maxBytes_)
+        evictOne();
     return drawn;
+}
+
+// The least recently used quick drawing goes first; the slow ones only when they fill more
+// than half of the cache, or nothing else is left.
+void PictureCache::evictOne()
+{
+    auto victim = std::prev(entries_.end());
+    if (slowCount_ * 2 <= maxEntries_) {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (!it->slow) {
+                victim = std::prev(it.base());
+                break;
+            }
+        }
+    }
+    memoryBytes_ -= victim->cost;
+    slowCount_ -= victim->slow;
+    entries_.erase(victim);
 }
 
 void PictureCache::clear()
 {
     entries_.clear();
     memoryBytes_ = 0;
+    slowCount_ = 0;
 }
 
 // ---- PictureBox ----

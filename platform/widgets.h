@@ -100,10 +100,14 @@ QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
 // Pictures already drawn, keyed by a hash of their bytes, their pixel size and the device pixel
 // ratio. A flag with a coat of arms takes milliseconds to parse and draw, hashing its bytes a
 // fraction of that, so a flag shown again comes at once. Keeps the most recently used pictures,
-// within a count and a memory budget. Holds QPixmaps, so GUI thread only.
+// within a count and a memory budget; the slow ones to draw (the Dominican Republic's flag takes
+// about 40 ms of CPU) go last, so browsing many plain flags does not push them out. Holds
+// QPixmaps, so GUI thread only.
 class PictureCache {
 public:
-    PictureCache(int maxEntries, qint64 maxBytes);
+    // Drawings that took at least slowDrawMs of CPU time go last, while they are at most half
+    // of the entries.
+    PictureCache(int maxEntries, qint64 maxBytes, double slowDrawMs = 5.0);
     // What renderPicture returns for these arguments; drawn only when not kept already.
     QPixmap picture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
     int count() const { return int(entries_.size()); }
@@ -120,11 +124,15 @@ private:
         qreal ratio;
         QPixmap picture;
         qint64 cost;
+        bool slow;
     };
+    void evictOne();
     std::list<Entry> entries_; // most recently used first
     int maxEntries_;
     qint64 maxBytes_;
+    double slowDrawMs_;
     qint64 memoryBytes_ = 0;
+    int slowCount_ = 0;
 };
 
 // Makes a top-level window borderless and lets the player drag it by any point.

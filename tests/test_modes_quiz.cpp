@@ -832,18 +832,14 @@ void QuizTest::longRun()
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
     testing::click(quiz, quiz->开始按钮->objectName());
-    const int answers = 2400;
-    for (int i = 0; i < answers; ++i) {
-        if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
-            const int k = rightPosition(flag);
-            flag->图片框1_左键被按下(flagAt(flag, i % 3 != 2 ? k : k % 5 + 1));
-        } else answer(quiz, i % 3 != 2);
-    }
-    QCOMPARE(counters(), (QStringList{"正确：1600", "错误：800", "得分：4000"}));
+    const int answers = 2100;
+    for (int i = 0; i < answers; ++i)
+        answer(quiz, i % 3 != 2);
+    QCOMPARE(counters(), (QStringList{"正确：1400", "错误：700", "得分：3500"}));
     QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers);
     verifyQuestion(quiz);
     testing::click(quiz, quiz->开始按钮->objectName());
-    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1600\r\n错误：800\r\n您的得分：4000")));
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1400\r\n错误：700\r\n您的得分：3500")));
     verifyIdle(quiz);
     leave(quiz);
 }

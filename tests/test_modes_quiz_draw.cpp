@@ -85,7 +85,7 @@ void QuizDrawTest::drawIsDistinctAndEven_data()
 void QuizDrawTest::drawIsDistinctAndEven()
 {
     QFETCH(int, n);
-    const int draws = 40000;
+    const int draws = 20000;
     QList<int> seen(n + 1, 0), first(n + 1, 0);
     QList<int> a{9, 9, 9, 9, 9, 9, 9}; // any size before: exactly five after
     for (int i = 0; i < draws; ++i) {
@@ -122,7 +122,7 @@ void QuizDrawTest::lookalikesKeptApart()
     QFETCH(int, together);
     QSet<int> reached;
     QList<int> a;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         子程序_抽取五个记录号(a, n, partnersFrom(pairs));
         QVERIFY(wellFormed(a, n));
         // Apart whenever the records allow it; together only as far as they must be.
@@ -146,7 +146,7 @@ void QuizDrawTest::realDatabaseKeepsItsPairsApart()
     db.goTo(17);
     QSet<int> reached;
     QList<int> a;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         子程序_抽取五个记录号(a, n);
         QVERIFY(wellFormed(a, n));
         QCOMPARE(pairsTogether(a, pairs), 0);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,12 @@ QByteArray toGbk(const QString& text)
     Q_ASSERT(rc != size_t(-1));
     out.chop(qsizetype(outLeft));
     return out;
+}
+
+QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 QByteArray readAll(const QString& path)
@@ -82,6 +89,10 @@ private slots:
         QTest::newRow("other section") << toGbk(QStringLiteral("[其他]\r\n朗读音量=80\r\n"));
         QTest::newRow("other key") << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=5\r\n"));
         QTest::newRow("key commented out") << toGbk(QStringLiteral("[语音设置]\r\n;朗读音量=80\r\n"));
+        QTest::newRow("key after an unclosed header")
+            << toGbk(QStringLiteral("[语音设置]\r\n[损坏\r\n朗读音量=80\r\n"));
+        QTest::newRow("file too big to be ours")
+            << toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + QByteArray(5 * 1024 * 1024, ' ');
     }
     void defaults()
     {
@@ -102,6 +113,10 @@ private slots:
         QTest::newRow("spaces around names and =")
             << toGbk(QStringLiteral("[ 语音设置 ]\r\n  朗读音量 = 55.9\r\n\t朗读语速\t=-2.5\r\n"));
         QTest::newRow("UTF-8 with one damaged line") << text.toUtf8() + "\xff\xfe junk\r\n";
+        QTest::newRow("UTF-16 LE with BOM") << utf16(text, QStringEncoder::Utf16LE);
+        QTest::newRow("UTF-16 BE with BOM") << utf16(text, QStringEncoder::Utf16BE);
+        // SimpleIni alone would take the next line for the rest of this header.
+        QTest::newRow("a lone [ before the section") << toGbk(QStringLiteral("[ \r\n") + text);
     }
     void readsEveryEncoding()
     {
@@ -147,6 +162,46 @@ private slots:
         QCOMPARE(readAll(path_), toGbk(QString(text).replace(QStringLiteral("80"), QStringLiteral("90"))
                                            .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
         QCOMPARE(platform::readIniKey(path_, QStringLiteral("其他"), QStringLiteral("名字"), {}), QStringLiteral("中国"));
+    }
+
+    // Files where a save could change what other lines say: found by fuzzing the reader and
+    // writer together. The key written reads back, every other key reads as before, and a
+    // second save of the same value changes nothing.
+    void saveKeepsWhatOtherLinesSay_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        // Junk in a UTF-8 file that is a GBK section header ([你]): converted to GBK as it
+        // stands, it would take 甲 out of 语音设置.
+        QTest::newRow("UTF-8 file with a damaged line that reads as GBK")
+            << QStringLiteral("[语音设置]\n朗读语速=1\n").toUtf8() + "[\xC4\xE3]\n" + QStringLiteral("甲=1\n").toUtf8();
+        QTest::newRow("unclosed header ends its section")
+            << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n[损坏\r\n甲=1\r\n朗读音量=9\r\n"));
+        QTest::newRow("a lone [ before the section")
+            << toGbk(QStringLiteral("[\r\n[语音设置]\r\n朗读语速=1\r\n[其他]\r\n名字=中国\r\n"));
+        QTest::newRow("UTF-16 from a Windows editor")
+            << utf16(QStringLiteral("[其他]\r\n名字=中国\r\n[语音设置]\r\n朗读语速=1\r\n"), QStringEncoder::Utf16LE);
+    }
+    void saveKeepsWhatOtherLinesSay()
+    {
+        QFETCH(QByteArray, content);
+        writeAll(path_, content);
+        const QList<std::pair<QString, QString>> others = {
+            {section, rateKey}, {section, QStringLiteral("甲")}, {QStringLiteral("其他"), QStringLiteral("名字")}};
+        QStringList before;
+        for (const auto& [s, k] : others)
+            before << platform::readIniKey(path_, s, k, QStringLiteral("none"));
+
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("50")));
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("none")), QStringLiteral("50"));
+        QStringList after;
+        for (const auto& [s, k] : others)
+            after << platform::readIniKey(path_, s, k, QStringLiteral("none"));
+        QCOMPARE(after, before);
+
+        const QByteArray saved = readAll(path_);
+        QVERIFY(!saved.contains('\0'));
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("50")));
+        QCOMPARE(readAll(path_), saved);
     }
 
     void failedWriteLeavesOldFile_data()

@@ -19,6 +19,13 @@ fi
 seconds=${1:-30}
 out="$dir/tests/fuzz"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+# A rebuilt seed pair has a new build id: inputs kept from an older pair no longer match the
+# file they are opened with, so that corpus starts again from the seeds.
+pair_sum=$(cat "$out/seeds/pair/data.EDB" "$out/seeds/pair/data.EDT" | md5sum | cut -d' ' -f1)
+if [ "$(cat "$out/corpus-database.pair" 2>/dev/null)" != "$pair_sum" ]; then
+  rm -rf "$out/corpus-database"
+  echo "$pair_sum" > "$out/corpus-database.pair"
+fi
 for name in ini database; do
   mkdir -p "$out/corpus-$name"
   echo "== fuzz_$name for ${seconds}s"
