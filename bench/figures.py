@@ -17,14 +17,18 @@ import sys
 FIGURES = [
     ("bench_app_startup", "BM_StartToSplash", "median", "real_time", 300, "ms",
      "start: process start to splash painted (median of 9)"),
+    ("bench_app_startup", "BM_StartToSplash", "median", "cpu_ms", None, "ms",
+     "start: CPU time the program used until then (median)"),
+    ("bench_app_startup", "BM_StartToSplash", "median", "gui_thread_waiting_for_cpu_ms", None, "ms",
+     "start: GUI thread ready but waiting for a CPU (median)"),
     ("bench_app_startup", "BM_ResidentMemory", None, "rss_mib", 100, "MiB",
      "memory: resident, welcome view shown"),
     ("bench_modes_learn", "BM_CreateLearnWindow", "median", "real_time", 20, "ms",
      "learn: open the window, 195 countries listed (median)"),
     ("bench_modes_learn", "BM_SelectEveryCountry", "median", "real_time", 30, "ms",
-     "learn: select a country, mean over all 195"),
+     "learn: select a country, mean over all 195 (median pass)"),
     ("bench_modes_learn", "BM_SelectEveryCountry", "median", "worst_ms", 30, "ms",
-     "learn: select a country, slowest of 195"),
+     "learn: select a country, slowest of 195 (median pass)"),
     ("bench_modes_learn", "BM_SelectHeaviestFlag", "median", "real_time", 30, "ms",
      "learn: select Serbia again, heaviest flag (median)"),
     ("bench_modes_quiz", "BM_QuestionPickFlag", None, "median_ms", 5, "ms",
@@ -136,7 +140,10 @@ def main():
             continue
         verdict = "-" if target is None else ("pass" if value <= target else "FAIL")
         missed += verdict == "FAIL"
-        shown = f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
+        if unit == "ms" and value < 0.1:
+            shown = f"{value * 1000:.3g} µs"
+        else:
+            shown = f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
         rows.append((figure, goal, shown, verdict))
 
     header = ("figure", "target", "measured", "result")

@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "countries/database_builder.h"
 #include "data/country_database.h"
 #include "platform/program_dir.h"
 #include "platform/shell.h"
@@ -33,13 +34,22 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
     QTest::newRow("both missing") << "rm:both";
     QTest::newRow("EDB garbage") << "junk:data.EDB";
     QTest::newRow("EDT truncated") << "cut:data.EDT";
+    // Found by fuzzing: the tables still count right, only reading that anthem would fail.
+    QTest::newRow("EDT overflow page lost") << "overflow:data.EDT";
 }
 
 void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
 {
     QFETCH(QString, damage);
     QTemporaryDir dir;
-    QVERIFY(testing::makeFixtureDatabase(dir.path(), 6));
+    const bool overflow = damage == QLatin1String("overflow:data.EDT");
+    // For the overflow case a layout known to the byte: tiny flags, and record 1's anthem
+    // long enough for one overflow page, page 4, named in the last 4 bytes of page 3.
+    QVERIFY(overflow ? testing::makeFixtureDatabase(dir.path(), 4, [](QList<builder::Country>& countries) {
+        for (builder::Country& c : countries)
+            c.flag = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 3'/>";
+        countries[0].anthem = QByteArray(5000, 'M');
+    }) : testing::makeFixtureDatabase(dir.path(), 6));
     const QString edb = dir.filePath(QStringLiteral("data.EDB"));
     const QString edt = dir.filePath(QStringLiteral("data.EDT"));
     if (damage == QLatin1String("rm:data.EDB")) QFile::remove(edb);
@@ -53,6 +63,13 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     if (damage == QLatin1String("cut:data.EDT")) {
         QFile f(edt);
         QVERIFY(f.resize(f.size() / 3));
+    }
+    if (overflow) {
+        QFile f(edt);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(3 * 4096 - 4));
+        QCOMPARE(f.read(4), QByteArray("\0\0\0\4", 4));
+        QVERIFY(f.seek(3 * 4096 - 4));
+        QCOMPARE(f.write(QByteArray("\0\0\0\5", 4)), 4);  // a page past the end of the file
     }
 
     ScriptedBoxes boxes;

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 using Pairs = QList<QPair<int, int>>;
 
 namespace {
@@ -95,12 +97,14 @@ void QuizDrawTest::drawIsDistinctAndEven()
             ++seen[r];
         ++first[a[0]];
     }
-    // Every record as often as any other, and in first place as often as any other.
+    // Every record as often as any other, and in first place as often as any other: within
+    // 4.5 standard deviations of a fair draw, so only a real bias fails.
     const double expected = 5.0 * draws / n, expectedFirst = double(draws) / n;
     for (int r = 1; r <= n; ++r) {
-        QVERIFY2(qAbs(seen[r] - expected) < 0.15 * expected, qPrintable(QStringLiteral("record %1: %2").arg(r).arg(seen[r])));
-        QVERIFY2(qAbs(first[r] - expectedFirst) < 0.25 * expectedFirst + 10,
-                 qPrintable(QStringLiteral("record %1 first: %2").arg(r).arg(first[r])));
+        QVERIFY2(qAbs(seen[r] - expected) <= 4.5 * std::sqrt(expected) + 1,
+                 qPrintable(QStringLiteral("record %1: %2 times, %3 expected").arg(r).arg(seen[r]).arg(expected)));
+        QVERIFY2(qAbs(first[r] - expectedFirst) <= 4.5 * std::sqrt(expectedFirst) + 1,
+                 qPrintable(QStringLiteral("record %1 first: %2 times, %3 expected").arg(r).arg(first[r]).arg(expectedFirst)));
     }
 }
 

@@ -20,6 +20,19 @@ QByteArray flagSvg(const char* lower = "0000ff", const char* comment = "")
            lower + "\"/></svg>";
 }
 
+// Thousands of small shapes, as in a detailed coat of arms: tens of milliseconds to parse and draw.
+QByteArray heavySvg(int variant = 0)
+{
+    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\">");
+    for (int i = 0; i < 6000; ++i)
+        svg += QStringLiteral("<path d=\"M%1 %2c3 1 6 4 9 9s-4 6-9 3z\" fill=\"#%3\"/>")
+                   .arg((i * 37 + variant) % 620)
+                   .arg(i * 91 % 460)
+                   .arg(i % 0xffffff, 6, 16, QLatin1Char('0'))
+                   .toLatin1();
+    return svg + "</svg>";
+}
+
 QByteArray tallPng()
 {
     QImage image(20, 40, QImage::Format_RGB32);
@@ -59,7 +72,9 @@ private slots:
     void equalInputComesFromTheCache();
     void otherInputIsDrawnAnew_data();
     void otherInputIsDrawnAnew();
+    void keepsTheMostRecentWithinItsCount_data();
     void keepsTheMostRecentWithinItsCount();
+    void keepsSlowDrawingsLonger();
     void keepsWithinItsMemoryBudget();
     void sharedCacheStaysBounded();
 };
@@ -139,9 +154,17 @@ void TestPlatformWidgets::otherInputIsDrawnAnew()
     QCOMPARE(cache.count(), 2);
 }
 
+void TestPlatformWidgets::keepsTheMostRecentWithinItsCount_data()
+{
+    QTest::addColumn<double>("slowDrawMs");
+    QTest::newRow("all quick to draw") << 1000.0;
+    QTest::newRow("all slow to draw") << 0.0;
+}
+
 void TestPlatformWidgets::keepsTheMostRecentWithinItsCount()
 {
-    PictureCache cache(3, 1 << 20);
+    QFETCH(double, slowDrawMs);
+    PictureCache cache(3, 1 << 20, slowDrawMs);
     const QByteArray bytes = flagSvg();
     auto draw = [&](int width) { return cache.picture(bytes, QSize(width, width), 1.0).cacheKey(); };
     const qint64 a = draw(40), b = draw(44), c = draw(48);
@@ -152,6 +175,26 @@ void TestPlatformWidgets::keepsTheMostRecentWithinItsCount()
     QCOMPARE(draw(48), c);
     QVERIFY(draw(44) != b); // pushed out, drawn again
     QCOMPARE(cache.count(), 3);
+}
+
+// Browsing many plain flags does not push out the one that took long to draw; but slow
+// drawings never take more than half of the cache, so a plain flag still finds room.
+void TestPlatformWidgets::keepsSlowDrawingsLonger()
+{
+    PictureCache cache(4, 1 << 24, 2.0);
+    const QByteArray heavy = heavySvg();
+    const qint64 key = cache.picture(heavy, QSize(40, 40), 1.0).cacheKey();
+    for (int i = 0; i < 10; ++i)
+        cache.picture(flagSvg("0000ff", QByteArray::number(i).constData()), QSize(40, 40), 1.0);
+    QCOMPARE(cache.count(), 4);
+    QCOMPARE(cache.picture(heavy, QSize(40, 40), 1.0).cacheKey(), key);
+
+    PictureCache small(2, 1 << 24, 2.0);
+    small.picture(heavySvg(1), QSize(40, 40), 1.0);
+    small.picture(heavySvg(2), QSize(40, 40), 1.0);
+    const qint64 plain = small.picture(flagSvg(), QSize(40, 40), 1.0).cacheKey();
+    QCOMPARE(small.count(), 2);
+    QCOMPARE(small.picture(flagSvg(), QSize(40, 40), 1.0).cacheKey(), plain);
 }
 
 void TestPlatformWidgets::keepsWithinItsMemoryBudget()

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -56,7 +57,7 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
-int gRounds = 6;             // CI size: about a minute in the sanitizer build
+int gRounds = 20;            // CI size: about a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
 
 // Per round, about one minute of a child's play.
@@ -301,7 +302,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
             tick(quiz);  // an untimed run ignores it; a timed one counts down
         if (i % 20 == 19)
             testing::settle();
-        if (quiz->开始按钮->text() != QLatin1String("停止"))
+        if (quiz->开始按钮->text() != QStringLiteral("停止"))
             break;  // time ran out
     }
     窗口_主界面* w = 主窗口();
@@ -312,7 +313,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
     const int boxesBefore = boxes_->count();
     if (timed) {
         // Let the minute run out: the countdown stops the run and reports.
-        for (int i = 0; i < 61 && quiz->开始按钮->text() == QLatin1String("停止"); ++i)
+        for (int i = 0; i < 61 && quiz->开始按钮->text() == QStringLiteral("停止"); ++i)
             tick(quiz);
         limit->setCurrentIndex(0);
         emit limit->activated(0);
@@ -346,20 +347,25 @@ void SoakTest::anHourOfPlay()
     std::printf("soak: %d rounds of play\n", gRounds);
     const double start = residentMb();
     for (int round = 0; round < gRounds; ++round) {
+        QElapsedTimer t; t.start();
         for (int v = 0; v < kLearnVisits; ++v) {
             visitLearn(v == 0);
             if (QTest::currentTestFailed())
                 return;
         }
+        std::printf("T learn %lld\n", t.restart());
         if (round % 2)
             voiceSettings(true);  // from the welcome view
+        std::printf("T voice %lld\n", t.restart());
         for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
             // Every third round plays its quizzes against the clock.
             playQuiz(quiz, round % 3 == 2);
+            std::printf("T quiz %lld\n", t.restart());
             if (QTest::currentTestFailed())
                 return;
         }
         quickSwitches();
+        std::printf("T switches %lld\n", t.restart());
         if (QTest::currentTestFailed())
             return;
         testing::settle();
