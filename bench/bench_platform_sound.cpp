@@ -86,7 +86,8 @@ void BM_PlayToMixPlaying(benchmark::State& state)
     player->stop();
     for (auto _ : state) {
         const auto start = Clock::now();
-        player->play(beep, false);
+        // Repeating, so a busy machine that keeps this thread waiting cannot let it end unseen.
+        player->play(beep, true);
         while (!Mix_Playing(-1)) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -133,7 +134,9 @@ QByteArray anthem(const char* code)
     QTemporaryDir dir;
     const QString midi = dir.filePath(QStringLiteral("anthem.mid"));
     const QString abc = QStringLiteral(ORVANTA_SOURCE_DIR "/countries/anthems/%1.abc").arg(QLatin1String(code));
-    QProcess::execute(QStringLiteral("abc2midi"), {abc, QStringLiteral("-o"), midi});
+    QProcess abc2midi; // its messages stay out of the report
+    abc2midi.start(QStringLiteral("abc2midi"), {abc, QStringLiteral("-o"), midi});
+    abc2midi.waitForFinished();
     QFile file(midi);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

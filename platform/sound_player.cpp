@@ -44,8 +44,9 @@ constexpr Uint32 kMaxMidiSeconds = 600;
 constexpr Uint32 kLeadMilliseconds = 400;
 // Notes still ringing when the song ends are let fade for up to this long.
 constexpr Uint32 kReleaseMilliseconds = 2000;
-// A finished stream halts its channel a little after its last sample, even when nobody asks.
-constexpr int kExpiryMarginMs = 500;
+// A single hearing halts its silent carrier by itself some time after its last sample, even
+// when nobody asks. Late rather than early: a device may consume slower than the clock runs.
+constexpr int kExpiryMarginMs = 1000;
 // Samples at most this far from zero (out of 32767) are FluidSynth's dither and dying tails.
 constexpr int kInaudible = 8;
 
@@ -375,16 +376,16 @@ struct SoundPlayer::Impl {
         expireAtEnd();
     }
 
-    // Once a single hearing's length is known, the channel stops by itself after it. Until
-    // then (or when repeating) the carrier goes on, and playing() halts it once drained.
+    // The carrier loops until halted. playing(), play(), stop() and close() halt it once the
+    // music has drained; as a backstop, a single hearing whose length is known also expires.
     void expireAtEnd()
     {
         if (!stream || stream->repeat || !stream->midi->complete.load(std::memory_order_acquire))
             return;
         const Uint32 total = stream->midi->frames.load(std::memory_order_acquire);
         const Uint32 heard = stream->position.load(std::memory_order_relaxed);
-        const Uint32 left = total > heard ? total - heard : 0;
-        Mix_ExpireChannel(kSoundChannel, int(Uint64(left) * 1000 / Uint32(frequency)) + kExpiryMarginMs);
+        const Uint64 leftMs = Uint64(total > heard ? total - heard : 0) * 1000 / Uint32(frequency);
+        Mix_ExpireChannel(kSoundChannel, int(leftMs * 3 / 2) + kExpiryMarginMs);
     }
 
     // Called with the channel released, so no cached chunk is playing.

@@ -295,11 +295,12 @@ private slots:
     void longMidiRenderBlocksNothing()
     {
         player.setTune(tinyMidi());
+        const QByteArray anthem = longMidi(120, 1);
         resetMixGaps();
         QElapsedTimer clock;
         clock.start();
-        player.play(longMidi(120, 1), false);
-        QVERIFY(clock.elapsed() < kPromptMs);
+        player.play(anthem, false);
+        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(soundsWithin(kDecodeDeadlineMs)); // heard long before it is all rendered
 
         clock.restart();

@@ -1,14 +1,16 @@
-// An hour of play in about a minute, through the program's real windows: the learn mode
-// with speech and anthems, the three quizzes with thousands of answers, timed runs ending
-// at zero, hundreds of mode switches, the voice settings opened, saved and left. The quiz
-// timers are ticked by hand, so no real second is waited for.
+// An hour of play, quickly, through the program's real windows: the learn mode with speech
+// and anthems, the three quizzes with thousands of answers, timed runs ending at zero,
+// hundreds of mode switches, the voice settings opened, saved and left. The quiz timers
+// are ticked by hand, so no real second is waited for.
 //
-// Resident memory is sampled every few hundred actions and printed; the test fails when it
-// grows more than a few MB after the warm-up. Run it under the sanitizer build to have leaks
-// and memory errors reported as well.
+// Memory is sampled every few hundred actions and printed; the test fails when it grows
+// more than a few MB after the warm-up. Run it under the sanitizer build to have leaks and
+// memory errors reported as well; there the live heap is judged, as the sanitizer's own
+// resident size creeps whatever the program does.
 //
-//   soak                   CI size (rounds of play, each about a minute of a child's play)
-//   soak --hour            the full hour: 60 rounds
+//   soak                   CI size: 30 rounds, under a minute under the sanitizers
+//   soak --hour            the full hour: 60 rounds, each 50 answers in every quiz,
+//                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
 #include "app/globals.h"
@@ -16,6 +18,7 @@
 #include "app/navigation.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
+#include "modes/flag_cache.h"
 #include "modes/learn_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
@@ -28,24 +31,28 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; gcc ships no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 // ASan keeps freed blocks in a quarantine of 256 MB before reusing them: resident memory
 // would climb for many minutes whatever the program does. A small one still catches use
 // after free in the next few thousand allocations. ASAN_OPTIONS still overrides this.
@@ -57,10 +64,10 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
-int gRounds = 20;            // CI size: about a minute in the sanitizer build
+int gRounds = 30;            // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
 
-// Per round, about one minute of a child's play.
+// One round of play; sixty make the hour.
 constexpr int kLearnVisits = 2;
 constexpr int kSelectionsPerVisit = 8;
 constexpr int kAnswersPerQuiz = 50;
@@ -72,6 +79,38 @@ const QString kPickName = QStringLiteral("窗口_选国名");
 const QString kFillName = QStringLiteral("窗口_填国名");
 const QString kLearn = QStringLiteral("窗口_学知识");
 const QString kWelcome = QStringLiteral("窗口_欢迎");
+
+// The bytes the program holds on the heap, where the sanitizer's allocator can say: its
+// own resident size creeps with fragmentation and its bookkeeping, hiding what the program
+// does. Negative when unknown.
+double liveHeapMb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+    return -1;
+#endif
+}
+
+// The growth of the floor after the warm-up: the first third of the samples still settles
+// (caches of the libraries below). Memory swings by MB from one sample to the next, so a
+// leak shows as the lowest value of the last third lying above that of the middle third.
+double growthOf(const QList<double>& series)
+{
+    const qsizetype third = series.size() / 3;
+    const auto floorOf = [&](qsizetype from, qsizetype to) {
+        return *std::min_element(series.begin() + from, series.begin() + to);
+    };
+    return floorOf(series.size() - third, series.size()) - floorOf(third, series.size() - third);
+}
+
+QString listed(const QList<double>& series)
+{
+    QString text;
+    for (double mb : series)
+        text += QString::number(mb, 'f', 1) + u' ';
+    return text;
+}
 
 double residentMb()
 {
@@ -123,7 +162,8 @@ private:
     QRandomGenerator random_{20261213};
     QList<int> withAnthem_;
     int actions_ = 0;
-    QList<double> samples_;
+    QList<double> resident_;
+    QList<double> heap_;
     int reports_ = 0;
 };
 
@@ -144,6 +184,23 @@ void SoakTest::initTestCase()
             withAnthem_ << db.recordNumber();
     QVERIFY(db.recordCount() >= 5);
     QVERIFY(!withAnthem_.isEmpty());
+
+    // Warm-up, so that what follows is play in a steady state: every country shown once in
+    // the learn mode (the glyphs of all names and notes cached), and every flag drawn ahead
+    // for each quiz's box size, the largest cache the program fills.
+    enterMode(kLearn);
+    auto* learn = dynamic_cast<窗口_学知识*>(testing::docked(kLearn));
+    QVERIFY(learn);
+    for (int row = 0; row < learn->列表框_全部国名->count(); ++row)
+        learn->列表框_全部国名->setCurrentRow(row);
+    testing::settle();
+    backToWelcome();
+    for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
+        enterMode(quiz);
+        QTRY_VERIFY_WITH_TIMEOUT(quiz::flagsPrepared(), 120000);
+        backToWelcome();
+    }
+    actions_ = 0;
 }
 
 void SoakTest::cleanupTestCase()
@@ -154,8 +211,10 @@ void SoakTest::cleanupTestCase()
 
 void SoakTest::acted()
 {
-    if (++actions_ % kSampleEvery == 0)
-        samples_ << residentMb();
+    if (++actions_ % kSampleEvery == 0) {
+        resident_ << residentMb();
+        heap_ << liveHeapMb();
+    }
 }
 
 void SoakTest::enterMode(const QString& window)
@@ -346,50 +405,48 @@ void SoakTest::anHourOfPlay()
 {
     std::printf("soak: %d rounds of play\n", gRounds);
     const double start = residentMb();
+    QElapsedTimer clock;
+    clock.start();
     for (int round = 0; round < gRounds; ++round) {
-        QElapsedTimer t; t.start();
         for (int v = 0; v < kLearnVisits; ++v) {
             visitLearn(v == 0);
             if (QTest::currentTestFailed())
                 return;
         }
-        std::printf("T learn %lld\n", t.restart());
         if (round % 2)
             voiceSettings(true);  // from the welcome view
-        std::printf("T voice %lld\n", t.restart());
         for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
             // Every third round plays its quizzes against the clock.
             playQuiz(quiz, round % 3 == 2);
-            std::printf("T quiz %lld\n", t.restart());
             if (QTest::currentTestFailed())
                 return;
         }
         quickSwitches();
-        std::printf("T switches %lld\n", t.restart());
         if (QTest::currentTestFailed())
             return;
         testing::settle();
-        std::printf("soak: round %d done, %d actions, %.1f MB resident\n", round + 1, actions_, residentMb());
+        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident\n", round + 1,
+                    double(clock.elapsed()) / 1000.0, actions_, residentMb());
         std::fflush(stdout);
     }
-    samples_ << residentMb();
+    resident_ << residentMb();
+    heap_ << liveHeapMb();
 
-    QString series;
-    for (double mb : samples_)
-        series += QString::number(mb, 'f', 1) + u' ';
-    std::printf("soak: resident MB every %d actions, from %.1f at start: %s\n", kSampleEvery, start, qPrintable(series));
     std::printf("soak: %d actions, %d quiz reports\n", actions_, reports_);
-
-    // The first third warms up: flags drawn ahead, fonts, caches of the libraries below.
-    QVERIFY2(samples_.size() >= 3, "too short a run to judge memory");
-    const qsizetype warm = samples_.size() / 3;
-    const double baseline = samples_[warm];
-    double highest = baseline;
-    for (qsizetype i = warm; i < samples_.size(); ++i)
-        highest = std::max(highest, samples_[i]);
-    std::printf("soak: growth after warm-up %.1f MB (allowed %.1f)\n", highest - baseline, gMaxGrowthMb);
-    QVERIFY2(highest - baseline <= gMaxGrowthMb,
-             qPrintable(QStringLiteral("resident memory grew by %1 MB after the warm-up").arg(highest - baseline)));
+    std::printf("soak: resident MB every %d actions, from %.1f at start: %s\n", kSampleEvery, start,
+                qPrintable(listed(resident_)));
+    QVERIFY2(resident_.size() >= 6, "too short a run to judge memory: use more rounds");
+    const bool sanitized = heap_.first() >= 0;
+    if (sanitized)
+        std::printf("soak: live heap MB at the same points: %s\n", qPrintable(listed(heap_)));
+    std::printf("soak: growth after warm-up: resident %.1f MB, live heap %s MB (allowed %.1f)\n",
+                growthOf(resident_), sanitized ? qPrintable(QString::number(growthOf(heap_), 'f', 1)) : "-",
+                gMaxGrowthMb);
+    // Under the sanitizer the live heap stands in for the resident size.
+    const double growth = growthOf(sanitized ? heap_ : resident_);
+    QVERIFY2(growth <= gMaxGrowthMb, qPrintable(QStringLiteral("%1 grew by %2 MB after the warm-up")
+                                                    .arg(sanitized ? "the live heap" : "resident memory")
+                                                    .arg(growth, 0, 'f', 1)));
 }
 
 int main(int argc, char** argv)
@@ -415,6 +472,10 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // Qt's style keeps drawn pieces in a pixmap cache that fills up to 10 MB over thousands
+    // of actions: bounded, but in a run of CI size it would hide a leak of that size. Kept
+    // small here, it still has entries evicted all the time.
+    QPixmapCache::setCacheLimit(1024);
     SoakTest test;
     return QTest::qExec(&test, count, args.data());
 }
