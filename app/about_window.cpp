@@ -37,13 +37,8 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
 {
     setObjectName(QStringLiteral("窗口_关于"));
     setWindowTitle(QStringLiteral("关于 Orvanta"));
-    // A window of its own in the taskbar, not a dialog tied to the main window.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    platform::makeBorderlessDraggable(this);
+    platform::setUpBorderlessWindow(this, QSize(478, 432));
     setModal(true);
-    setFixedSize(478, 432);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     标签2 = label(this, "标签2", {85, 72, 275, 48}, QColor(144, 0, 255));
     标签2->setText(QStringLiteral("Orvanta"));

@@ -46,13 +46,8 @@ void reportFirstPaint()
 {
     setObjectName(QStringLiteral("窗口_启动画面"));
     setWindowTitle(QStringLiteral("Orvanta"));
-    // A window of its own in the taskbar, not a dialog tied to another window.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    platform::makeBorderlessDraggable(this);
+    platform::setUpBorderlessWindow(this, QSize(478, 432));
     setModal(true);
-    setFixedSize(478, 432);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     透明标签_程序名称 = label(this, "透明标签_程序名称", {84, 100, 275, 48}, QColor(144, 0, 255));
     透明标签_程序名称->setText(QStringLiteral("Orvanta"));

@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QSvgRenderer>
@@ -415,6 +417,15 @@ void makeBorderlessDraggable(QWidget* window)
 {
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
     window->installEventFilter(new DragFilter(window));
+}
+
+void setUpBorderlessWindow(QWidget* window, const QSize& size)
+{
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    makeBorderlessDraggable(window);
+    window->setFixedSize(size);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 void shapeToPicture(QWidget* window, const QImage& picture)

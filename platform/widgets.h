@@ -137,6 +137,9 @@ private:
 
 // Makes a top-level window borderless and lets the player drag it by any point.
 void makeBorderlessDraggable(QWidget* window);
+// A borderless window of its own in the taskbar (not a dialog tied to another window),
+// of a fixed size, centred on the screen and dragged by any point.
+void setUpBorderlessWindow(QWidget* window, const QSize& size);
 // Cuts the window to the picture: pure white pixels are removed (they neither show nor
 // take clicks), everything else stays.
 void shapeToPicture(QWidget* window, const QImage& picture);
