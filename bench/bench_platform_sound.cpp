@@ -76,6 +76,20 @@ void reportBuffer(benchmark::State& state)
     state.counters["buffer_ms"] = 1000.0 * frames / frequency;
 }
 
+void resetMixGap()
+{
+    longestMixGap = 0;
+    lastMixedAt = 0;
+}
+
+// The longest the mixer went without mixing a buffer since resetMixGap(). With WAVs alone it
+// shows what the machine's load does to the audio thread; with an anthem rendering, what the
+// render adds to that.
+void reportMixGap(benchmark::State& state)
+{
+    state.counters["max_mix_gap_ms"] = std::chrono::duration<double, std::milli>(Clock::duration(longestMixGap.load())).count();
+}
+
 void BM_PlayToMixPlaying(benchmark::State& state)
 {
     SoundPlayer* player = openPlayer(state);
@@ -106,6 +120,7 @@ void BM_PlayToFirstMixedBuffer(benchmark::State& state)
     player->play(beep, false);
     player->stop();
     int iteration = 0;
+    resetMixGap();
     for (auto _ : state) {
         // Clicks come at any moment of the mixer's cycle, not just after a buffer was heard.
         std::this_thread::sleep_for(std::chrono::microseconds(++iteration * 3701 % 12000));
@@ -125,6 +140,7 @@ void BM_PlayToFirstMixedBuffer(benchmark::State& state)
         player->stop();
     }
     reportBuffer(state);
+    reportMixGap(state);
 }
 BENCHMARK(BM_PlayToFirstMixedBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -182,8 +198,7 @@ void BM_AnthemToFirstSound(benchmark::State& state, const char* code)
         return;
     }
     quint32 n = 0;
-    longestMixGap = 0;
-    lastMixedAt = 0;
+    resetMixGap();
     for (auto _ : state) {
         const QByteArray bytes = unheard(midi, ++n);
         heardAt = 0;
@@ -200,7 +215,7 @@ void BM_AnthemToFirstSound(benchmark::State& state, const char* code)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         player->stop();
     }
-    state.counters["max_mix_gap_ms"] = std::chrono::duration<double, std::milli>(Clock::duration(longestMixGap.load())).count();
+    reportMixGap(state);
     state.counters["midi_bytes"] = double(midi.size());
 }
 BENCHMARK_CAPTURE(BM_AnthemToFirstSound, cn, "cn")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -14,7 +14,7 @@
     : QuizWindow(QStringLiteral("窗口_填国名"), QStringLiteral("看国旗填国名"), QStringLiteral("按钮_填国名开始"),
                  QStringLiteral("按钮_返回"))
 {
-    图片框1 = quiz::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 88, 128, 128));
+    图片框1 = modes::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 88, 128, 128));
 
     编辑框_名称 = new QLineEdit(this);
     编辑框_名称->setObjectName(QStringLiteral("编辑框_名称"));
@@ -40,7 +40,7 @@
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    quiz::showFlag(图片框1, platform::randomBetween(1, 当前记录数()));
+    modes::showFlag(图片框1, platform::randomBetween(1, 当前记录数()));
     图片框1->setProperty("tag", 国家数据库().readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);

@@ -153,7 +153,7 @@ private:
 
 } // namespace
 
-namespace quiz {
+namespace modes {
 
 void prepareFlags(const QSize& pixelSize)
 {
@@ -175,4 +175,4 @@ QByteArray flagFor(int record, const QSize& pixelSize)
     return FlagCache::instance().flagFor(record, pixelSize);
 }
 
-} // namespace quiz
+} // namespace modes

@@ -1,5 +1,8 @@
 #include "modes/learn_window.h"
 
+#include "modes/flag_cache.h"
+#include "modes/quiz_scoring.h"
+
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -79,6 +82,8 @@ void stopAnthem(QPushButton* anthemButton)
     // Created handler.
     子程序_停靠子窗口(this, 标签1);
     子程序_载入全部国名(this);
+    // A few flags take tens of milliseconds to draw from their SVG: draw them all ahead.
+    modes::prepareFlags(modes::pixelSizeOf(图片框_国旗));
     show();
 }
 
@@ -143,6 +148,11 @@ void 子程序_载入全部国名(窗口_学知识* window)
     list->setUpdatesEnabled(true);
 }
 
+窗口_学知识::~窗口_学知识()
+{
+    modes::stopPreparingFlags();
+}
+
 void 窗口_学知识::显示国家()
 {
     QListWidgetItem* item = selectedItem(列表框_全部国名);
@@ -150,8 +160,7 @@ void 窗口_学知识::显示国家()
         return;
     stopAnthem(按钮_听国歌);
     CountryDatabase& db = 国家数据库();
-    db.goTo(item->data(Qt::UserRole).toInt());
-    图片框_国旗->setPictureBytes(db.readBytes(字段::国旗图片));
+    modes::showFlag(图片框_国旗, item->data(Qt::UserRole).toInt()); // also goes to the record
     透明标签1->setText(db.readText(字段::中文名));
     透明标签2->setText(db.readText(字段::英文名));
     超级编辑框1->setPlainText(db.readText(字段::备注信息));

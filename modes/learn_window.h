@@ -17,6 +17,7 @@ class 窗口_学知识 : public QWidget {
 public:
     // The created handler: docks the window and fills the list.
     窗口_学知识();
+    ~窗口_学知识() override;
 
     // Selection changed in 列表框_全部国名.
     void 显示国家();

@@ -20,12 +20,12 @@
     标签2->setGeometry(10, 100, 420, 64);
     标签2->setAlignment(Qt::AlignCenter);
     标签2->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 27));
-    quiz::setTextColor(标签2, QColor(0, 0, 255));
+    modes::setTextColor(标签2, QColor(0, 0, 255));
 
     const int lefts[] = {5, 92, 179, 266, 355};
     platform::PictureBox** boxes[] = {&图片框1, &图片框2, &图片框3, &图片框4, &图片框5};
     for (int i = 0; i < 5; ++i) {
-        *boxes[i] = quiz::makeFlagBox(this, QStringLiteral("图片框%1").arg(i + 1), QRect(lefts[i], 240, 80, 80));
+        *boxes[i] = modes::makeFlagBox(this, QStringLiteral("图片框%1").arg(i + 1), QRect(lefts[i], 240, 80, 80));
         (*boxes[i])->setProperty("tag", QString::number(i + 1));
         (*boxes[i])->setCursor(Qt::PointingHandCursor);
     }
@@ -63,7 +63,7 @@ void 窗口_选国旗::子程序_选国旗出题()
     QList<int> a;
     子程序_抽取五个记录号(a, 当前记录数());
     for (int i = 1; i <= 5; ++i)
-        quiz::showFlag(图片框(QString::number(i)), a[i - 1]);
+        modes::showFlag(图片框(QString::number(i)), a[i - 1]);
     const int k = platform::randomBetween(1, 5);
     db.goTo(a[k - 1]);
     标签2->setText(db.readText(字段::中文名));

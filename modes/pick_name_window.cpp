@@ -21,7 +21,7 @@ const int kLines = 5;
     : QuizWindow(QStringLiteral("窗口_选国名"), QStringLiteral("看国旗选国名"), QStringLiteral("按钮选国名开始"),
                  QStringLiteral("按钮1"))
 {
-    图片框1 = quiz::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
+    图片框1 = modes::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
     图片框1->setProperty("tag", QString());
 
     透明标签1 = new platform::TransparentLabel(this);
@@ -79,7 +79,7 @@ void 窗口_选国名::子程序_选国名出题()
     }
     const int k = platform::randomBetween(1, 5);
     图片框1->setProperty("tag", QString::number(a[k - 1]));
-    quiz::showFlag(图片框1, a[k - 1]);
+    modes::showFlag(图片框1, a[k - 1]);
     透明标签1->setText(QStringLiteral("请选择一个国名，并按[答题]"));
     按钮国名答题->setEnabled(true);
     按钮国名答题->setFocus();

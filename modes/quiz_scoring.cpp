@@ -77,7 +77,7 @@ int 当前记录数()
     return db.makeCurrent(QStringLiteral("data")) ? db.recordCount() : 0;
 }
 
-namespace quiz {
+namespace modes {
 platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QRect& place)
 {
     auto* box = new platform::PictureBox(parent);
@@ -103,7 +103,7 @@ void setTextColor(QWidget* widget, const QColor& color)
     p.setColor(QPalette::Text, color);
     widget->setPalette(p);
 }
-} // namespace quiz
+} // namespace modes
 
 // ---- QuizWindow ----
 
@@ -137,12 +137,12 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
 
 QuizWindow::~QuizWindow()
 {
-    quiz::stopPreparingFlags();
+    modes::stopPreparingFlags();
 }
 
 void QuizWindow::prepareFlagsFor(const platform::PictureBox* box)
 {
-    quiz::prepareFlags(quiz::pixelSizeOf(box));
+    modes::prepareFlags(modes::pixelSizeOf(box));
 }
 
 void QuizWindow::停靠()

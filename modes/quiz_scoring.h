@@ -55,7 +55,7 @@ protected:
 int 当前记录数();
 
 // Building blocks the three quiz windows lay out their controls with.
-namespace quiz {
+namespace modes {
 // A flag box: single-line border on light grey, the picture scaled to fit, no picture yet.
 platform::PictureBox* makeFlagBox(QWidget* parent, const QString& name, const QRect& place);
 void setTextColor(QWidget* widget, const QColor& color);
@@ -63,4 +63,4 @@ void setTextColor(QWidget* widget, const QColor& color);
 QSize pixelSizeOf(const platform::PictureBox* box);
 // Shows the record's flag in the box; leaves the database on that record.
 void showFlag(platform::PictureBox* box, int record);
-} // namespace quiz
+} // namespace modes

@@ -140,10 +140,14 @@ Read readLines(const QString& path, IniLines* ini)
     QFile file(path);
     if (!file.exists())
         return Read::Missing;
-    if (file.size() > maxFileSize || !file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe or a device in its place would block the read or never end.
+    if (!QFileInfo(path).isFile() || file.size() > maxFileSize || !file.open(QIODevice::ReadOnly))
         return Read::Failed;
-    *ini = split(file.readAll());
-    return file.error() == QFileDevice::NoError ? Read::Ok : Read::Failed;
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
+        return Read::Failed;
+    *ini = split(bytes);
+    return Read::Ok;
 }
 
 // SimpleIni's notion of blank space and of equal names (ASCII letters ignore case).

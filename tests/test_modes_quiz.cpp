@@ -812,16 +812,16 @@ void QuizTest::everyFlagKeepsItsShape()
     QVERIFY(n > 150);
     for (int pass = 0; pass < 2; ++pass) {
         for (int r = 1; r <= n; ++r) {
-            quiz::showFlag(box, r);
+            modes::showFlag(box, r);
             const QSize shown = box->picture().size();
             const int width = box->contentsRect().width();
             QVERIFY2(shown.width() == width && qAbs(shown.height() - width * 3 / 4) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }
-        for (int i = 0; i < 3000 && !quiz::flagsPrepared(); ++i)
+        for (int i = 0; i < 3000 && !modes::flagsPrepared(); ++i)
             QTest::qWait(10);
-        QVERIFY(quiz::flagsPrepared());
+        QVERIFY(modes::flagsPrepared());
     }
     box->clearPicture();
     leave(quiz);

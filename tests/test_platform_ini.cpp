@@ -2,13 +2,16 @@
 // other line kept on a write, failures reported with the old file left alone.
 #include "platform/ini_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +238,30 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(readAll(dir.filePath(QStringLiteral("USER.ini"))), old);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone"))));
+    }
+
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("directory") << "directory";
+    }
+    void notARegularFile()
+    {
+        // A pipe would block the read for ever and a device never end it: each reads as no
+        // file, and a write fails and leaves it as it is.
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path_));
+        else
+            QVERIFY(QDir().mkdir(path_));
+        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("100"));
+        QVERIFY(!platform::writeIniKey(path_, section, volumeKey, QStringLiteral("10")));
+        QVERIFY(QFileInfo(path_).exists() && !QFileInfo(path_).isFile());
+        QDir().rmdir(path_);
     }
 
     void damagedFile()

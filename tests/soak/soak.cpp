@@ -197,7 +197,7 @@ void SoakTest::initTestCase()
     backToWelcome();
     for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
         enterMode(quiz);
-        QTRY_VERIFY_WITH_TIMEOUT(quiz::flagsPrepared(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(modes::flagsPrepared(), 120000);
         backToWelcome();
     }
     actions_ = 0;
