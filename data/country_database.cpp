@@ -150,8 +150,8 @@ void CountryDatabase::Impl::checkIntact(sqlite3* db, const QString& path)
 }
 
 // SQLite's structural check, overflow chains included. Without it a damaged page deep in a
-// file opens fine and only a flag or anthem read later fails. It costs about a millisecond
-// per megabyte.
+// file opens fine and only a flag or anthem read later fails. For the real data (4 MB of
+// flags and anthems) it adds about 2 ms to an open.
 void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
 {
     sqlite3_stmt* s = prepare(db, "PRAGMA quick_check", file);

@@ -251,13 +251,18 @@ bool encodeFile(const IniLines& ini, bool targetIsUtf8, QByteArray* bytes)
 }
 
 // GBK when the file reads back in GBK as the same lines. Converting a UTF-8 file can fail
-// that: its junk may decode as GBK text (a section header, say), and GBK text can look
-// like UTF-8 to the encoding guess. Such a file is written as UTF-8 with a BOM, which
-// cannot be misread; junk that would then decode as a live line is commented out.
+// that: its junk may decode as GBK text (a section header, say), GBK text can look like
+// UTF-8 to the encoding guess, and junk at the very start may begin with a BOM. Such a file
+// is written as UTF-8 with a BOM, which cannot be misread; junk that would then decode as
+// a live line is commented out.
 bool encodeFaithfully(IniLines ini, QByteArray* bytes)
 {
     const QStringList wanted = meanings(ini.lines);
-    if (encodeFile(ini, false, bytes) && meanings(split(*bytes).lines) == wanted)
+    const auto readsBack = [&](bool utf8) {
+        const IniLines back = split(*bytes);
+        return back.utf8 == utf8 && meanings(back.lines) == wanted;
+    };
+    if (encodeFile(ini, false, bytes) && readsBack(false))
         return true;
     for (Line& line : ini.lines) {
         QString decoded;
@@ -265,7 +270,7 @@ bool encodeFaithfully(IniLines ini, QByteArray* bytes)
             && !meaning({line.raw, true, decoded}).isNull())
             line.raw.prepend("; ");
     }
-    return encodeFile(ini, true, bytes) && meanings(split(*bytes).lines) == wanted;
+    return encodeFile(ini, true, bytes) && readsBack(true);
 }
 
 bool validName(const QString& name, const QString& forbidden)

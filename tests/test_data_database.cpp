@@ -244,6 +244,18 @@ private slots:
         QTest::newRow("look-alike outside the records")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 5 WHERE record = 1"); })
             << "look-alike" << password;
+        QTest::newRow("look-alike beyond 32 bits")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1"); })
+            << "look-alike" << password;
+        // Found by fuzzing: the tables still count right, only reading 法国's anthem would
+        // fail. Page 4 is the first of its overflow pages; its first 4 bytes name the next.
+        QTest::newRow("EDT overflow chain broken") << Damage([](const QString& d) {
+            QFile f(edt(d));
+            QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(3 * 4096));
+            QCOMPARE(f.read(4), QByteArray("\0\0\0\5", 4));
+            f.close();
+            overwrite(edt(d), 3 * 4096, QByteArray("\x7f\xff\xff\xff", 4));
+        }) << "data.EDT is damaged" << password;
         QTest::newRow("another SQLite file")
             << Damage([](const QString& d) { alter(edb(d), "DROP TABLE country; CREATE TABLE t(x)"); })
             << "data.EDB is damaged or not a country database" << password;

@@ -119,7 +119,8 @@ private slots:
         QTest::newRow("UTF-16 LE with BOM") << utf16(text, QStringEncoder::Utf16LE);
         QTest::newRow("UTF-16 BE with BOM") << utf16(text, QStringEncoder::Utf16BE);
         // SimpleIni alone would take the next line for the rest of this header.
-        QTest::newRow("a lone [ before the section") << toGbk(QStringLiteral("[ \r\n") + text);
+        QTest::newRow("a lone [ right before the section")
+            << toGbk(QStringLiteral("[ \r\n") + text.section(QStringLiteral("\r\n"), 1));
     }
     void readsEveryEncoding()
     {
@@ -173,29 +174,42 @@ private slots:
     void saveKeepsWhatOtherLinesSay_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("writtenSection");
+        QTest::addColumn<QString>("writtenKey");
         // Junk in a UTF-8 file that is a GBK section header ([你]): converted to GBK as it
         // stands, it would take 甲 out of 语音设置.
         QTest::newRow("UTF-8 file with a damaged line that reads as GBK")
-            << QStringLiteral("[语音设置]\n朗读语速=1\n").toUtf8() + "[\xC4\xE3]\n" + QStringLiteral("甲=1\n").toUtf8();
+            << QStringLiteral("[语音设置]\n朗读语速=1\n").toUtf8() + "[\xC4\xE3]\n" + QStringLiteral("甲=1\n").toUtf8()
+            << section << volumeKey;
         QTest::newRow("unclosed header ends its section")
-            << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n[损坏\r\n甲=1\r\n朗读音量=9\r\n"));
+            << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n[损坏\r\n甲=1\r\n朗读音量=9\r\n")) << section << volumeKey;
         QTest::newRow("a lone [ before the section")
-            << toGbk(QStringLiteral("[\r\n[语音设置]\r\n朗读语速=1\r\n[其他]\r\n名字=中国\r\n"));
+            << toGbk(QStringLiteral("[\r\n[语音设置]\r\n朗读语速=1\r\n[其他]\r\n名字=中国\r\n")) << section << volumeKey;
+        // Written out as GBK, the junk would start the file with a BOM of its own, and the
+        // next save would take it for the file's: with ASCII names nothing else shows it.
+        QTest::newRow("damaged first line starting with a second BOM")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\x88\n[Other]\nName=1\n") << QStringLiteral("Voice")
+            << QStringLiteral("Volume");
         QTest::newRow("UTF-16 from a Windows editor")
-            << utf16(QStringLiteral("[其他]\r\n名字=中国\r\n[语音设置]\r\n朗读语速=1\r\n"), QStringEncoder::Utf16LE);
+            << utf16(QStringLiteral("[其他]\r\n名字=中国\r\n[语音设置]\r\n朗读语速=1\r\n"), QStringEncoder::Utf16LE)
+            << section << volumeKey;
     }
     void saveKeepsWhatOtherLinesSay()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, writtenSection);
+        QFETCH(QString, writtenKey);
         writeAll(path_, content);
-        const QList<std::pair<QString, QString>> others = {
-            {section, rateKey}, {section, QStringLiteral("甲")}, {QStringLiteral("其他"), QStringLiteral("名字")}};
+        const QList<std::pair<QString, QString>> others = {{section, rateKey},
+                                                           {section, QStringLiteral("甲")},
+                                                           {QStringLiteral("其他"), QStringLiteral("名字")},
+                                                           {QStringLiteral("Other"), QStringLiteral("Name")}};
         QStringList before;
         for (const auto& [s, k] : others)
             before << platform::readIniKey(path_, s, k, QStringLiteral("none"));
 
-        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("50")));
-        QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("none")), QStringLiteral("50"));
+        QVERIFY(platform::writeIniKey(path_, writtenSection, writtenKey, QStringLiteral("50")));
+        QCOMPARE(platform::readIniKey(path_, writtenSection, writtenKey, QStringLiteral("none")), QStringLiteral("50"));
         QStringList after;
         for (const auto& [s, k] : others)
             after << platform::readIniKey(path_, s, k, QStringLiteral("none"));
@@ -203,7 +217,7 @@ private slots:
 
         const QByteArray saved = readAll(path_);
         QVERIFY(!saved.contains('\0'));
-        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("50")));
+        QVERIFY(platform::writeIniKey(path_, writtenSection, writtenKey, QStringLiteral("50")));
         QCOMPARE(readAll(path_), saved);
     }
 

@@ -26,9 +26,16 @@ if [ "$(cat "$out/corpus-database.pair" 2>/dev/null)" != "$pair_sum" ]; then
   rm -rf "$out/corpus-database"
   echo "$pair_sum" > "$out/corpus-database.pair"
 fi
+failed=()
 for name in ini database; do
   mkdir -p "$out/corpus-$name"
   echo "== fuzz_$name for ${seconds}s"
   "$out/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-$name" "$out/seeds/corpus/$name"
+    -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-$name" "$out/seeds/corpus/$name" \
+    || failed+=("fuzz_$name")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== failed: ${failed[*]}; see $out/crash-* (or leak-, timeout-, oom-)"
+  exit 1
+fi
+echo "== no findings"

@@ -407,7 +407,21 @@ void SoakTest::anHourOfPlay()
     const double start = residentMb();
     QElapsedTimer clock;
     clock.start();
+    const QByteArray only = qgetenv("SOAK_ONLY");
     for (int round = 0; round < gRounds; ++round) {
+        if (!only.isEmpty()) {
+            for (int r = 0; r < 10; ++r) {
+                if (only == "switch") quickSwitches();
+                if (only == "learn") visitLearn(false);
+                if (only == "voice") voiceSettings(r % 2);
+                if (only == "flag") playQuiz(kPickFlag, false);
+                if (only == "name") playQuiz(kPickName, false);
+                if (only == "fill") playQuiz(kFillName, false);
+                if (only == "timed") playQuiz(kFillName, true);
+            }
+            testing::settle();
+            continue;
+        }
         for (int v = 0; v < kLearnVisits; ++v) {
             visitLearn(v == 0);
             if (QTest::currentTestFailed())
