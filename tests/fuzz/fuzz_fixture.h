@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -26,11 +28,18 @@ inline const QStringList kValues = {QStringLiteral("80"), QStringLiteral("-3"), 
                                     QStringLiteral("100"), QStringLiteral("55.9"), QString(),
                                     QStringLiteral("中文"), QStringLiteral("a=b;c#d")};
 
-// Files are written and read on every run: a RAM-backed directory keeps that fast.
+// Files are written and read on every run: a RAM-backed directory keeps that fast. It is
+// named after the process, so that one left behind by a crash is removed by the next run.
 inline QString makeWorkDir()
 {
-    QByteArray pattern = (QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : "/tmp")
-                         + QByteArray("/orvanta-fuzz-XXXXXX");
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
+    const QStringList old = QDir(base).entryList({QStringLiteral("orvanta-fuzz-*")}, QDir::Dirs);
+    for (const QString& name : old) {
+        const pid_t owner = pid_t(name.section(u'-', 2, 2).toLongLong());
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
+            QDir(base + u'/' + name).removeRecursively();
+    }
+    QByteArray pattern = QFile::encodeName(base) + "/orvanta-fuzz-" + QByteArray::number(getpid()) + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
         std::abort();
     return QString::fromLocal8Bit(pattern);

@@ -407,21 +407,7 @@ void SoakTest::anHourOfPlay()
     const double start = residentMb();
     QElapsedTimer clock;
     clock.start();
-    const QByteArray only = qgetenv("SOAK_ONLY");
     for (int round = 0; round < gRounds; ++round) {
-        if (!only.isEmpty()) {
-            for (int r = 0; r < 10; ++r) {
-                if (only == "switch") quickSwitches();
-                if (only == "learn") visitLearn(false);
-                if (only == "voice") voiceSettings(r % 2);
-                if (only == "flag") playQuiz(kPickFlag, false);
-                if (only == "name") playQuiz(kPickName, false);
-                if (only == "fill") playQuiz(kFillName, false);
-                if (only == "timed") playQuiz(kFillName, true);
-            }
-            testing::settle();
-            continue;
-        }
         for (int v = 0; v < kLearnVisits; ++v) {
             visitLearn(v == 0);
             if (QTest::currentTestFailed())
@@ -486,10 +472,12 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    // Qt's style keeps drawn pieces in a pixmap cache that fills up to 10 MB over thousands
-    // of actions: bounded, but in a run of CI size it would hide a leak of that size. Kept
-    // small here, it still has entries evicted all the time.
-    QPixmapCache::setCacheLimit(1024);
+    // Qt's style caches the pieces it draws in a pixmap cache of up to 10 MB, under keys
+    // that include the palette's serial number. Our windows set palettes, so every new
+    // window adds keys, and Qt drops the stale ones on a 30-second timer that a compressed
+    // hour of play hardly ever reaches: the cache would pose as a leak of up to 2 KB per
+    // mode switch. With the cache off, what remains is the program's own memory.
+    QPixmapCache::setCacheLimit(1);  // KB: hardly a piece of the style fits
     SoakTest test;
     return QTest::qExec(&test, count, args.data());
 }
