@@ -187,6 +187,22 @@ bool heardSince(Clock::time_point start, double* seconds)
     return true;
 }
 
+// Plays the bytes once and records, as the iteration's time, how long until they are heard.
+bool timePlayToSound(benchmark::State& state, SoundPlayer* player, const QByteArray& bytes)
+{
+    heardAt = 0;
+    listening = true;
+    const auto start = Clock::now();
+    player->play(bytes, false);
+    double seconds = 0;
+    if (!heardSince(start, &seconds)) {
+        state.SkipWithError("the anthem never reached the mixer");
+        return false;
+    }
+    state.SetIterationTime(seconds);
+    return true;
+}
+
 void BM_AnthemToFirstSound(benchmark::State& state, const char* code)
 {
     SoundPlayer* player = openPlayer(state);
@@ -200,17 +216,8 @@ void BM_AnthemToFirstSound(benchmark::State& state, const char* code)
     quint32 n = 0;
     resetMixGap();
     for (auto _ : state) {
-        const QByteArray bytes = unheard(midi, ++n);
-        heardAt = 0;
-        listening = true;
-        const auto start = Clock::now();
-        player->play(bytes, false);
-        double seconds = 0;
-        if (!heardSince(start, &seconds)) {
-            state.SkipWithError("the anthem never reached the mixer");
+        if (!timePlayToSound(state, player, unheard(midi, ++n)))
             return;
-        }
-        state.SetIterationTime(seconds);
         // Let the render go on a while, as it does while the child listens.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         player->stop();
@@ -246,16 +253,8 @@ void BM_SameAnthemAgainToFirstSound(benchmark::State& state, const char* code)
         return;
     }
     for (auto _ : state) {
-        heardAt = 0;
-        listening = true;
-        const auto start = Clock::now();
-        player->play(midi, false);
-        double seconds = 0;
-        if (!heardSince(start, &seconds)) {
-            state.SkipWithError("the anthem never reached the mixer");
+        if (!timePlayToSound(state, player, midi))
             return;
-        }
-        state.SetIterationTime(seconds);
         player->stop();
     }
 }
