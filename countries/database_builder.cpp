@@ -1,5 +1,6 @@
 #include "countries/database_builder.h"
 
+#include "data/database_content.h"
 #include "data/database_format.h"
 
 #include <QDir>
@@ -91,8 +92,20 @@ public:
         sqlite3_clear_bindings(s);
     }
 
-    void finish()
+    // Records the hash of the rows written in the meta row (its last column).
+    void sealContent(const char* rows)
     {
+        const QByteArray hash = database_content::hashOfRows(db_.get(), rows);
+        if (hash.isEmpty())
+            fail();
+        Stmt seal = prepare("UPDATE meta SET content_hash = ?1");
+        bindBlob(seal.get(), 1, hash);
+        run(seal.get());
+    }
+
+    void finish(const char* sealedRows)
+    {
+        sealContent(sealedRows);
         exec("COMMIT;");
         if (sqlite3_close(db_.release()) != SQLITE_OK)
             throw Failure{QStringLiteral("%1: could not close").arg(path_)};
@@ -133,7 +146,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     Writer w(path);
     w.exec(database_format::createMainSql);
     const QByteArray salt = randomBytes(database_format::saltBytes);
-    Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, ?3, ?4)");
+    Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, ?3, ?4, x'')");
     w.bindInt(meta.get(), 1, database_format::schemaVersion);
     w.bindText(meta.get(), 2, QString::fromLatin1(buildId));
     w.bindBlob(meta.get(), 3, salt);
@@ -154,28 +167,30 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     }
     row.reset();
     meta.reset();
-    w.finish();
+    w.finish(database_content::mainRows);
 }
 
 void writeMedia(const QString& path, const QList<Country>& countries, const QByteArray& buildId)
 {
     Writer w(path);
     w.exec(database_format::createMediaSql);
-    Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2)");
+    Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, x'')");
     w.bindInt(meta.get(), 1, database_format::schemaVersion);
     w.bindText(meta.get(), 2, QString::fromLatin1(buildId));
     w.run(meta.get());
 
-    Stmt row = w.prepare("INSERT INTO media VALUES(?1, ?2, ?3)");
+    Stmt row = w.prepare("INSERT INTO media VALUES(?1, ?2, ?3, ?4, ?5)");
     for (int i = 0; i < countries.size(); ++i) {
         w.bindInt(row.get(), 1, i + 1);
-        w.bindBlob(row.get(), 2, countries[i].flag);
-        w.bindBlob(row.get(), 3, countries[i].anthem);
+        w.bindBlob(row.get(), 2, database_content::digestOf(countries[i].flag));
+        w.bindBlob(row.get(), 3, database_content::digestOf(countries[i].anthem));
+        w.bindBlob(row.get(), 4, countries[i].flag);
+        w.bindBlob(row.get(), 5, countries[i].anthem);
         w.run(row.get());
     }
     row.reset();
     meta.reset();
-    w.finish();
+    w.finish(database_content::mediaRows);
 }
 
 void replace(const QString& from, const QString& to)

@@ -1,8 +1,10 @@
 #include "data/country_database.h"
 
+#include "data/database_content.h"
 #include "data/database_format.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -60,6 +62,12 @@ struct CountryDatabase::Impl {
     // list costs nothing. Flags and anthems stay on disk until asked for.
     std::vector<Record> records;
     int position = 0;  // 1..n, n + 1 past the end
+    // Every query runs under a time budget (SQLite's progress handler), so a crafted file
+    // cannot make the game hang: an open as a whole, and each flag or anthem read, get
+    // maxWorkMilliseconds.
+    mutable QElapsedTimer workStarted;
+    // Which flags and anthems have been read once and matched their digests.
+    mutable std::vector<bool> flagChecked, anthemChecked;
 
     ~Impl() { release(); }
 
@@ -72,6 +80,8 @@ struct CountryDatabase::Impl {
         flagQuery = anthemQuery = nullptr;
         main = media = nullptr;
         records.clear();
+        flagChecked.clear();
+        anthemChecked.clear();
         alias.clear();
         position = 0;
     }
@@ -83,18 +93,26 @@ struct CountryDatabase::Impl {
         return position >= 1 && position <= count() ? &records[size_t(position - 1)] : nullptr;
     }
 
-    void openFile(const QString& path, sqlite3** db);
+    void startWork() const { workStarted.start(); }
+    static int workExceeded(void* self)
+    {
+        return static_cast<Impl*>(self)->workStarted.elapsed() > database_format::maxWorkMilliseconds;
+    }
+
+    void openFile(const QString& path, int maxValueBytes, sqlite3** db);
+    void checkSchema(sqlite3* db, const char* createSql, const QString& file);
+    void checkContent(sqlite3* db, const char* rows, const QByteArray& recordedHash, const QString& file);
     sqlite3_stmt* prepare(sqlite3* db, const char* sql, const QString& file);
     void checkIntact(sqlite3* db, const QString& path);
     void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
     void readMedia(const QString& file, const QString& buildId);
-    QVariant readBytes(sqlite3_stmt* query) const;
+    QVariant readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const;
 };
 
 namespace {
 
-void requireFile(const QString& path)
+void requireFile(const QString& path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -103,6 +121,8 @@ void requireFile(const QString& path)
         throw OpenError{QStringLiteral("%1 is not a file").arg(info.fileName())};
     if (info.size() == 0)
         throw OpenError{QStringLiteral("%1 is empty").arg(info.fileName())};
+    if (info.size() > maxBytes)
+        throw OpenError{QStringLiteral("%1 is too large to be a country database").arg(info.fileName())};
 }
 
 QString damaged(const QString& file, sqlite3* db)
@@ -113,7 +133,7 @@ QString damaged(const QString& file, sqlite3* db)
 
 } // namespace
 
-void CountryDatabase::Impl::openFile(const QString& path, sqlite3** db)
+void CountryDatabase::Impl::openFile(const QString& path, int maxValueBytes, sqlite3** db)
 {
     // immutable: nothing writes these files while the game runs, so SQLite may skip locking
     // and keep its page cache between reads. The path goes in as a URI, escaped.
@@ -123,6 +143,28 @@ void CountryDatabase::Impl::openFile(const QString& path, sqlite3** db)
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         throw OpenError{damaged(QFileInfo(path).fileName(), *db)};
+    // No text or bytes value larger than the data can hold is ever loaded.
+    sqlite3_limit(*db, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    sqlite3_progress_handler(*db, 1000, &Impl::workExceeded, this);
+}
+
+// Only our own tables, exactly as the builder creates them: no views, triggers or other
+// tables whose queries could run without end.
+void CountryDatabase::Impl::checkSchema(sqlite3* db, const char* createSql, const QString& file)
+{
+    if (database_content::schemaOf(db) != database_content::expectedSchema(createSql))
+        throw OpenError{QStringLiteral("%1 is damaged or not a country database (its tables are not ours)").arg(file)};
+}
+
+// The builder records a hash of everything it wrote; a bit flipped anywhere shows here.
+void CountryDatabase::Impl::checkContent(sqlite3* db, const char* rows, const QByteArray& recordedHash,
+                                         const QString& file)
+{
+    const QByteArray hash = database_content::hashOfRows(db, rows);
+    if (hash.isEmpty())
+        throw OpenError{damaged(file, db)};
+    if (hash != recordedHash)
+        throw OpenError{QStringLiteral("%1 is damaged (its contents do not match their hash)").arg(file)};
 }
 
 sqlite3_stmt* CountryDatabase::Impl::prepare(sqlite3* db, const char* sql, const QString& file)
@@ -164,17 +206,18 @@ void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
 void CountryDatabase::Impl::readMain(const QString& path, const QString& password, QString* buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openFile(path, &main);
+    openFile(path, database_format::maxMainValueBytes, &main);
     checkIntact(main, path);
-
+    checkSchema(main, database_format::createMainSql, file);
     checkStructure(main, file);
 
-    sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash FROM meta", file);
+    sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash, content_hash FROM meta", file);
     const bool haveMeta = sqlite3_step(s) == SQLITE_ROW;
     const qint64 version = haveMeta ? sqlite3_column_int64(s, 0) : 0;
     *buildId = haveMeta ? columnText(s, 1) : QString();
     const QByteArray salt = haveMeta ? columnBlob(s, 2) : QByteArray();
     const QByteArray hash = haveMeta ? columnBlob(s, 3) : QByteArray();
+    const QByteArray contentHash = haveMeta ? columnBlob(s, 4) : QByteArray();
     sqlite3_finalize(s);
     if (!haveMeta || version != database_format::schemaVersion)
         throw OpenError{QStringLiteral("%1 has an unknown layout").arg(file)};
@@ -185,6 +228,10 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     std::vector<qint64> lookalikes;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (records.size() >= size_t(database_format::maxRecords)) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1 holds more records than there are countries").arg(file)};
+        }
         // Callers keep record numbers and walk them in order: they must be exactly 1..n.
         if (sqlite3_column_int64(s, 0) != qint64(records.size()) + 1) {
             sqlite3_finalize(s);
@@ -203,19 +250,22 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
             throw OpenError{QStringLiteral("%1: a look-alike flag points outside the records").arg(file)};
         records[i].lookalike = int(lookalikes[i]);
     }
+    checkContent(main, database_content::mainRows, contentHash, file);
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openFile(path, &media);
+    openFile(path, database_format::maxMediaValueBytes, &media);
     checkIntact(media, path);
+    checkSchema(media, database_format::createMediaSql, file);
     checkStructure(media, file);
 
-    sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id FROM meta", file);
+    sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id, content_hash FROM meta", file);
     const bool sameBuild = sqlite3_step(s) == SQLITE_ROW
                            && sqlite3_column_int64(s, 0) == database_format::schemaVersion
                            && columnText(s, 1) == buildId;
+    const QByteArray contentHash = sameBuild ? columnBlob(s, 2) : QByteArray();
     sqlite3_finalize(s);
     if (!sameBuild)
         throw OpenError{QStringLiteral("%1 does not belong to this database").arg(file)};
@@ -228,16 +278,28 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
     sqlite3_finalize(s);
     if (!matches)
         throw OpenError{QStringLiteral("%1 does not hold the records of this database").arg(file)};
+    checkContent(media, database_content::mediaRows, contentHash, file);
 
-    flagQuery = prepare(media, "SELECT flag FROM media WHERE record = ?1", file);
-    anthemQuery = prepare(media, "SELECT anthem FROM media WHERE record = ?1", file);
+    flagQuery = prepare(media, "SELECT flag, flag_digest FROM media WHERE record = ?1", file);
+    anthemQuery = prepare(media, "SELECT anthem, anthem_digest FROM media WHERE record = ?1", file);
+    flagChecked.assign(records.size(), false);
+    anthemChecked.assign(records.size(), false);
 }
 
-QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query) const
+// A flag or anthem whose bytes no longer match their digest reads as missing: the picture
+// stays empty, the anthem silent, and nothing altered is shown or played.
+QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const
 {
     QVariant value;
-    if (sqlite3_bind_int(query, 1, position) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
-        value = columnBlob(query, 0);
+    startWork();
+    if (sqlite3_bind_int(query, 1, position) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
+        const QByteArray bytes = columnBlob(query, 0);
+        auto seen = checked.begin() + (position - 1);
+        if (!*seen && database_content::digestOf(bytes) == columnBlob(query, 1))
+            *seen = true;
+        if (*seen)
+            value = bytes;
+    }
     sqlite3_reset(query);
     return value;
 }
@@ -257,8 +319,9 @@ bool CountryDatabase::open(const QString& directory, const QString& name, const 
         const QDir dir(directory);
         const QString mainPath = dir.filePath(database_format::mainFile(name));
         const QString mediaPath = dir.filePath(database_format::mediaFile(name));
-        requireFile(mainPath);
-        requireFile(mediaPath);
+        requireFile(mainPath, database_format::maxMainFileBytes);
+        requireFile(mediaPath, database_format::maxMediaFileBytes);
+        d->startWork();
         QString buildId;
         d->readMain(mainPath, password, &buildId);
         d->readMedia(mediaPath, buildId);
@@ -322,8 +385,8 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Notes: return r->notes;
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
-    case Field::Flag: return d->readBytes(d->flagQuery);
-    case Field::Anthem: return d->readBytes(d->anthemQuery);
+    case Field::Flag: return d->readBytes(d->flagQuery, d->flagChecked);
+    case Field::Anthem: return d->readBytes(d->anthemQuery, d->anthemChecked);
     case Field::Unknown: break;
     }
     return {};

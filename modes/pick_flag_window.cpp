@@ -19,6 +19,7 @@
     标签2->setObjectName(QStringLiteral("标签2"));
     标签2->setGeometry(10, 100, 420, 64);
     标签2->setAlignment(Qt::AlignCenter);
+    标签2->setTextFormat(Qt::PlainText);  // shows a name from the country files
     标签2->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 27));
     modes::setTextColor(标签2, QColor(0, 0, 255));
 

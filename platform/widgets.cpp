@@ -21,6 +21,8 @@ namespace platform {
 
 TransparentLabel::TransparentLabel(QWidget* parent) : QLabel(parent)
 {
+    // Names and notes from the country files go through these labels: never read as markup.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
     QTest::newRow("EDT truncated") << "cut:data.EDT";
     // Found by fuzzing: the tables still count right, only reading that anthem would fail.
     QTest::newRow("EDT overflow page lost") << "overflow:data.EDT";
+    // Crafted with the meta row of a real file: an endless view in place of the table.
+    QTest::newRow("EDB country table an endless view") << "view:data.EDB";
 }
 
 void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
@@ -63,6 +67,16 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     if (damage == QLatin1String("cut:data.EDT")) {
         QFile f(edt);
         QVERIFY(f.resize(f.size() / 3));
+    }
+    if (damage == QLatin1String("view:data.EDB")) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(edb).constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db, "DROP TABLE country; CREATE VIEW country AS"
+                                        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                                        " SELECT x AS record, 'cn' AS code, '中国' AS zh FROM n",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
     }
     if (overflow) {
         QFile f(edt);

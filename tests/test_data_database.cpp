@@ -260,8 +260,44 @@ private slots:
             << Damage([](const QString& d) { alter(edb(d), "DROP TABLE country; CREATE TABLE t(x)"); })
             << "data.EDB is damaged or not a country database" << password;
         QTest::newRow("newer layout")
-            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = 2"); })
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = schema_version + 1"); })
             << "data.EDB has an unknown layout" << password;
+        // Crafted files: the meta row (password check included) copied from a real one.
+        QTest::newRow("EDB country table an endless view") << Damage([](const QString& d) {
+            alter(edb(d), "DROP TABLE country; CREATE VIEW country(record, code, zh, en, continent, notes, lookalike)"
+                          " AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                          " SELECT x, 'cn', '中国', 'China', '亚洲', '', 0 FROM n");
+        }) << "data.EDB is damaged or not a country database" << password;
+        QTest::newRow("EDT media table an endless view") << Damage([](const QString& d) {
+            alter(edt(d), "DROP TABLE media; CREATE VIEW media(record, flag, anthem)"
+                          " AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                          " SELECT x, zeroblob(1000000), x'' FROM n");
+        }) << "data.EDT is damaged or not a country database" << password;
+        QTest::newRow("EDB with a trigger")
+            << Damage([](const QString& d) { alter(edb(d), "CREATE TRIGGER t AFTER UPDATE ON meta BEGIN SELECT 1; END"); })
+            << "data.EDB is damaged or not a country database" << password;
+        QTest::newRow("EDB with an extra table")
+            << Damage([](const QString& d) { alter(edb(d), "CREATE TABLE extra(x)"); })
+            << "data.EDB is damaged or not a country database" << password;
+        QTest::newRow("EDB name of 2 MB")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET zh = hex(zeroblob(1000000)) WHERE record = 2"); })
+            << "data.EDB is damaged" << password;
+        QTest::newRow("EDB larger than any country database")
+            << Damage([](const QString& d) { resize(edb(d), 17 << 20); })
+            << "data.EDB is too large" << password;
+        QTest::newRow("EDB name changed, hash kept")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET zh = '中同' WHERE record = 1"); })
+            << "data.EDB is damaged (its contents do not match" << password;
+        QTest::newRow("EDT flag digest changed, hash kept")
+            << Damage([](const QString& d) { alter(edt(d), "UPDATE media SET flag_digest = x'00' WHERE record = 3"); })
+            << "data.EDT is damaged (its contents do not match" << password;
+        QTest::newRow("EDB more records than countries") << Damage([](const QString& d) {
+            QList<builder::Country> many;
+            for (int i = 0; i < 1001; ++i)
+                many.append({QStringLiteral("c%1").arg(i), QStringLiteral("国%1").arg(i), QStringLiteral("C%1").arg(i),
+                             QStringLiteral("亚洲"), QString(), QString(), flagSvg("red"), {}});
+            makeFixture(d, many);
+        }) << "more records than there are countries" << password;
     }
     void badFilesAreRefused()
     {
@@ -283,6 +319,68 @@ private slots:
         QCOMPARE(db.recordCount(), 0);
         QVERIFY(db.pastEnd());
         QVERIFY(!db.readField(字段::国旗图片).isValid());
+    }
+
+    // Flags and anthems are checked against their digests when first read: a changed one
+    // reads as missing, the others as they are.
+    void changedFlagReadsAsMissing()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        alter(edt(dir.path()), "UPDATE media SET flag = x'3c' WHERE record = 3");
+        CountryDatabase db;
+        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
+        QVERIFY(db.goTo(3));
+        QVERIFY(!db.readField(字段::国旗图片).isValid());
+        QVERIFY(!db.readField(字段::国旗图片).isValid());  // and stays so
+        QCOMPARE(db.readBytes(字段::国歌), QByteArray(300000, 'a'));
+        QVERIFY(db.goTo(1));
+        QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
+    }
+
+    // A flipped bit either makes the open fail, or lands where it changes nothing the game
+    // reads, or makes one flag or anthem read as missing: nothing altered is ever shown.
+    void bitFlipsNeverShowAlteredData()
+    {
+        const auto contents = [](CountryDatabase& db) {
+            QList<QVariant> all;
+            for (db.goFirst(); !db.pastEnd(); db.skip())
+                for (const QString& field : {字段::代码, 字段::中文名, 字段::英文名, 字段::备注信息, 字段::国旗图片, 字段::国歌})
+                    all << db.readField(field);
+            return all;
+        };
+        const auto sameOrMissing = [](const QList<QVariant>& seen, const QList<QVariant>& expected) {
+            for (qsizetype i = 0; i < seen.size(); ++i)
+                if (seen[i] != expected[i] && (seen[i].isValid() || i % 6 < 4))
+                    return false;
+            return seen.size() == expected.size();
+        };
+        CountryDatabase original;
+        QVERIFY(original.open(fixture_.path(), dataName, dataName, true, password));
+        const QList<QVariant> expected = contents(original);
+        QRandomGenerator random(7);
+        int opened = 0;
+        for (int flip = 0; flip < 300; ++flip) {
+            QTemporaryDir dir;
+            for (const QString& file : {edb(fixture_.path()), edt(fixture_.path())})
+                QVERIFY(QFile::copy(file, QDir(dir.path()).filePath(QFileInfo(file).fileName())));
+            const QString target = flip % 2 ? edt(dir.path()) : edb(dir.path());
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 at = random.bounded(f.size());
+            f.seek(at);
+            char byte = 0;
+            f.getChar(&byte);
+            f.seek(at);
+            f.putChar(char(byte ^ (1 << random.bounded(8))));
+            f.close();
+            CountryDatabase db;
+            if (db.open(dir.path(), dataName, dataName, true, password)) {
+                ++opened;
+                QVERIFY2(sameOrMissing(contents(db), expected), qPrintable(QStringLiteral("flip at %1 of %2").arg(at).arg(target)));
+            }
+        }
+        qInfo("%d of 300 flipped files opened, none showing altered data", opened);
     }
 
     void rebuildReplacesBothFiles()
