@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -118,6 +119,43 @@ private slots:
             QCOMPARE(QFile::exists(inProgram), !existing.isEmpty());
             QCOMPARE(readAll(inProgram), old);
         }
+    }
+
+    // A linked USER.ini is never written through: the settings go to the configuration
+    // directory, as for a file that cannot be written, and the link's target stays as it was.
+    void linkedFileFallsBack()
+    {
+        QTemporaryDir programDir, elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target.ini"));
+        QVERIFY(platform::writeIniKey(target, section, volumeKey, QStringLiteral("80")));
+        const QByteArray old = readAll(target);
+        QVERIFY(QFile::link(target, programDir.filePath(QStringLiteral("USER.ini"))));
+        platform::setProgramDirectory(programDir.path());
+
+        const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
+        QCOMPARE(path, config_.filePath(QStringLiteral("orvanta/USER.ini")));
+        QVERIFY(platform::writeIniKey(path, section, volumeKey, QStringLiteral("35")));
+        QCOMPARE(platform::readIniKey(path, section, volumeKey, QString()), QStringLiteral("35"));
+        QCOMPARE(readAll(target), old);
+        QVERIFY(QFileInfo(programDir.filePath(QStringLiteral("USER.ini"))).isSymLink());
+        QVERIFY(QFile::remove(path));
+    }
+
+    // A relative XDG_CONFIG_HOME is no configuration directory: ~/.config is used instead.
+    void relativeConfigHomeIsIgnored()
+    {
+        QTemporaryDir programDir, home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(programDir.path(), readOnlyBits | QFile::WriteOwner);
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        });
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", "relative/config");
+        QVERIFY(QFile::setPermissions(programDir.path(), readOnlyBits));
+        platform::setProgramDirectory(programDir.path());
+        QCOMPARE(platform::settingsFilePath(QStringLiteral("USER.ini")), home.filePath(QStringLiteral(".config/orvanta/USER.ini")));
     }
 
     // The installed case: a root-owned program directory (rwxr-xr-x, so only the access check
