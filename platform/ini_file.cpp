@@ -32,7 +32,8 @@ Read readLines(const QString& path, Lines* ini)
     // Only a regular file: a pipe or a device in its place would block the read or never end.
     if (!QFileInfo(path).isFile() || file.size() > maxFileSize || !file.open(QIODevice::ReadOnly))
         return Read::Failed;
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    // Asked for the size it has, not the most it may have: a read sets aside all it asks for.
+    const QByteArray bytes = file.read(file.size() + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
         return Read::Failed;
     *ini = ini::split(bytes);

@@ -1,6 +1,7 @@
 // USER.ini access: GBK on disk with CR LF, UTF-8 files from editors read right, every
 // other line kept on a write, failures reported with the old file left alone.
 #include "platform/ini_file.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using testing::readAll;
+using testing::writeAll;
 
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
@@ -41,18 +45,7 @@ QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
     return encoder.encode(text);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // configuration directory; either way what was saved is read back on the next run.
 #include "platform/ini_file.h"
 #include "platform/program_dir.h"
+#include "tests/support/files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,16 +19,13 @@
 
 namespace {
 
+using testing::readAll;
+
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
 const QString rateKey = QStringLiteral("朗读语速");
 const QString probeFlag = QStringLiteral("--settings-probe");
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const auto readOnlyBits = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                           | QFile::ReadOther | QFile::ExeOther;

@@ -2,6 +2,7 @@
 // step leaves the old file byte for byte and says so; a link is never written through.
 #include "platform/ini_file.h"
 #include "platform/safe_save.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,22 +19,11 @@
 
 namespace {
 
-const QString section = QStringLiteral("语音设置");
-const QString volumeKey = QStringLiteral("朗读音量");
-const QString rateKey = QStringLiteral("朗读语速");
+using testing::readAll;
+using testing::writeAll;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+
 
 // A settings file with comments and another section, some kilobytes long, so that a save
 // needs more room than a nearly full disk has.
@@ -103,7 +93,7 @@ private slots:
         QCOMPARE(entries(dir_.path()), before);
 
         // A new file is not created half either.
-        QVERIFY(!platform::writeIniKey(dir_.filePath(QStringLiteral("new.ini")), section, volumeKey,
+        QVERIFY(!platform::writeIniKey(dir_.filePath(QStringLiteral("new.ini")), QStringLiteral("Voice"), QStringLiteral("Volume"),
                                        QStringLiteral("1")));
         QCOMPARE(entries(dir_.path()), before);
     }
@@ -122,7 +112,7 @@ private slots:
         QCOMPARE(readAll(path_), expected);
         // The file keeps its permissions.
         QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("1")));
+        QVERIFY(platform::writeIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Volume"), QStringLiteral("1")));
         const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
         QCOMPARE(QFile::permissions(path_) & ~userBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }

@@ -6,6 +6,7 @@
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"
 #include "tests/support/test_support.h"
+#include "tests/support/files.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -19,6 +20,9 @@
 #include <QTimer>
 
 namespace {
+
+using testing::readAll;
+using testing::writeAll;
 // GBK on disk: [语音设置], 朗读音量, 朗读语速.
 const QByteArray kSectionGbk("\x5B\xD3\xEF\xD2\xF4\xC9\xE8\xD6\xC3\x5D");
 const QByteArray kVolumeGbk("\xC0\xCA\xB6\xC1\xD2\xF4\xC1\xBF");
@@ -35,18 +39,7 @@ QByteArray iniBytes(const QByteArray& volume, const QByteArray& rate)
     return bytes;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Characters typed on the keyboard, one key event each (QTest::keyClicks knows only Latin-1).
 void typeText(QWidget* box, const QString& text)
