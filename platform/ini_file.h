@@ -13,7 +13,8 @@ namespace platform {
 QString readIniKey(const QString& file, const QString& section, const QString& key,
                    const QString& defaultText);
 // Sets all the keys given in one replacement of the file. Returns false when the file could
-// not be written completely; the old file is then left as it was, byte for byte.
+// not be written completely, or when it is a link (never written through); the old file is
+// then left as it was, byte for byte.
 bool writeIniKeys(const QString& file, const QString& section,
                   const QList<std::pair<QString, QString>>& keysAndValues);
 bool writeIniKey(const QString& file, const QString& section, const QString& key,
