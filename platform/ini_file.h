@@ -1,15 +1,22 @@
 #pragma once
-// INI access for USER.ini. On disk the file is GBK, as the original program wrote it; a file
-// saved as UTF-8 (with or without BOM) or UTF-16 (with BOM) by an editor is read correctly
-// too. Writing keeps every other section, key and comment and creates the file and section
-// when missing.
+// USER.ini: reading a key, and saving keys so that every other section, key and comment
+// stays as it was; the file and the section are created when missing. One model of the file
+// serves both, so a save changes the very line a read finds.
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
+// A value may stand in double quotes, as hand-edited files sometimes have it.
 QString readIniKey(const QString& file, const QString& section, const QString& key,
                    const QString& defaultText);
-// Returns false when the file could not be written; the old file is then left as it was.
+// Sets all the keys given in one replacement of the file. Returns false when the file could
+// not be written completely, or when it is a link (never written through); the old file is
+// then left as it was, byte for byte.
+bool writeIniKeys(const QString& file, const QString& section,
+                  const QList<std::pair<QString, QString>>& keysAndValues);
 bool writeIniKey(const QString& file, const QString& section, const QString& key,
                  const QString& value);
 

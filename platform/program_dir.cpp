@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace platform {
@@ -28,14 +27,25 @@ bool directoryWritable(const QString& dir)
 }
 
 // Whether writeIniKey can save at this path: it replaces the file through a temporary file
-// beside it, so the directory must be writable even when the file already is.
+// beside it, so the directory must be writable even when the file already is. A link is
+// never written through, so a linked USER.ini counts as one that cannot be written.
 bool canSaveAt(const QString& path)
 {
     const QFileInfo info(path);
-    if (!directoryWritable(info.absolutePath()))
+    if (!directoryWritable(info.absolutePath()) || info.isSymLink())
         return false;
     return !info.exists()
            || (info.isFile() && info.isReadable() && info.isWritable() && (info.permissions() & writeBits));
+}
+
+// XDG_CONFIG_HOME counts only when absolute, as the XDG rules say: a relative one would make
+// the place of the settings depend on the directory the game was started from.
+QString configHome()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(fromEnvironment))
+        return QDir::cleanPath(fromEnvironment);
+    return QDir::homePath() + QStringLiteral("/.config");
 }
 } // namespace
 
@@ -67,13 +77,15 @@ QString settingsFilePath(const QString& fileName)
     const QString inProgramDir = programPath(fileName);
     if (canSaveAt(inProgramDir))
         return inProgramDir;
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                              + QStringLiteral("/orvanta");
+    const QString configDir = configHome() + QStringLiteral("/orvanta");
     QDir().mkpath(configDir);
     const QString inConfigDir = QDir::toNativeSeparators(configDir + QDir::separator() + fileName);
     // Settings saved in the program directory that this user cannot change are carried over
-    // once, so they stay in force; later runs keep what the user saved here.
-    if (fileExists(inProgramDir) && !QFileInfo::exists(inConfigDir) && QFile::copy(inProgramDir, inConfigDir))
+    // once, so they stay in force; later runs keep what the user saved here. A link's target
+    // may be any file: it is not copied.
+    const bool carryOver = fileExists(inProgramDir) && !QFileInfo(inProgramDir).isSymLink()
+                           && !QFileInfo::exists(inConfigDir);
+    if (carryOver && QFile::copy(inProgramDir, inConfigDir))
         QFile::setPermissions(inConfigDir, QFile::permissions(inConfigDir) | QFile::ReadOwner | QFile::WriteOwner);
     return inConfigDir;
 }

@@ -211,11 +211,10 @@ void 窗口_语音设置::按钮_试听_被单击()
 
 void 窗口_语音设置::按钮_保存_被单击()
 {
-    // Volume first; if it cannot be written the rate is not tried, so the file keeps a pair
-    // that belongs together.
-    const bool saved =
-        platform::writeIniKey(配置文件名, kSection, kVolumeKey, QString::number(滑块条音量->value())) &&
-        platform::writeIniKey(配置文件名, kSection, kRateKey, QString::number(滑块条语速->value() - 10));
+    // Both in one replacement of the file: a save cut short keeps the old pair whole.
+    const bool saved = platform::writeIniKeys(配置文件名, kSection,
+                                              {{kVolumeKey, QString::number(滑块条音量->value())},
+                                               {kRateKey, QString::number(滑块条语速->value() - 10)}});
     if (!saved) {
         // Losing a setting silently would be worse than a word: the window stays open so
         // nothing the player set is lost.

@@ -1,6 +1,7 @@
 // USER.ini access: GBK on disk with CR LF, UTF-8 files from editors read right, every
 // other line kept on a write, failures reported with the old file left alone.
 #include "platform/ini_file.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+using testing::readAll;
+using testing::writeAll;
 
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
@@ -41,18 +45,7 @@ QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
     return encoder.encode(text);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
@@ -118,9 +111,15 @@ private slots:
         QTest::newRow("UTF-8 with one damaged line") << text.toUtf8() + "\xff\xfe junk\r\n";
         QTest::newRow("UTF-16 LE with BOM") << utf16(text, QStringEncoder::Utf16LE);
         QTest::newRow("UTF-16 BE with BOM") << utf16(text, QStringEncoder::Utf16BE);
-        // SimpleIni alone would take the next line for the rest of this header.
+        // A '[' line without its ']' ends there: the next line is not the rest of its name.
         QTest::newRow("a lone [ right before the section")
             << toGbk(QStringLiteral("[ \r\n") + text.section(QStringLiteral("\r\n"), 1));
+        // Old Mac editors end lines with CR alone; Windows text mode writes "\r\n" as CR CR LF.
+        QTest::newRow("CR line ends") << toGbk(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")));
+        QTest::newRow("CR CR LF line ends")
+            << toGbk(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r\r\n")));
+        QTest::newRow("values in quotes, as hand edits have them")
+            << toGbk(QStringLiteral("[语音设置]\r\n朗读音量=\"55.9\"\r\n朗读语速 = \"-2.5\" \r\n"));
     }
     void readsEveryEncoding()
     {
@@ -156,6 +155,33 @@ private slots:
         QVERIFY(platform::writeIniKey(path_, QStringLiteral("新"), QStringLiteral("甲"), QStringLiteral("1")));
         QCOMPARE(readAll(path_), toGbk(QStringLiteral(
             "[语音设置]\r\n朗读语速=1\r\n朗读音量=70\r\n\r\n[末尾]\r\n键=值\r\n\r\n[新]\r\n甲=1\r\n")));
+    }
+
+    void crLineEndsAreWrittenAsCrLf()
+    {
+        writeAll(path_, toGbk(QStringLiteral("; 注释\r[语音设置]\r\r\n朗读音量=80\r\r\n[其他]\r键=值")));
+        QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("60")));
+        QCOMPARE(readAll(path_), toGbk(QStringLiteral("; 注释\r\n[语音设置]\r\n朗读音量=60\r\n[其他]\r\n键=值\r\n")));
+    }
+
+    // What would otherwise lose its spaces or its quotes on the way back is written in quotes.
+    void valuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("number") << QStringLiteral("60") << QByteArray("60");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("spaces at the ends") << QStringLiteral(" a b ") << QByteArray("\" a b \"");
+        QTest::newRow("in quotes") << QStringLiteral("\"60\"") << QByteArray("\"\"60\"\"");
+        QTest::newRow("one quote") << QStringLiteral("\"") << QByteArray("\"");
+    }
+    void valuesReadBackAsWritten()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QVERIFY(platform::writeIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Key"), value));
+        QCOMPARE(readAll(path_), "[Voice]\r\nKey=" + line + "\r\n");
+        QCOMPARE(platform::readIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Key"), QStringLiteral("none")), value);
     }
 
     void utf8FileIsWrittenBackAsGbk()
@@ -305,8 +331,14 @@ private slots:
         QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("-2")), QStringLiteral("-2"));
         QVERIFY(platform::writeIniKey(path_, section, rateKey, QStringLiteral("4")));
         QCOMPARE(platform::readIniKey(path_, section, rateKey, QStringLiteral("-2")), QStringLiteral("4"));
-        QByteArray kept = junk;
-        kept.replace("\r\n", "\n").replace("\n", "\r\n");
+        // Its lines end in CR LF now; a lone CR ends a line too, and CRs before LF go.
+        QByteArray kept;
+        for (QByteArray piece : junk.split('\n')) {
+            while (piece.endsWith('\r'))
+                piece.chop(1);
+            kept += piece.replace("\r", "\r\n") + "\r\n";
+        }
+        kept.chop(2);
         QVERIFY(readAll(path_).startsWith(kept));
     }
 };

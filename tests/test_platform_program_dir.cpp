@@ -2,9 +2,11 @@
 // configuration directory; either way what was saved is read back on the next run.
 #include "platform/ini_file.h"
 #include "platform/program_dir.h"
+#include "tests/support/files.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -17,16 +19,13 @@
 
 namespace {
 
+using testing::readAll;
+
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
 const QString rateKey = QStringLiteral("朗读语速");
 const QString probeFlag = QStringLiteral("--settings-probe");
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const auto readOnlyBits = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                           | QFile::ReadOther | QFile::ExeOther;
@@ -118,6 +117,43 @@ private slots:
             QCOMPARE(QFile::exists(inProgram), !existing.isEmpty());
             QCOMPARE(readAll(inProgram), old);
         }
+    }
+
+    // A linked USER.ini is never written through: the settings go to the configuration
+    // directory, as for a file that cannot be written, and the link's target stays as it was.
+    void linkedFileFallsBack()
+    {
+        QTemporaryDir programDir, elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target.ini"));
+        QVERIFY(platform::writeIniKey(target, section, volumeKey, QStringLiteral("80")));
+        const QByteArray old = readAll(target);
+        QVERIFY(QFile::link(target, programDir.filePath(QStringLiteral("USER.ini"))));
+        platform::setProgramDirectory(programDir.path());
+
+        const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
+        QCOMPARE(path, config_.filePath(QStringLiteral("orvanta/USER.ini")));
+        QVERIFY(platform::writeIniKey(path, section, volumeKey, QStringLiteral("35")));
+        QCOMPARE(platform::readIniKey(path, section, volumeKey, QString()), QStringLiteral("35"));
+        QCOMPARE(readAll(target), old);
+        QVERIFY(QFileInfo(programDir.filePath(QStringLiteral("USER.ini"))).isSymLink());
+        QVERIFY(QFile::remove(path));
+    }
+
+    // A relative XDG_CONFIG_HOME is no configuration directory: ~/.config is used instead.
+    void relativeConfigHomeIsIgnored()
+    {
+        QTemporaryDir programDir, home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(programDir.path(), readOnlyBits | QFile::WriteOwner);
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        });
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", "relative/config");
+        QVERIFY(QFile::setPermissions(programDir.path(), readOnlyBits));
+        platform::setProgramDirectory(programDir.path());
+        QCOMPARE(platform::settingsFilePath(QStringLiteral("USER.ini")), home.filePath(QStringLiteral(".config/orvanta/USER.ini")));
     }
 
     // The installed case: a root-owned program directory (rwxr-xr-x, so only the access check

@@ -2,21 +2,27 @@
 // sliders, Save and Exit, the test box's filter and a file that cannot be written.
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "platform/safe_save.h"
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"
 #include "tests/support/test_support.h"
+#include "tests/support/files.h"
 
 #include <QFile>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+using testing::readAll;
+using testing::writeAll;
 // GBK on disk: [语音设置], 朗读音量, 朗读语速.
 const QByteArray kSectionGbk("\x5B\xD3\xEF\xD2\xF4\xC9\xE8\xD6\xC3\x5D");
 const QByteArray kVolumeGbk("\xC0\xCA\xB6\xC1\xD2\xF4\xC1\xBF");
@@ -33,18 +39,7 @@ QByteArray iniBytes(const QByteArray& volume, const QByteArray& rate)
     return bytes;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Characters typed on the keyboard, one key event each (QTest::keyClicks knows only Latin-1).
 void typeText(QWidget* box, const QString& text)
@@ -102,6 +97,7 @@ private slots:
     void storedValuesAreCutAndClamped();
     void testBoxTakesOnlyChinese();
     void closingStopsSpeech();
+    void unwritableFileWarnsAndKeepsWindow_data();
     void unwritableFileWarnsAndKeepsWindow();
 
 private:
@@ -218,6 +214,7 @@ void VoiceSettingsTest::storedValuesAreCutAndClamped_data()
     QTest::newRow("too high") << QByteArray("250") << QByteArray("40") << 100 << 20 << 100 << 10;
     QTest::newRow("too low") << QByteArray("-5") << QByteArray("-12.9") << 0 << 0 << 0 << -10;
     QTest::newRow("rate key missing") << QByteArray("70") << QByteArray() << 70 << 10 << 70 << -2;
+    QTest::newRow("values in quotes") << QByteArray("\"60\"") << QByteArray("\"-3\"") << 60 << 7 << 60 << -3;
     QTest::newRow("volume key missing") << QByteArray() << QByteArray("4") << 100 << 14 << 100 << 4;
 }
 
@@ -293,11 +290,34 @@ void VoiceSettingsTest::closingStopsSpeech()
     QCOMPARE(events, QStringList{QStringLiteral("stop")});
 }
 
+void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only file") << "read-only";
+    // The disk fills up while the new file is written, or it cannot be put on the disk.
+    QTest::newRow("disk full") << "write";
+    QTest::newRow("sync fails") << "sync";
+}
+
 void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
 {
+    QFETCH(QString, fault);
     const QByteArray saved = iniBytes("80", "-3");
     writeAll(iniPath(), saved);
-    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    int renames = 0;
+    const auto failing = fault == QLatin1String("write") ? platform::SaveStep::Write : platform::SaveStep::Sync;
+    const auto clearFault = qScopeGuard([] { platform::setSaveFaultForTesting({}); });
+    const auto makeWritable = [&] {
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        platform::setSaveFaultForTesting([&](platform::SaveStep step) {
+            renames += step == platform::SaveStep::Rename;
+            return false;
+        });
+    };
+    if (fault == QLatin1String("read-only"))
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    else
+        platform::setSaveFaultForTesting([=](platform::SaveStep step) { return step == failing; });
     withWindow([&](窗口_语音设置* w) {
         w->滑块条音量->setValue(20);
         testing::click(w, QStringLiteral("按钮_保存"));
@@ -310,13 +330,15 @@ void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
         QCOMPARE(w->滑块条音量->value(), 20);
         QCOMPARE(readAll(iniPath()), saved);
         // Once the file can be written again, Save works.
-        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        makeWritable();
         testing::click(w, QStringLiteral("按钮_保存"));
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(boxes_->count(), 1);
     QCOMPARE(readAll(iniPath()), iniBytes("20", "-3"));
     QCOMPARE(朗读对象->volume(), 20);
+    // Volume and rate went in together, in one replacement of the file.
+    QCOMPARE(renames, 1);
 }
 
 QTEST_MAIN(VoiceSettingsTest)

@@ -1,7 +1,8 @@
 // Fuzzes USER.ini access with arbitrary file contents: besides not crashing, a save must
-// never lose or garble what it did not write, and reader and writer must agree on lines.
+// never lose or garble what it did not write, and what it wrote must read back.
 // Input: the file's bytes, then three bytes (from the end) choosing section, key and value.
 #include "platform/ini_file.h"
+#include "platform/safe_save.h"
 #include "tests/fuzz/fuzz_fixture.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -35,6 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     workDir = fuzz::makeWorkDir();
     iniPath = workDir + QStringLiteral("/USER.ini");
+    // The work directory is in RAM: a sync there only costs time.
+    platform::setSyncToDisk(false);
     std::atexit([] { QDir(workDir).removeRecursively(); });
     return 0;
 }

@@ -1,0 +1,187 @@
+#include "platform/ini_lines.h"
+
+#include <QStringDecoder>
+
+#include <iconv.h>
+
+// GB18030 stands in for GBK: it is GBK for every character GBK has and can still hold
+// anything else a user typed, so nothing is lost on the way through.
+
+namespace platform::ini {
+namespace {
+
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+// One converter per direction for the whole process: opening one costs more than a whole
+// settings file takes to convert.
+class Converter {
+public:
+    Converter(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (cd_ != iconv_t(-1))
+            iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // False when the input is not valid in the source encoding.
+    bool convert(const QByteArray& in, QByteArray* out)
+    {
+        if (cd_ == iconv_t(-1))
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh start after a failure
+        out->resize(in.size() * 4 + 16);
+        char* inPtr = const_cast<char*>(in.constData());
+        size_t inLeft = size_t(in.size());
+        char* outPtr = out->data();
+        size_t outLeft = size_t(out->size());
+        const bool ok = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1)
+                        && iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+        out->resize(ok ? out->size() - qsizetype(outLeft) : 0);
+        return ok;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// An iconv descriptor has state: each thread has its own pair.
+bool convert(bool toGbk, const QByteArray& in, QByteArray* out)
+{
+    static thread_local Converter fromGbk("GB18030", "UTF-8"), intoGbk("UTF-8", "GB18030");
+    return (toGbk ? intoGbk : fromGbk).convert(in, out);
+}
+
+bool isBinary(const QByteArray& line)
+{
+    for (char c : line) {
+        if ((uchar(c) < 0x20 && c != '\t') || c == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool isAscii(const QByteArray& line)
+{
+    for (char c : line) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool decodeUtf8(const QByteArray& bytes, QString* text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+bool decodeGbk(const QByteArray& bytes, QString* text)
+{
+    QByteArray utf8;
+    if (!convert(false, bytes, &utf8))
+        return false;
+    *text = QString::fromUtf8(utf8);
+    return true;
+}
+
+// Windows editors also save "Unicode", UTF-16 with a BOM. Left as bytes, a save would break
+// its line ends; taken as UTF-8 text, it is written back like any editor's file.
+QByteArray utf16AsUtf8(const QByteArray& bytes)
+{
+    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    if (!littleEndian && !bigEndian)
+        return bytes;
+    QStringDecoder decoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    return decoder.hasError() ? bytes : utf8Bom + text.toUtf8();
+}
+
+// GBK never uses CR or LF inside a character, so splitting the bytes is safe before decoding.
+QList<QByteArray> rawLines(const QByteArray& bytes)
+{
+    QList<QByteArray> pieces = bytes.split('\n');
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();  // after the last line end
+    QList<QByteArray> lines;
+    for (QByteArray& piece : pieces) {
+        while (piece.endsWith('\r'))
+            piece.chop(1);
+        lines += piece.split('\r');
+    }
+    return lines;
+}
+
+// Without a BOM, UTF-8 is chosen when more non-ASCII lines are valid UTF-8 than not: real
+// GBK text is almost never valid UTF-8, and one damaged line does not turn a UTF-8 file into
+// GBK.
+bool looksUtf8(const QList<QByteArray>& raws)
+{
+    int utf8Lines = 0, otherLines = 0;
+    QString scratch;
+    for (const QByteArray& raw : raws) {
+        if (!isBinary(raw) && !isAscii(raw))
+            ++(decodeUtf8(raw, &scratch) ? utf8Lines : otherLines);
+    }
+    return utf8Lines > otherLines;
+}
+
+// Lines not changed go back as they came when the file keeps its encoding; junk always does.
+bool encodeLine(const Line& line, bool sourceIsUtf8, bool targetIsUtf8, QByteArray* out)
+{
+    if (!line.text || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
+        *out = line.raw;
+        return true;
+    }
+    if (targetIsUtf8) {
+        *out = line.decoded.toUtf8();
+        return true;
+    }
+    return convert(true, line.decoded.toUtf8(), out);
+}
+
+} // namespace
+
+bool decodesAsUtf8Text(const QByteArray& raw, QString* text)
+{
+    return !isBinary(raw) && decodeUtf8(raw, text);
+}
+
+Lines split(QByteArray bytes)
+{
+    Lines ini;
+    bytes = utf16AsUtf8(bytes);
+    if (bytes.startsWith(utf8Bom)) {
+        ini.utf8 = true;
+        bytes.remove(0, utf8Bom.size());
+    }
+    const QList<QByteArray> raws = rawLines(bytes);
+    ini.utf8 = ini.utf8 || looksUtf8(raws);
+    ini.lines.reserve(raws.size());
+    for (const QByteArray& raw : raws) {
+        Line line;
+        line.raw = raw;
+        line.text = !isBinary(raw) && (ini.utf8 ? decodeUtf8(raw, &line.decoded) : decodeGbk(raw, &line.decoded));
+        ini.lines << line;
+    }
+    return ini;
+}
+
+// CR LF always: Windows editors and programs that read USER.ini
+// expect it.
+bool join(const Lines& ini, bool targetIsUtf8, QByteArray* bytes)
+{
+    *bytes = targetIsUtf8 ? utf8Bom : QByteArray();
+    QByteArray encoded;
+    for (const Line& line : ini.lines) {
+        if (!encodeLine(line, ini.utf8, targetIsUtf8, &encoded))
+            return false;
+        *bytes += encoded + "\r\n";
+    }
+    return true;
+}
+
+} // namespace platform::ini

@@ -1,0 +1,188 @@
+// Saving USER.ini all or nothing: a save cut short by a full disk, a size limit or a failing
+// step leaves the old file byte for byte and says so; a link is never written through.
+#include "platform/ini_file.h"
+#include "platform/safe_save.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing::readAll;
+using testing::writeAll;
+
+
+
+
+// A settings file with comments and another section, some kilobytes long, so that a save
+// needs more room than a nearly full disk has.
+QByteArray settingsFile()
+{
+    QByteArray bytes = "; settings\r\n[Window]\r\nPos=10,20\r\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += "; a comment line of some length, kept through every save " + QByteArray::number(i) + "\r\n";
+    return bytes + "[Voice]\r\nVolume=80\r\nRate=-3\r\n";
+}
+
+bool saveBoth(const QString& path)
+{
+    return platform::writeIniKeys(path, QStringLiteral("Voice"),
+                                  {{QStringLiteral("Volume"), QStringLiteral("20")},
+                                   {QStringLiteral("Rate"), QStringLiteral("5")}});
+}
+
+// Everything in the directory: a failed save leaves no temporary file behind.
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Fills the file system of dir to the last byte.
+void fillUp(const QString& path)
+{
+    QFile filler(path);
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
+} // namespace
+
+class SafeSaveTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path_;
+
+private slots:
+    void init()
+    {
+        path_ = dir_.filePath(QStringLiteral("USER.ini"));
+        QFile::remove(path_);
+        writeAll(path_, settingsFile());
+    }
+    void cleanup() { platform::setSaveFaultForTesting({}); }
+
+    void failedStepKeepsOldFile_data()
+    {
+        QTest::addColumn<platform::SaveStep>("failing");
+        QTest::newRow("write") << platform::SaveStep::Write;
+        QTest::newRow("sync") << platform::SaveStep::Sync;
+        QTest::newRow("close") << platform::SaveStep::Close;
+        QTest::newRow("rename") << platform::SaveStep::Rename;
+    }
+    void failedStepKeepsOldFile()
+    {
+        QFETCH(platform::SaveStep, failing);
+        const QStringList before = entries(dir_.path());
+        platform::setSaveFaultForTesting([&](platform::SaveStep step) { return step == failing; });
+        QVERIFY(!saveBoth(path_));
+        QCOMPARE(readAll(path_), settingsFile());
+        QCOMPARE(entries(dir_.path()), before);
+
+        // A new file is not created half either.
+        QVERIFY(!platform::writeIniKey(dir_.filePath(QStringLiteral("new.ini")), QStringLiteral("Voice"), QStringLiteral("Volume"),
+                                       QStringLiteral("1")));
+        QCOMPARE(entries(dir_.path()), before);
+    }
+
+    void bothKeysInOneReplacement()
+    {
+        int renames = 0;
+        platform::setSaveFaultForTesting([&](platform::SaveStep step) {
+            renames += step == platform::SaveStep::Rename;
+            return false;
+        });
+        QVERIFY(saveBoth(path_));
+        QCOMPARE(renames, 1);
+        QByteArray expected = settingsFile();
+        expected.replace("Volume=80", "Volume=20").replace("Rate=-3", "Rate=5");
+        QCOMPARE(readAll(path_), expected);
+        // The file keeps its permissions.
+        QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(platform::writeIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Volume"), QStringLiteral("1")));
+        const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(path_) & ~userBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+
+    // A real full disk: a small tmpfs filled to the last byte.
+    void fullDiskKeepsOldFile()
+    {
+        QTemporaryDir mountPoint;
+        const QByteArray where = QFile::encodeName(mountPoint.path());
+        if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("no tmpfs can be mounted here (needs root and a mount namespace)");
+        const auto unmount = qScopeGuard([&] { ::umount2(where.constData(), MNT_DETACH); });
+        const QString path = mountPoint.filePath(QStringLiteral("USER.ini"));
+        writeAll(path, settingsFile());
+        fillUp(mountPoint.filePath(QStringLiteral("filler")));
+        const QStringList before = entries(mountPoint.path());
+
+        QVERIFY(!saveBoth(path));
+        QCOMPARE(readAll(path), settingsFile());
+        QCOMPARE(entries(mountPoint.path()), before);
+
+        // With room again the same save succeeds.
+        QVERIFY(QFile::remove(mountPoint.filePath(QStringLiteral("filler"))));
+        QVERIFY(saveBoth(path));
+        QCOMPARE(platform::readIniKey(path, QStringLiteral("Voice"), QStringLiteral("Rate"), {}), QStringLiteral("5"));
+    }
+
+    // A file-size limit stops the write part way, as a disk filling up during the save would.
+    void sizeLimitKeepsOldFile()
+    {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(2);
+            _exit(saveBoth(path_) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            QSKIP("no file-size limit can be set here");
+        QCOMPARE(WEXITSTATUS(status), 1);
+        QCOMPARE(readAll(path_), settingsFile());
+        QCOMPARE(entries(dir_.path()), QStringList{QStringLiteral("USER.ini")});
+    }
+
+    // The link stays, the file it points to is not touched, and the save reports failure so
+    // that the settings go where they can be kept.
+    void linkIsNeverWrittenThrough()
+    {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("target.ini"));
+        writeAll(target, settingsFile());
+        QVERIFY(QFile::remove(path_));
+        QVERIFY(QFile::link(target, path_));
+
+        QVERIFY(!saveBoth(path_));
+        QVERIFY(!platform::replaceFileContents(path_, "x"));
+        QCOMPARE(readAll(target), settingsFile());
+        QCOMPARE(QFileInfo(path_).symLinkTarget(), target);
+
+        // A dangling link is no missing file to create either.
+        QVERIFY(QFile::remove(target));
+        QVERIFY(!saveBoth(path_));
+        QVERIFY(!QFile::exists(target));
+    }
+};
+
+QTEST_GUILESS_MAIN(SafeSaveTest)
+#include "test_platform_safe_save.moc"
