@@ -14,7 +14,6 @@
 #include "platform/widgets.h"
 #include "speech/speech_engine.h"
 
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
