@@ -22,6 +22,16 @@ QFont crispMing(int pixelHeight)
     return font;
 }
 
+// The scrolling pink text: drawn smoothly, and in the Song face's bold cut, since its regular
+// hairlines fade into the cyan panel once antialiased (and break into dots when not).
+QFont smoothMing(int pixelHeight)
+{
+    QFont font = platform::fontOf(QStringLiteral("宋体"), pixelHeight);
+    font.setWeight(QFont::Bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
 platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geometry, QColor color)
 {
     auto* l = new platform::TransparentLabel(parent);
@@ -50,7 +60,7 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     画板1->setGeometry(85, 130, 275, 130);
 
     标签1 = label(画板1, "标签1", {5, 12, 264, 300}, QColor(255, 80, 128));
-    标签1->setFont(crispMing(14));
+    标签1->setFont(smoothMing(14));
     标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签1->setWordWrap(true);
     标签1->setTextFormat(Qt::PlainText);

@@ -179,8 +179,9 @@ void 窗口_主界面::设计控件()
 void 窗口_主界面::连接事件()
 {
     connect(时钟现时, &QTimer::timeout, this, [] { 子程序_显示当前时间(); });
-    // activated is raised only by the player's choice, never by setCurrentIndex.
-    connect(组合框限时, &QComboBox::activated, this, [] { 子程序_应用限时(); });
+    // A change of selection only: picking the limit already shown must not restart the countdown.
+    // The program's own reset to 不限时 blocks this signal.
+    connect(组合框限时, &QComboBox::currentIndexChanged, this, [] { 子程序_应用限时(); });
     connect(按钮学习, &QPushButton::clicked, this, [this] { 模式按钮_被单击(按钮学习); });
     connect(按钮语音设置, &QPushButton::clicked, this, [] { 按钮语音设置_被单击(); });
     connect(按钮帮助, &QPushButton::clicked, this,
@@ -259,6 +260,16 @@ void 窗口_主界面::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
+    }
+    // Enter presses the focused button as Space does; outside a dialog Qt's buttons ignore it,
+    // so it arrives here from the button or the docked window it sits in.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+            if (!event->isAutoRepeat())
+                button->click();
+            event->accept();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -129,7 +130,10 @@ void 子程序_返回主界面(QWidget* window, QAbstractButton* stateButton)
     platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::Loop);
     w->图形按钮音乐->setEnabled(true);
     w->时钟现时->start(1000);
-    w->组合框限时->setCurrentIndex(0);
+    {
+        const QSignalBlocker notPickedByPlayer(w->组合框限时); // keeps the clock running
+        w->组合框限时->setCurrentIndex(0);
+    }
     w->组合框限时->setEnabled(false);
     w->按钮语音设置->setEnabled(true);
     子程序_重置计分();

@@ -65,6 +65,11 @@ void reportFirstPaint()
 
     透明标签_进度条 = label(this, "透明标签_进度条", {135, 344, 224, 32}, QColor(255, 0, 0));
     透明标签_进度条->setText(QString(kLineLength, QLatin1Char('=')));
+    // Every step must show: the line, whether of '=' or of '>', is drawn condensed to fit its label.
+    QFont lineFont = 透明标签_进度条->font();
+    for (QLatin1Char c : {QLatin1Char('='), QLatin1Char('>')})
+        lineFont = platform::condensedToFit(lineFont, QString(kLineLength, c), 透明标签_进度条->contentsRect().width());
+    透明标签_进度条->setFont(lineFont);
 
     时钟1 = new QTimer(this);
     时钟1->setInterval(200);

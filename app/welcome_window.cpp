@@ -6,6 +6,19 @@
 #include "platform/fonts.h"
 #include "platform/widgets.h"
 
+namespace {
+// Blank lines part the paragraphs: a full line high where the label has the room, otherwise
+// as high as still lets the whole text fit.
+void spaceParagraphs(platform::TransparentLabel* label, int lineHeight)
+{
+    for (int blank = lineHeight; blank >= 0; --blank) {
+        label->setLineHeight(lineHeight, blank);
+        if (label->textHeightForWidth(label->contentsRect().width()) <= label->contentsRect().height())
+            return;
+    }
+}
+} // namespace
+
 窗口_欢迎::窗口_欢迎()
 {
     setObjectName(QStringLiteral("窗口_欢迎"));
@@ -31,8 +44,8 @@
     透明标签2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     透明标签2->setWordWrap(true);
     透明标签2->setTextFormat(Qt::PlainText);
-    透明标签2->setLineHeight(17, 5);
     透明标签2->setText(介绍文字());
+    spaceParagraphs(透明标签2, 17);
 
     // Created handler.
     子程序_停靠子窗口(this, 标签1);

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "platform/fonts.h"
+#include "platform/input_filters.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
 
@@ -23,15 +24,20 @@
     // Characters, not bytes: a child typing Chinese gets the same room as one typing Latin.
     编辑框_名称->setMaxLength(50);
     编辑框_名称->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
+    // Black on white while it takes a name; disabled while idle, it looks disabled as Qt draws it.
     QPalette p = 编辑框_名称->palette();
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::Base, Qt::white);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Text, Qt::black);
+        p.setColor(group, QPalette::Base, Qt::white);
+    }
     编辑框_名称->setPalette(p);
 
     按钮_答题 = new QPushButton(QStringLiteral("答题"), this);
     按钮_答题->setObjectName(QStringLiteral("按钮_答题"));
     按钮_答题->setGeometry(156, 330, 128, 24);
     connect(按钮_答题, &QPushButton::clicked, this, [this] { 按钮_答题_被单击(); });
+    platform::clickOnEnter(编辑框_名称, 按钮_答题);
+    platform::ignoreSecondHalfOfDoubleClicks({按钮_答题});
 
     停靠();
     prepareFlagsFor(图片框1);

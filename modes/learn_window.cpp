@@ -8,12 +8,12 @@
 #include "data/country_database.h"
 #include "platform/fonts.h"
 #include "platform/gui_thread.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/sound_player.h"
 #include "platform/widgets.h"
 #include "speech/speech_engine.h"
 
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
@@ -31,37 +31,26 @@ W* placed(W* widget, const char* name, int left, int top, int width, int height)
     return widget;
 }
 
+QFont nameFont()
+{
+    return platform::fontOf(QStringLiteral("楷体_GB2312"), 19);
+}
+
 platform::TransparentLabel* nameLine(QWidget* parent, const char* name, int top)
 {
     auto* label = placed(new platform::TransparentLabel(parent), name, 152, top, 272, 32);
     label->setTextColor(QColor(255, 0, 0));
-    label->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
+    label->setFont(nameFont());
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
-// Qt's list puts its cursor on the first row without selecting it when it gets the focus
-// from the keyboard, so the first arrow press would skip the first country. With nothing
-// selected yet, an arrow key selects the first country instead.
-class FirstArrowSelectsFirst : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* list = qobject_cast<QListWidget*>(watched);
-        if (list && event->type() == QEvent::KeyPress && list->count() > 0 &&
-            list->selectedItems().isEmpty()) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Down || key == Qt::Key_Up) {
-                list->setCurrentRow(0);
-                return true;
-            }
-        }
-        return false;
-    }
-};
+// A long name ("Saint Vincent and the Grenadines") is drawn smaller so it shows whole.
+void showFitted(QLabel* line, const QString& text)
+{
+    line->setFont(platform::shrunkToFit(nameFont(), text, line->contentsRect().width()));
+    line->setText(text);
+}
 
 QListWidgetItem* selectedItem(QListWidget* list)
 {
@@ -107,7 +96,7 @@ void 窗口_学知识::设计控件()
     listColours.setColor(QPalette::Base, QColor(236, 236, 236));
     listColours.setColor(QPalette::Text, QColor(0, 0, 255));
     列表框_全部国名->setPalette(listColours);
-    列表框_全部国名->installEventFilter(new FirstArrowSelectsFirst(列表框_全部国名));
+    platform::selectFirstRowOnFirstArrow(列表框_全部国名);
 
     图片框_国旗 = placed(new platform::PictureBox(this), "图片框_国旗", 224, 55, 128, 128);
 
@@ -162,7 +151,7 @@ void 窗口_学知识::显示国家()
     CountryDatabase& db = 国家数据库();
     modes::showFlag(图片框_国旗, item->data(Qt::UserRole).toInt()); // also goes to the record
     透明标签1->setText(db.readText(字段::中文名));
-    透明标签2->setText(db.readText(字段::英文名));
+    showFitted(透明标签2, db.readText(字段::英文名));
     超级编辑框1->setPlainText(db.readText(字段::备注信息));
     按钮_听国歌->setEnabled(!db.readBytes(字段::国歌).isEmpty());
     按钮_读国名_被单击();

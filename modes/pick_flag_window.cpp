@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "platform/fonts.h"
+#include "platform/input_filters.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
 
@@ -30,6 +31,9 @@
         (*boxes[i])->setProperty("tag", QString::number(i + 1));
         (*boxes[i])->setCursor(Qt::PointingHandCursor);
     }
+    // The answer is taken on the press, so the second press of a double click would answer the
+    // next question, unseen.
+    platform::ignoreSecondHalfOfDoubleClicks({图片框1, 图片框2, 图片框3, 图片框4, 图片框5});
     // Made after the boxes so that it lies above them.
     透明标签1 = new platform::ClickShield(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));

@@ -5,6 +5,7 @@
 #include "data/country_database.h"
 #include "modes/pick_flag_window.h"
 #include "platform/fonts.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
@@ -44,10 +45,12 @@ const int kLines = 5;
     列表框1->setUniformItemSizes(true);
     列表框1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     列表框1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    platform::selectFirstRowOnFirstArrow(列表框1);
 
     按钮国名答题 = new QPushButton(QStringLiteral("答题"), this);
     按钮国名答题->setObjectName(QStringLiteral("按钮国名答题"));
     按钮国名答题->setGeometry(188, 370, 64, 24);
+    platform::ignoreSecondHalfOfDoubleClicks({按钮国名答题});
 
     connect(列表框1, &QListWidget::itemSelectionChanged, this, [this] { 列表框1_选择改变(); });
     connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });

@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace platform {
@@ -20,6 +21,27 @@ QFont fontOf(const QString& face, int pixelHeight)
     QFont font(face);
     font.setPixelSize(pixelHeight);
     font.setWeight(QFont::Normal);
+    return font;
+}
+
+int textWidth(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    return qMax(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+}
+
+QFont shrunkToFit(QFont font, const QString& text, int width)
+{
+    while (font.pixelSize() > 1 && textWidth(font, text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+QFont condensedToFit(QFont font, const QString& text, int width)
+{
+    for (int stretch = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+         stretch > 1 && textWidth(font, text) > width; --stretch)
+        font.setStretch(stretch - 1);
     return font;
 }
 

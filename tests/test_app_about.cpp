@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +44,7 @@ private slots:
     void jumpsBackOnlyOnceFullyAbove();
     void openedModallyAndClosedOnlyByButton();
     void textsFitTheirLabels();
+    void pinkTextIsDrawnSmoothly();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -161,6 +163,22 @@ void AboutTest::textsFitTheirLabels()
         QVERIFY2(label, name);
         QVERIFY2(label->textHeightForWidth(label->width()) <= label->height(), name);
     }
+}
+
+// Antialiased, the pink strokes blend into the cyan through many shades; drawn without
+// antialiasing there would be only the two colours.
+void AboutTest::pinkTextIsDrawnSmoothly()
+{
+    窗口_关于 about;
+    auto* text = about.findChild<platform::TransparentLabel*>(QStringLiteral("标签1"));
+    QVERIFY(text);
+    text->move(text->x(), 0);
+    const QImage shot = text->grab(QRect(0, 0, text->width(), 60)).toImage().convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> shades;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            shades.insert(shot.pixel(x, y));
+    QVERIFY2(shades.size() > 20, qPrintable(QString::number(shades.size())));
 }
 
 QTEST_MAIN(AboutTest)

@@ -78,6 +78,23 @@ void NavigationTest::welcomeViewAtStart()
     QCOMPARE(welcome->parentWidget(), 主窗口()->底层父窗口);
     QCOMPARE(welcome->geometry(), QRect(0, 0, 440, 480));
     QCOMPARE(主窗口()->组合框限时->currentText(), QStringLiteral("不限时"));
+
+    // The welcome text fits its label, and its blank lines part the paragraphs visibly: at
+    // least half a line (17 px) each, measured against the same text with flat blank lines.
+    auto* text = welcome->findChild<platform::TransparentLabel*>(QStringLiteral("透明标签2"));
+    QVERIFY(text);
+    const int width = text->contentsRect().width();
+    const int height = text->textHeightForWidth(width);
+    QVERIFY2(height <= text->contentsRect().height(), qPrintable(QString::number(height)));
+    platform::TransparentLabel flat;
+    flat.setFont(text->font());
+    flat.setWordWrap(true);
+    flat.setText(text->text());
+    flat.setLineHeight(17, 0);
+    const auto blanks = text->text().split(QStringLiteral("\r\n")).count(QString());
+    QCOMPARE(blanks, 5);
+    const int blankHeight = int((height - flat.textHeightForWidth(width)) / blanks);
+    QVERIFY2(blankHeight >= 8, qPrintable(QString::number(blankHeight)));
 }
 
 void NavigationTest::eachModeButtonOpensItsWindow_data()

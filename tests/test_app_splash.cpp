@@ -5,6 +5,7 @@
 #include "platform/widgets.h"
 #include "tests/support/test_support.h"
 
+#include <QPainter>
 #include <QTest>
 
 class SplashTest : public QObject {
@@ -83,6 +84,27 @@ void SplashTest::textsFitTheirLabels()
     auto* credits = splash.透明标签_工作组;
     QCOMPARE(credits->text().split(QLatin1Char('\n')).size(), 5);
     QVERIFY(credits->textHeightForWidth(credits->width()) <= credits->height());
+
+    // Every step of the progress line shows whole: drawn on a wide canvas in the label's font,
+    // its ink ends inside the label's width.
+    auto* line = splash.透明标签_进度条;
+    for (int filled : {0, 20, 37}) {
+        const QString text = QString(filled, QLatin1Char('>')) + QString(37 - filled, QLatin1Char('='));
+        QImage canvas(1000, line->height(), QImage::Format_ARGB32);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setFont(line->font());
+        painter.setPen(Qt::black);
+        painter.drawText(canvas.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.end();
+        int inkRight = -1;
+        for (int x = 0; x < canvas.width(); ++x)
+            for (int y = 0; y < canvas.height(); ++y)
+                if (qAlpha(canvas.pixel(x, y)) > 0)
+                    inkRight = x;
+        QVERIFY2(inkRight > line->width() / 2, qPrintable(text)); // not shrunk to nothing
+        QVERIFY2(inkRight < line->contentsRect().width(), qPrintable(QStringLiteral("%1 px: %2").arg(inkRight + 1).arg(text)));
+    }
 }
 
 QTEST_MAIN(SplashTest)

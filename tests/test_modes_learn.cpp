@@ -91,6 +91,7 @@ private slots:
     void withoutSelectionButtonsExplain();
     void backSilencesBothBeforeWelcomeReturns();
     void emptyDatabaseGivesEmptyList();
+    void everyEnglishNameFitsItsLine();
 
 private:
     QTemporaryDir dir_;
@@ -316,6 +317,37 @@ void LearnModeTest::emptyDatabaseGivesEmptyList()
     w_->列表框_全部国名->setFocus();
     QTest::keyClick(w_->列表框_全部国名, Qt::Key_Down);
     QVERIFY(w_->透明标签1->text().isEmpty());
+}
+
+void LearnModeTest::everyEnglishNameFitsItsLine()
+{
+    // The program again, on the real country table.
+    cleanup();
+    delete run_;
+    run_ = new ProgramRun();
+    QVERIFY(run_->start());
+    init();
+
+    QListWidget* list = w_->列表框_全部国名;
+    QVERIFY(list->count() > 150);
+    QLabel* line = w_->透明标签2;
+    QStringList smaller;
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        const QString name = record(list->item(row)->data(Qt::UserRole).toInt()).en;
+        QCOMPARE(line->text(), name);
+        const QFontMetrics metrics(line->font());
+        const int width = qMax(metrics.horizontalAdvance(name), metrics.boundingRect(name).width());
+        QVERIFY2(width <= line->contentsRect().width(), qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(width)));
+        QVERIFY2(metrics.height() <= line->height(), qPrintable(name));
+        QVERIFY2(line->font().pixelSize() >= 14, qPrintable(name)); // still easy to read
+        if (line->font().pixelSize() < 19)
+            smaller << name;
+    }
+    // Only the long names are drawn smaller.
+    QVERIFY(smaller.contains(QStringLiteral("Democratic Republic of the Congo")));
+    QVERIFY(smaller.contains(QStringLiteral("Saint Vincent and the Grenadines")));
+    QVERIFY2(smaller.size() < 20, qPrintable(smaller.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(LearnModeTest)

@@ -66,8 +66,9 @@ void tick(QuizWindow* quiz)
 void chooseLimit(int index)
 {
     QComboBox* box = 主窗口()->组合框限时;
+    // As when the player picks it: a change of index, then activated even without a change.
     box->setCurrentIndex(index);
-    emit box->activated(index); // as when the player picks it
+    emit box->activated(index);
 }
 
 int recordNamed(const QString& name)
@@ -176,6 +177,18 @@ void answer(QuizWindow* quiz, bool right)
     }
 }
 
+// Drawn as Qt draws a disabled edit: its text grey, not black, on a background that is not white.
+bool looksDisabled(QLineEdit* edit)
+{
+    const QImage shot = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int darkest = 255; // inside the frame: the text
+    for (int y = 4; y < shot.height() - 4; ++y)
+        for (int x = 4; x < shot.width() - 4; ++x)
+            darkest = qMin(darkest, qGray(shot.pixel(x, y)));
+    const QRgb inside = shot.pixel(6, shot.height() / 2); // left of the centred text
+    return darkest > 100 && inside != qRgb(255, 255, 255);
+}
+
 void verifyIdle(QuizWindow* quiz)
 {
     QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
@@ -196,6 +209,7 @@ void verifyIdle(QuizWindow* quiz)
         QCOMPARE(fill->图片框1->property("tag").toString(), QString());
         QCOMPARE(fill->编辑框_名称->text(), QStringLiteral("请点击[开始]按钮"));
         QVERIFY(!fill->编辑框_名称->isEnabled());
+        QVERIFY2(looksDisabled(fill->编辑框_名称), "the idle box is drawn black on white");
         QVERIFY(!fill->按钮_答题->isEnabled());
     }
 }
@@ -274,6 +288,10 @@ private slots:
     void backReportsOnlyWhileRunning_data();
     void backReportsOnlyWhileRunning();
     void flagsTakePressWhenButtonGoesDown();
+    void doubleClickAnswersOnce_data();
+    void doubleClickAnswersOnce();
+    void enterPressesFocusedButtonAndAnswers_data();
+    void enterPressesFocusedButtonAndAnswers();
     void shieldTakesPressesWhileIdle();
     void answerWithoutChoiceAsksForOne();
     void selectingNamesShowsEnglishHint();
@@ -384,7 +402,7 @@ void QuizTest::designMatchesLayout()
         }
         if (c.text.isValid()) {
             const bool editable = qobject_cast<QListWidget*>(control) || qobject_cast<QLineEdit*>(control);
-            QCOMPARE(control->palette().color(editable ? QPalette::Text : QPalette::WindowText), c.text);
+            QCOMPARE(control->palette().color(QPalette::Active, editable ? QPalette::Text : QPalette::WindowText), c.text);
         }
         if (auto* box = dynamic_cast<platform::PictureBox*>(control)) {
             QCOMPARE(box->palette().color(QPalette::Window), QColor(236, 236, 236));
@@ -414,7 +432,7 @@ void QuizTest::designMatchesLayout()
     auto* edit = quiz->findChild<QLineEdit*>(QStringLiteral("编辑框_名称"));
     QCOMPARE(edit->maxLength(), 50);
     QCOMPARE(edit->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::white));
     leave(quiz);
 }
 
@@ -553,6 +571,11 @@ void QuizTest::limitChangedDuringRun()
     QCOMPARE(clock->text(), QStringLiteral("03:00"));
     tick(quiz);
     QCOMPARE(clock->text(), QStringLiteral("02:59"));
+    // Picking the limit already shown again changes nothing: the countdown goes on.
+    chooseLimit(2);
+    QCOMPARE(clock->text(), QStringLiteral("02:59"));
+    tick(quiz);
+    QCOMPARE(clock->text(), QStringLiteral("02:58"));
     // "不限时" freezes the display; the run goes on.
     chooseLimit(0);
     QCOMPARE(clock->text(), QStringLiteral("00:00"));
@@ -626,6 +649,107 @@ void QuizTest::flagsTakePressWhenButtonGoesDown()
     leave(quiz);
 }
 
+void QuizTest::doubleClickAnswersOnce_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("target"); // what is double-clicked
+    QTest::addColumn<QStringList>("shown");
+    const QStringList once{"正确：1", "错误：00", "得分：5"};
+    QTest::newRow("right flag") << kPickFlag << "flag" << once;
+    QTest::newRow("name in the list") << kPickName << "line" << kResetCounters;
+    QTest::newRow("答题 under the names") << kPickName << "按钮国名答题" << once;
+    QTest::newRow("答题 under the box") << kFillName << "按钮_答题" << once;
+}
+
+void QuizTest::doubleClickAnswersOnce()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, target);
+    QFETCH(QStringList, shown);
+    QuizWindow* quiz = enter(window);
+    testing::click(quiz, quiz->开始按钮->objectName());
+    QWidget* control = nullptr;
+    if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+        control = flagAt(flag, rightPosition(flag));
+    } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        if (target == QLatin1String("line"))
+            control = name->列表框1->viewport();
+        else
+            selectLine(name, lineOf(name, true));
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        typeWithInputMethod(fill->编辑框_名称, fill->图片框1->property("tag").toString());
+    }
+    if (!control)
+        control = quiz->findChild<QWidget*>(target);
+    QVERIFY(control);
+    QPoint at = inMainWindow(control);
+    if (auto* name = dynamic_cast<窗口_选国名*>(quiz); name && target == QLatin1String("line"))
+        at = control->mapTo(主窗口(), name->列表框1->visualItemRect(lineOf(name, true)).center());
+    QTest::mouseDClick(主窗口()->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(counters(), shown);
+    QCOMPARE(boxes_->count(), 0); // no "请选择一个国名！" for a second press on 答题
+    if (auto* name = dynamic_cast<窗口_选国名*>(quiz); name && target == QLatin1String("line"))
+        QCOMPARE(name->选中行(), name->列表框1->row(lineOf(name, true))); // chosen, not answered
+    else
+        verifyQuestion(quiz);
+    // A press after the double-click interval is a new answer again.
+    answer(quiz, false);
+    QCOMPARE(主窗口()->透明标签误->text(), QStringLiteral("错误：1"));
+    testing::click(quiz, quiz->开始按钮->objectName());
+    leave(quiz);
+}
+
+void QuizTest::enterPressesFocusedButtonAndAnswers_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    for (const QString& w : {kPickFlag, kPickName, kFillName}) {
+        QTest::addRow("%s, Return", qPrintable(w)) << w << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", qPrintable(w)) << w << int(Qt::Key_Enter);
+    }
+}
+
+void QuizTest::enterPressesFocusedButtonAndAnswers()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    const auto press = [key](QWidget* target, bool held = false) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"), held);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral("\r"), held);
+        QApplication::sendEvent(target, &up);
+    };
+    QuizWindow* quiz = enter(window);
+    quiz->开始按钮->setFocus();
+    press(quiz->开始按钮);
+    verifyQuestion(quiz);
+
+    QWidget* answeredFrom = nullptr;
+    if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+        selectLine(name, lineOf(name, true));
+        name->按钮国名答题->setFocus();
+        answeredFrom = name->按钮国名答题;
+    } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
+        typeWithInputMethod(fill->编辑框_名称, fill->图片框1->property("tag").toString());
+        answeredFrom = fill->编辑框_名称;
+    }
+    if (answeredFrom) {
+        press(answeredFrom);
+        QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+        verifyQuestion(quiz);
+        // Enter held down answers once, not once per repeat.
+        press(answeredFrom, true);
+        QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+        QCOMPARE(boxes_->count(), 0);
+    }
+    quiz->开始按钮->setFocus();
+    press(quiz->开始按钮);
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    verifyIdle(quiz);
+    leave(quiz);
+}
+
 void QuizTest::shieldTakesPressesWhileIdle()
 {
     auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
@@ -690,6 +814,12 @@ void QuizTest::selectingNamesShowsEnglishHint()
 {
     auto* quiz = dynamic_cast<窗口_选国名*>(enter(kPickName));
     testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    // The first Down arrow in the list chooses the first name, not the second.
+    quiz->列表框1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quiz->列表框1, Qt::Key_Down);
+    QCOMPARE(quiz->选中行(), 0);
+    QTest::keyClick(quiz->列表框1, Qt::Key_Down);
+    QCOMPARE(quiz->选中行(), 1);
     CountryDatabase& db = 国家数据库();
     for (int i : {2, 0, 4, 0}) {
         QListWidgetItem* line = quiz->列表框1->item(i);

@@ -1,0 +1,26 @@
+#pragma once
+// Small keyboard and mouse behaviours installed on Qt's own controls.
+#include <initializer_list>
+
+class QAbstractButton;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace platform {
+
+// Qt's list puts its cursor on the first row without selecting it when it gets the focus from
+// the keyboard, so the first arrow press would skip the first row. With nothing selected yet,
+// an arrow key selects the first row instead.
+void selectFirstRowOnFirstArrow(QListWidget* list);
+
+// Enter or Return typed in the edit clicks the button (a disabled button stays silent). A key
+// held down answers once, not once per repeat.
+void clickOnEnter(QLineEdit* edit, QAbstractButton* button);
+
+// The controls answer a question on a left press; a double click must answer one question only.
+// Drops the double-click event and any left press sooner than the platform's double-click
+// interval after the last press that went through, on any of the controls.
+void ignoreSecondHalfOfDoubleClicks(std::initializer_list<QWidget*> controls);
+
+} // namespace platform
