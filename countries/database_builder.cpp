@@ -1,5 +1,6 @@
 #include "countries/database_builder.h"
 
+#include "data/country_names.h"
 #include "data/database_format.h"
 
 #include <QDir>
@@ -123,6 +124,18 @@ QString temporaryPath(const QString& directory, const QString& fileName)
     return file.fileName();
 }
 
+void writeOtherNames(Writer& w, const QList<Country>& countries)
+{
+    Stmt row = w.prepare("INSERT INTO alt_name VALUES(?1, ?2)");
+    for (int i = 0; i < countries.size(); ++i) {
+        for (const QString& name : countries[i].altNames) {
+            w.bindInt(row.get(), 1, i + 1);
+            w.bindText(row.get(), 2, name);
+            w.run(row.get());
+        }
+    }
+}
+
 void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
                const QByteArray& buildId)
 {
@@ -153,6 +166,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
         w.run(row.get());
     }
     row.reset();
+    writeOtherNames(w, countries);
     meta.reset();
     w.finish();
 }
@@ -187,6 +201,29 @@ void replace(const QString& from, const QString& to)
 
 } // namespace
 
+// An other name is accepted as the country's answer, so it must not be, or look like with
+// its brackets folded, any country's name or another country's other name.
+QStringList checkOtherNames(const QList<Country>& countries)
+{
+    QStringList problems;
+    QHash<QString, QString> owner; // folded name -> code
+    for (const Country& c : countries)
+        owner.insert(country_names::foldBrackets(c.zh), c.code);
+    for (const Country& c : countries) {
+        for (const QString& name : c.altNames) {
+            const QString folded = country_names::foldBrackets(name);
+            if (name.isEmpty() || name != name.trimmed())
+                problems << QStringLiteral("%1: other name \"%2\" is empty or has spaces around it").arg(c.code, name);
+            else if (owner.contains(folded) && owner.value(folded) == c.code)
+                problems << QStringLiteral("%1: other name %2 is the name itself or listed twice").arg(c.code, name);
+            else if (owner.contains(folded))
+                problems << QStringLiteral("%1: other name %2 is also %3's").arg(c.code, name, owner.value(folded));
+            owner.insert(folded, c.code);
+        }
+    }
+    return problems;
+}
+
 QStringList checkCountries(const QList<Country>& countries)
 {
     QStringList problems;
@@ -208,6 +245,7 @@ QStringList checkCountries(const QList<Country>& countries)
         byCode.insert(c.code, &c);
         zhNames.insert(c.zh);
     }
+    problems << checkOtherNames(countries);
     for (const Country& c : countries) {
         if (c.lookalike.isEmpty())
             continue;

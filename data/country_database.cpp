@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -23,12 +24,14 @@ Field fieldOf(const QString& name)
     if (name == 字段::备注信息) return Field::Notes;
     if (name == 字段::代码) return Field::Code;
     if (name == 字段::相似国旗) return Field::Lookalike;
+    if (name == 字段::其他名称) return Field::OtherNames;
     return Field::Unknown;
 }
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
+    QStringList otherNames;
 };
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -88,6 +91,7 @@ struct CountryDatabase::Impl {
     void checkIntact(sqlite3* db, const QString& path);
     void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
+    void readOtherNames(const QString& file);
     void readMedia(const QString& file, const QString& buildId);
     QVariant readBytes(sqlite3_stmt* query) const;
 };
@@ -193,7 +197,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0});
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0, {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -203,6 +207,24 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
             throw OpenError{QStringLiteral("%1: a look-alike flag points outside the records").arg(file)};
         records[i].lookalike = int(lookalikes[i]);
     }
+    readOtherNames(file);
+}
+
+void CountryDatabase::Impl::readOtherNames(const QString& file)
+{
+    sqlite3_stmt* s = prepare(main, "SELECT record, name FROM alt_name ORDER BY rowid", file);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 record = sqlite3_column_int64(s, 0);
+        if (record < 1 || record > count()) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1: an other name belongs to no record").arg(file)};
+        }
+        records[size_t(record - 1)].otherNames << columnText(s, 1);
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        throw OpenError{damaged(file, main)};
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
@@ -322,6 +344,7 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Notes: return r->notes;
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
+    case Field::OtherNames: return r->otherNames;
     case Field::Flag: return d->readBytes(d->flagQuery);
     case Field::Anthem: return d->readBytes(d->anthemQuery);
     case Field::Unknown: break;
