@@ -171,7 +171,8 @@ void answer(QuizWindow* quiz, bool right)
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         const QString expected = fill->图片框1->property("tag").toString();
-        typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("国"));
+        // A wrong name no country has: name + 国 would be right for 巴勒斯坦 (巴勒斯坦国).
+        typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("吗"));
         QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
     }
 }
