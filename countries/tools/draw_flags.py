@@ -93,3 +93,18 @@ for k in range(8):
     stars.append(star(320+140*math.cos(a), 328+140*math.sin(a), 18, rot=ang))
 s+=f'  <path fill="#fff" d="{" ".join(stars)}"/>\n'
 open('ve.svg','w').write(s+'</svg>\n')
+
+# Iraq: the flag since 2008, the three stars gone and the takbir in the middle. The Kufic
+# lettering is the package's own (iso-flags-svg shows it between the stars of 2004–2008);
+# its two words are moved together and centred on the white band.
+import re
+package = open('/usr/share/iso-flags-svg/country-4x3/iq.svg', encoding='utf-8').read()
+def word(pid):
+    return re.search(r'<path id="%s"[^>]* d="([^"]*)"' % pid, package, re.S).group(1)
+s=head('Iraq','the takbir alone since 2008; its lettering taken from iso-flags-svg')
+s+=f'  <rect width="{W}" height="160" fill="#ce1126"/>\n  <rect y="160" width="{W}" height="160" fill="#fff"/>\n  <rect y="320" width="{W}" height="160"/>\n'
+s+='  <g fill="#007a3d" fill-rule="evenodd" transform="matrix(0.9375 0 0 0.9375 80 0)">\n'
+s+=f'    <path transform="translate(51.7 0)" d="{word("path155")}"/>\n'
+s+=f'    <path transform="translate(-32.7 0)" d="{word("path161")}"/>\n'
+s+='  </g>\n'
+open('iq.svg','w').write(s+'</svg>\n')
