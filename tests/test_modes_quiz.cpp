@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -812,8 +813,9 @@ void QuizTest::everyFlagKeepsItsShape_data()
     QTest::newRow("128 x 128 box") << kFillName;
 }
 
-// Every country's flag shows whole and undistorted (4:3, as the flag set draws them), both
-// straight from its SVG and once drawn ahead.
+// Every country's flag shows whole and undistorted, in the proportions its SVG gives (4:3 as
+// the flag set draws them; Switzerland's and the Vatican's square), both straight from its SVG and once drawn
+// ahead.
 void QuizTest::everyFlagKeepsItsShape()
 {
     QFETCH(QString, window);
@@ -826,7 +828,13 @@ void QuizTest::everyFlagKeepsItsShape()
             modes::showFlag(box, r);
             const QSize shown = box->picture().size();
             const int width = box->contentsRect().width();
-            QVERIFY2(shown.width() == width && qAbs(shown.height() - width * 3 / 4) <= 1,
+            QVERIFY(国家数据库().goTo(r));
+            const QSizeF natural = QSvgRenderer(国家数据库().readBytes(字段::国旗图片)).defaultSize();
+            const bool square = natural.width() == natural.height();
+            const QString code = 国家数据库().readText(字段::代码);
+            QVERIFY2(natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
+                     qPrintable(QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
+            QVERIFY2(shown.width() == width && qAbs(shown.height() - (square ? width : width * 3 / 4)) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }

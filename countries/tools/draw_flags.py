@@ -108,3 +108,31 @@ s+=f'    <path transform="translate(51.7 0)" d="{word("path155")}"/>\n'
 s+=f'    <path transform="translate(-32.7 0)" d="{word("path161")}"/>\n'
 s+='  </g>\n'
 open('iq.svg','w').write(s+'</svg>\n')
+
+# The Vatican: its flag is square. The keys and tiara are the package's own drawing, scaled
+# into the white half of a square.
+import xml.etree.ElementTree as ET
+SVG = 'http://www.w3.org/2000/svg'
+ET.register_namespace('', SVG)
+root = ET.parse('/usr/share/iso-flags-svg/country-4x3/va.svg').getroot()
+emblem = root.find(f".//{{{SVG}}}g[@id='g4528']")
+for element in emblem.iter():
+    element.attrib.pop('id', None)
+arms = ET.tostring(emblem, encoding='unicode').replace(f' xmlns="{SVG}"', '')
+s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+     '<!-- The Vatican (Holy See), square as the flag is; the keys and tiara are taken from iso-flags-svg. -->\n'
+     '<svg xmlns="http://www.w3.org/2000/svg" width="480" height="480" viewBox="0 0 480 480">\n'
+     '  <rect width="240" height="480" fill="#ffe000"/>\n  <rect x="240" width="240" height="480" fill="#fff"/>\n'
+     '  <g fill-rule="evenodd" transform="matrix(0.85 0 0 0.85 -31 36)">\n    ' + arms + '\n  </g>\n</svg>\n')
+open('va.svg', 'w', encoding='utf-8').write(s)
+
+# Switzerland: square, the white cross's arms a sixth longer than wide (32 units: arms 6
+# wide and 7 long around a centre of 6).
+u = 15
+s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+     '<!-- Switzerland, square as the flag is, drawn by us. -->\n'
+     f'<svg xmlns="http://www.w3.org/2000/svg" width="{32*u}" height="{32*u}" viewBox="0 0 {32*u} {32*u}">\n'
+     f'  <rect width="{32*u}" height="{32*u}" fill="#da291c"/>\n'
+     f'  <rect x="{13*u}" y="{6*u}" width="{6*u}" height="{20*u}" fill="#fff"/>\n'
+     f'  <rect x="{6*u}" y="{13*u}" width="{20*u}" height="{6*u}" fill="#fff"/>\n</svg>\n')
+open('ch.svg', 'w', encoding='utf-8').write(s)
