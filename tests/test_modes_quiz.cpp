@@ -11,6 +11,7 @@
 #include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "modes/typed_name_check.h"
 #include "platform/widgets.h"
 #include "tests/support/test_support.h"
 
@@ -281,6 +282,7 @@ private slots:
     void selectingNamesShowsEnglishHint();
     void typedNameComparedExactly_data();
     void typedNameComparedExactly();
+    void typedNameCheckFindsItsCountry();
     void editBoxTakesInputMethodAndLimit();
     void timeUpWhileTypingDiscardsText();
     void everyFlagKeepsItsShape_data();
@@ -767,6 +769,19 @@ void QuizTest::typedNameComparedExactly()
     QCOMPARE(counterValue(counters()[1]) - counterValue(before[1]), right ? 0 : 1);
     verifyQuestion(quiz); // a new flag, the box empty and focused
     leave(quiz);
+}
+
+// The check finds the other names of the country asked for even when the current record has
+// moved on, and leaves the current record where it was.
+void QuizTest::typedNameCheckFindsItsCountry()
+{
+    CountryDatabase& db = 国家数据库();
+    QVERIFY(db.goTo(1));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("阿联酋")));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), QStringLiteral("刚果（布）")));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), QStringLiteral("刚果（布）")));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("不是国名")));
+    QCOMPARE(db.recordNumber(), 1);
 }
 
 void QuizTest::editBoxTakesInputMethodAndLimit()
