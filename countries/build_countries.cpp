@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -16,7 +17,11 @@
 namespace {
 
 constexpr int expectedCountries = 195;
-const QString tableHeader = QStringLiteral("code\tzh\ten\tcontinent\tlookalike");
+// Columns are found by their header, so a new column may go anywhere; these must be there.
+const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
+                                  QStringLiteral("continent"), QStringLiteral("lookalike")};
+// Several other names in one cell are separated by this character, which no name contains.
+constexpr QChar otherNameSeparator = QLatin1Char('|');
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
 
 struct Sources {
@@ -56,6 +61,28 @@ bool decodeUtf8(const QByteArray& bytes, QString* text)
     return true;
 }
 
+// The column of each header name, or an error naming what is missing.
+QHash<QString, int> columnsOf(const QString& header, const QString& path)
+{
+    QHash<QString, int> index;
+    const QStringList names = header.split(QLatin1Char('\t'));
+    for (int i = 0; i < names.size(); ++i) {
+        if (index.contains(names[i]))
+            error(QStringLiteral("%1: column \"%2\" appears twice").arg(path, names[i]));
+        index.insert(names[i], i);
+    }
+    for (const QString& name : requiredColumns) {
+        if (!index.contains(name))
+            error(QStringLiteral("%1: the header line has no column \"%2\"").arg(path, name));
+    }
+    return index;
+}
+
+QStringList otherNamesIn(const QString& cell)
+{
+    return cell.isEmpty() ? QStringList() : cell.split(otherNameSeparator);
+}
+
 QList<builder::Country> readTable(const QString& path)
 {
     QList<builder::Country> countries;
@@ -69,38 +96,42 @@ QList<builder::Country> readTable(const QString& path)
         error(QStringLiteral("%1: not UTF-8").arg(path));
         return countries;
     }
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.value(0).chopped(lines.value(0).endsWith(QLatin1Char('\r')) ? 1 : 0) != tableHeader) {
-        error(QStringLiteral("%1: the first line must be the header \"%2\"").arg(path, QString(tableHeader).replace(QLatin1Char('\t'), QLatin1String("<TAB>"))));
-        return countries;
-    }
-    static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
-    for (int i = 1; i < lines.size(); ++i) {
-        QString line = lines[i];
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+    }
+    const int before = errors;
+    const QHash<QString, int> column = columnsOf(lines.value(0), path);
+    if (errors > before)
+        return countries;
+    static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (line.isEmpty())
             continue;
         const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
         QStringList columns = line.split(QLatin1Char('\t'));
-        // An editor may strip the tab before an empty look-alike column.
-        if (columns.size() == 4)
-            columns << QString();
-        if (columns.size() != 5) {
-            error(QStringLiteral("%1: expected 5 tab-separated columns, found %2").arg(where).arg(columns.size()));
+        // An editor may strip the tabs before empty columns at the end.
+        if (columns.size() > column.size()) {
+            error(QStringLiteral("%1: %2 tab-separated columns, the header has %3").arg(where).arg(columns.size()).arg(column.size()));
             continue;
         }
-        for (const QString& column : columns) {
+        while (columns.size() < column.size())
+            columns << QString();
+        for (const QString& value : columns) {
             // The quizzes compare names exactly; a stray space would make an answer wrong.
-            if (column != column.trimmed())
-                error(QStringLiteral("%1: spaces around \"%2\"").arg(where, column));
+            if (value != value.trimmed())
+                error(QStringLiteral("%1: spaces around \"%2\"").arg(where, value));
         }
         builder::Country c;
-        c.code = columns[0];
-        c.zh = columns[1];
-        c.en = columns[2];
-        c.continent = columns[3];
-        c.lookalike = columns[4];
+        c.code = columns[column.value(QStringLiteral("code"))];
+        c.zh = columns[column.value(QStringLiteral("zh"))];
+        c.en = columns[column.value(QStringLiteral("en"))];
+        c.continent = columns[column.value(QStringLiteral("continent"))];
+        c.lookalike = columns[column.value(QStringLiteral("lookalike"))];
+        if (column.contains(QStringLiteral("alt_names")))
+            c.altNames = otherNamesIn(columns[column.value(QStringLiteral("alt_names"))]);
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())

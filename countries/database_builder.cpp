@@ -1,5 +1,6 @@
 #include "countries/database_builder.h"
 
+#include "data/country_names.h"
 #include "data/database_content.h"
 #include "data/database_format.h"
 
@@ -93,9 +94,9 @@ public:
     }
 
     // Records the hash of the rows written in the meta row (its last column).
-    void sealContent(const char* rows)
+    void sealContent(database_content::File file)
     {
-        const QByteArray hash = database_content::hashOfRows(db_.get(), rows);
+        const QByteArray hash = database_content::contentHash(db_.get(), file);
         if (hash.isEmpty())
             fail();
         Stmt seal = prepare("UPDATE meta SET content_hash = ?1");
@@ -103,9 +104,9 @@ public:
         run(seal.get());
     }
 
-    void finish(const char* sealedRows)
+    void finish(database_content::File sealed)
     {
-        sealContent(sealedRows);
+        sealContent(sealed);
         exec("COMMIT;");
         if (sqlite3_close(db_.release()) != SQLITE_OK)
             throw Failure{QStringLiteral("%1: could not close").arg(path_)};
@@ -134,6 +135,18 @@ QString temporaryPath(const QString& directory, const QString& fileName)
     if (!file.open())
         throw Failure{QStringLiteral("%1: cannot create a file here: %2").arg(directory, file.errorString())};
     return file.fileName();
+}
+
+void writeOtherNames(Writer& w, const QList<Country>& countries)
+{
+    Stmt row = w.prepare("INSERT INTO alt_name VALUES(?1, ?2)");
+    for (int i = 0; i < countries.size(); ++i) {
+        for (const QString& name : countries[i].altNames) {
+            w.bindInt(row.get(), 1, i + 1);
+            w.bindText(row.get(), 2, name);
+            w.run(row.get());
+        }
+    }
 }
 
 void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
@@ -166,8 +179,9 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
         w.run(row.get());
     }
     row.reset();
+    writeOtherNames(w, countries);
     meta.reset();
-    w.finish(database_content::mainRows);
+    w.finish(database_content::File::Main);
 }
 
 void writeMedia(const QString& path, const QList<Country>& countries, const QByteArray& buildId)
@@ -190,7 +204,7 @@ void writeMedia(const QString& path, const QList<Country>& countries, const QByt
     }
     row.reset();
     meta.reset();
-    w.finish(database_content::mediaRows);
+    w.finish(database_content::File::Media);
 }
 
 void replace(const QString& from, const QString& to)
@@ -201,6 +215,29 @@ void replace(const QString& from, const QString& to)
 }
 
 } // namespace
+
+// An other name is accepted as the country's answer, so it must not be, or look like with
+// its brackets folded, any country's name or another country's other name.
+QStringList checkOtherNames(const QList<Country>& countries)
+{
+    QStringList problems;
+    QHash<QString, QString> owner; // folded name -> code
+    for (const Country& c : countries)
+        owner.insert(country_names::foldBrackets(c.zh), c.code);
+    for (const Country& c : countries) {
+        for (const QString& name : c.altNames) {
+            const QString folded = country_names::foldBrackets(name);
+            if (name.isEmpty() || name != name.trimmed())
+                problems << QStringLiteral("%1: other name \"%2\" is empty or has spaces around it").arg(c.code, name);
+            else if (owner.contains(folded) && owner.value(folded) == c.code)
+                problems << QStringLiteral("%1: other name %2 is the name itself or listed twice").arg(c.code, name);
+            else if (owner.contains(folded))
+                problems << QStringLiteral("%1: other name %2 is also %3's").arg(c.code, name, owner.value(folded));
+            owner.insert(folded, c.code);
+        }
+    }
+    return problems;
+}
 
 QStringList checkCountries(const QList<Country>& countries)
 {
@@ -223,6 +260,7 @@ QStringList checkCountries(const QList<Country>& countries)
         byCode.insert(c.code, &c);
         zhNames.insert(c.zh);
     }
+    problems << checkOtherNames(countries);
     for (const Country& c : countries) {
         if (c.lookalike.isEmpty())
             continue;

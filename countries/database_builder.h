@@ -18,11 +18,16 @@ struct Country {
     QString lookalike;  // code of a practically identical flag, or empty
     QByteArray flag;    // SVG
     QByteArray anthem;  // MIDI or a recording; may be empty
+    QStringList altNames; // other forms the fill-in quiz accepts for zh (阿拉伯联合酋长国 for 阿联酋)
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes
-// or Chinese names, look-alike partners that are missing or not mutual. Empty when fine.
+// or Chinese names, look-alike partners that are missing or not mutual, other names that
+// could mean another country. Empty when fine.
 QStringList checkCountries(const QList<Country>& countries);
+
+// The part of checkCountries about the other names: each must be unambiguous.
+QStringList checkOtherNames(const QList<Country>& countries);
 
 // Writes data.EDB and data.EDT into directory, records numbered 1..n in list order. Each
 // file replaces its old copy in one step, so a reader never sees half a file. Only a

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -25,12 +26,14 @@ Field fieldOf(const QString& name)
     if (name == 字段::备注信息) return Field::Notes;
     if (name == 字段::代码) return Field::Code;
     if (name == 字段::相似国旗) return Field::Lookalike;
+    if (name == 字段::其他名称) return Field::OtherNames;
     return Field::Unknown;
 }
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
+    QStringList otherNames;
 };
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -101,11 +104,13 @@ struct CountryDatabase::Impl {
 
     void openFile(const QString& path, int maxValueBytes, sqlite3** db);
     void checkSchema(sqlite3* db, const char* createSql, const QString& file);
-    void checkContent(sqlite3* db, const char* rows, const QByteArray& recordedHash, const QString& file);
+    void checkContent(sqlite3* db, database_content::File which, const QByteArray& recordedHash,
+                      const QString& file);
     sqlite3_stmt* prepare(sqlite3* db, const char* sql, const QString& file);
     void checkIntact(sqlite3* db, const QString& path);
     void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
+    void readOtherNames(const QString& file);
     void readMedia(const QString& file, const QString& buildId);
     QVariant readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const;
 };
@@ -157,10 +162,10 @@ void CountryDatabase::Impl::checkSchema(sqlite3* db, const char* createSql, cons
 }
 
 // The builder records a hash of everything it wrote; a bit flipped anywhere shows here.
-void CountryDatabase::Impl::checkContent(sqlite3* db, const char* rows, const QByteArray& recordedHash,
+void CountryDatabase::Impl::checkContent(sqlite3* db, database_content::File which, const QByteArray& recordedHash,
                                          const QString& file)
 {
-    const QByteArray hash = database_content::hashOfRows(db, rows);
+    const QByteArray hash = database_content::contentHash(db, which);
     if (hash.isEmpty())
         throw OpenError{damaged(file, db)};
     if (hash != recordedHash)
@@ -240,7 +245,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0});
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0, {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -250,7 +255,25 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
             throw OpenError{QStringLiteral("%1: a look-alike flag points outside the records").arg(file)};
         records[i].lookalike = int(lookalikes[i]);
     }
-    checkContent(main, database_content::mainRows, contentHash, file);
+    readOtherNames(file);
+    checkContent(main, database_content::File::Main, contentHash, file);
+}
+
+void CountryDatabase::Impl::readOtherNames(const QString& file)
+{
+    sqlite3_stmt* s = prepare(main, "SELECT record, name FROM alt_name ORDER BY rowid", file);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 record = sqlite3_column_int64(s, 0);
+        if (record < 1 || record > count()) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1: an other name belongs to no record").arg(file)};
+        }
+        records[size_t(record - 1)].otherNames << columnText(s, 1);
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        throw OpenError{damaged(file, main)};
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
@@ -278,7 +301,7 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
     sqlite3_finalize(s);
     if (!matches)
         throw OpenError{QStringLiteral("%1 does not hold the records of this database").arg(file)};
-    checkContent(media, database_content::mediaRows, contentHash, file);
+    checkContent(media, database_content::File::Media, contentHash, file);
 
     flagQuery = prepare(media, "SELECT flag, flag_digest FROM media WHERE record = ?1", file);
     anthemQuery = prepare(media, "SELECT anthem, anthem_digest FROM media WHERE record = ?1", file);
@@ -385,6 +408,7 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Notes: return r->notes;
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
+    case Field::OtherNames: return r->otherNames;
     case Field::Flag: return d->readBytes(d->flagQuery, d->flagChecked);
     case Field::Anthem: return d->readBytes(d->anthemQuery, d->anthemChecked);
     case Field::Unknown: break;

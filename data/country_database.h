@@ -18,6 +18,8 @@ inline const QString 国歌 = QStringLiteral("国歌");         // bytes (MIDI o
 inline const QString 备注信息 = QStringLiteral("备注信息"); // text
 inline const QString 代码 = QStringLiteral("代码");         // text, ISO 3166 alpha-2, lower case
 inline const QString 相似国旗 = QStringLiteral("相似国旗"); // int: record number of a look-alike flag, 0 if none
+// QStringList: other forms of 中文名 the fill-in quiz accepts (阿拉伯联合酋长国 for 阿联酋); may be empty
+inline const QString 其他名称 = QStringLiteral("其他名称");
 } // namespace 字段
 
 class CountryDatabase {
@@ -42,7 +44,7 @@ public:
     bool goTo(int number);      // false when out of 1..n
 
     // The field's value in the current record: QString for text, QByteArray for bytes,
-    // int for 相似国旗. Invalid QVariant for an unknown field or no current record.
+    // int for 相似国旗, QStringList for 其他名称. Invalid QVariant for an unknown field or no current record.
     QVariant readField(const QString& fieldName) const;
     QString readText(const QString& fieldName) const { return readField(fieldName).toString(); }
     QByteArray readBytes(const QString& fieldName) const { return readField(fieldName).toByteArray(); }

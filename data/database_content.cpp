@@ -1,6 +1,7 @@
 #include "data/database_content.h"
 
 #include <QCryptographicHash>
+#include <QList>
 
 #include <sqlite3.h>
 
@@ -79,18 +80,33 @@ QByteArray expectedSchema(const char* createSql)
     return schema;
 }
 
-QByteArray hashOfRows(sqlite3* db, const char* selectSql)
+QByteArray contentHash(sqlite3* db, File file)
 {
-    Statement s(db, selectSql);
-    if (!s.s)
-        return {};
+    QList<QByteArray> queries;
+    if (file == File::Media) {
+        queries << "SELECT record, flag_digest, anthem_digest FROM media ORDER BY record";
+    } else {
+        // Table names come from a schema already compared with ours; quoted all the same.
+        Statement tables(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name <> 'meta' ORDER BY name");
+        while (tables.s && sqlite3_step(tables.s) == SQLITE_ROW)
+            queries << "SELECT * FROM \"" + QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(tables.s, 0)))
+                           + "\" ORDER BY rowid";
+    }
     QCryptographicHash hash(kAlgorithm);
-    const int columns = sqlite3_column_count(s.s);
-    int rc;
-    while ((rc = sqlite3_step(s.s)) == SQLITE_ROW)
-        for (int column = 0; column < columns; ++column)
-            addValue(hash, s.s, column);
-    return rc == SQLITE_DONE ? hash.result() : QByteArray();
+    for (const QByteArray& query : queries) {
+        Statement s(db, query);
+        if (!s.s)
+            return {};
+        hash.addData(query);
+        const int columns = sqlite3_column_count(s.s);
+        int rc;
+        while ((rc = sqlite3_step(s.s)) == SQLITE_ROW)
+            for (int column = 0; column < columns; ++column)
+                addValue(hash, s.s, column);
+        if (rc != SQLITE_DONE)
+            return {};
+    }
+    return hash.result();
 }
 
 QByteArray digestOf(const QByteArray& bytes)

@@ -8,11 +8,8 @@ struct sqlite3;
 
 namespace database_content {
 
-// The rows each file's meta.content_hash covers. data.EDT's big values carry digests of
-// their own (checked when first read), so its hash covers those digests, not the bytes:
-// an open stays a few milliseconds.
-inline constexpr const char* mainRows = "SELECT * FROM country ORDER BY record";
-inline constexpr const char* mediaRows = "SELECT record, flag_digest, anthem_digest FROM media ORDER BY record";
+// Which file of the pair a hash is for.
+enum class File { Main, Media };
 
 // The file's schema as SQLite records it (type, name, table, CREATE text), in name order.
 // Empty when the schema cannot be read.
@@ -21,9 +18,12 @@ QByteArray schemaOf(sqlite3* db);
 // The schema a file made from createSql has: built in memory, so it follows the layout.
 QByteArray expectedSchema(const char* createSql);
 
-// A hash of every value the query returns, each with its type and length. Empty when the
-// query fails (the caller treats that as damage).
-QByteArray hashOfRows(sqlite3* db, const char* selectSql);
+// The hash recorded in the file's meta.content_hash: for data.EDB every row of every table
+// but meta; for data.EDT each record's flag and anthem digests (the bytes carry digests of
+// their own, checked when first read, so an open stays a few milliseconds). Each value goes
+// in with its type and length. Empty when a table cannot be read (the caller treats it as
+// damage).
+QByteArray contentHash(sqlite3* db, File file);
 
 // The digest stored beside a flag or anthem.
 QByteArray digestOf(const QByteArray& bytes);

@@ -8,7 +8,7 @@
 namespace database_format {
 
 // Raised whenever the layout below changes, so an old reader refuses a new file.
-inline constexpr int schemaVersion = 2;
+inline constexpr int schemaVersion = 3;
 
 // data.EDB: one meta row and one row per country, record numbers 1..n. content_hash in each
 // file's meta row is the hash of that file's rows (database_content).
@@ -17,7 +17,9 @@ inline constexpr const char* createMainSql =
     " salt BLOB NOT NULL, password_hash BLOB NOT NULL, content_hash BLOB NOT NULL);"
     "CREATE TABLE country(record INTEGER PRIMARY KEY, code TEXT NOT NULL, zh TEXT NOT NULL,"
     " en TEXT NOT NULL, continent TEXT NOT NULL, notes TEXT NOT NULL,"
-    " lookalike INTEGER NOT NULL);";
+    " lookalike INTEGER NOT NULL);"
+    // Other forms of a country's Chinese name that the fill-in quiz accepts, one per row.
+    "CREATE TABLE alt_name(record INTEGER NOT NULL, name TEXT NOT NULL);";
 
 // data.EDT: the bytes fields, kept apart so the texts load fast.
 inline constexpr const char* createMediaSql =

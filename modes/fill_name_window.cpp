@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
+#include "modes/typed_name_check.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/random.h"
@@ -56,8 +57,8 @@ void 窗口_填国名::子程序_填国名出题()
 
 void 窗口_填国名::按钮_答题_被单击()
 {
-    // Exactly as typed: a stray space or a half-width form is a wrong answer.
-    const bool right = 编辑框_名称->text() == 图片框1->property("tag").toString();
+    // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
+    const bool right = modes::typedNameIsRight(编辑框_名称->text(), 图片框1->property("tag").toString());
     子程序_判定答案(right ? 1 : -1);
     子程序_填国名出题();
 }

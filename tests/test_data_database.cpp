@@ -34,10 +34,10 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7)},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a')},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}},
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}},
     };
 }
 
@@ -145,10 +145,15 @@ private slots:
             QCOMPARE(db.readField(字段::国歌), QVariant(QByteArray(c.anthem)));
         }
         QVERIFY(db.goTo(2));
+        QCOMPARE(db.readField(字段::其他名称).toStringList(), (QStringList{"印尼", "印度尼西亚共和国"}));
         QCOMPARE(db.readField(字段::相似国旗), QVariant(4));
         QCOMPARE(db.readField(字段::国歌).typeId(), QMetaType::QByteArray);  // empty, still bytes
         QVERIFY(db.goTo(1));
         QCOMPARE(db.readField(字段::相似国旗), QVariant(0));
+        QCOMPARE(db.readField(字段::其他名称).toStringList(), QStringList{"中华人民共和国"});
+        QVERIFY(db.goTo(3));
+        QCOMPARE(db.readField(字段::其他名称).toStringList(), QStringList());
+        QVERIFY(db.goTo(1));
 
         QVERIFY(!db.goTo(0));
         QVERIFY(!db.goTo(5));
@@ -247,6 +252,9 @@ private slots:
         QTest::newRow("look-alike beyond 32 bits")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1"); })
             << "look-alike" << password;
+        QTest::newRow("other name outside the records")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE alt_name SET record = 5 WHERE name = '印尼'"); })
+            << "an other name belongs to no record" << password;
         // Found by fuzzing: the tables still count right, only reading 法国's anthem would
         // fail. Page 4 is the first of its overflow pages; its first 4 bytes name the next.
         QTest::newRow("EDT overflow chain broken") << Damage([](const QString& d) {
@@ -414,6 +422,23 @@ private slots:
         c = fixtureCountries();
         c[1].flag.clear();
         QTest::newRow("no flag") << c << "id: no flag";
+        // An other name is accepted as an answer: it must never mean another country.
+        c = fixtureCountries();
+        c[0].altNames << "法国";
+        QTest::newRow("other name is another country's name") << c << "cn: other name 法国 is also fr's";
+        c = fixtureCountries();
+        c[3].altNames << "印尼";
+        QTest::newRow("other name is another's other name") << c << "mc: other name 印尼 is also id's";
+        c = fixtureCountries();
+        c[2].zh = "刚果（布）";
+        c[0].altNames << "刚果(布)";
+        QTest::newRow("other name differs only in bracket width") << c << "cn: other name 刚果(布) is also fr's";
+        c = fixtureCountries();
+        c[0].altNames << "中国";
+        QTest::newRow("other name is the name itself") << c << "cn: other name 中国 is the name itself";
+        c = fixtureCountries();
+        c[0].altNames << " 中华";
+        QTest::newRow("other name with a space") << c << "has spaces around it";
     }
     void builderRefusesBadLists()
     {

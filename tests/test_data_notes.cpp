@@ -1,6 +1,8 @@
 // The country notes (countries/notes/<code>.txt) as the learn mode shows them: one file per
 // country of the table, all in one nine-line layout, every character representable in GBK,
 // numbers that a Mandarin voice reads as they are meant, and no note copied from another.
+// Also the rest of the hand-kept data beside them: the other names the fill-in quiz accepts,
+// and the flags we draw ourselves, each listed in countries/README.md with what its note says.
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -23,6 +25,7 @@ enum Line { Pinyin, Capital, Continent, Area, Population, Languages, Currency, F
 
 struct Country {
     QString code, zh, continent;
+    QStringList otherNames;
 };
 
 QString readUtf8(const QString& path, QString* error)
@@ -39,6 +42,7 @@ QString readUtf8(const QString& path, QString* error)
     return text;
 }
 
+// The table, its columns found by their header names.
 QList<Country> readTable()
 {
     QString error;
@@ -47,12 +51,33 @@ QList<Country> readTable()
     if (!error.isEmpty())
         return countries;
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
+    const auto column = [&](const QStringList& columns, const char* name) {
+        return columns.value(header.indexOf(QLatin1String(name)));
+    };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList columns = lines[i].split(QLatin1Char('\t'));
-        if (columns.size() >= 4)
-            countries.append({columns[0], columns[1], columns[3]});
+        const QString others = column(columns, "alt_names");
+        countries.append({column(columns, "code"), column(columns, "zh"), column(columns, "continent"),
+                          others.isEmpty() ? QStringList() : others.split(QLatin1Char('|'))});
     }
     return countries;
+}
+
+// The flags of countries/flags/ as countries/README.md lists them: code -> the words the
+// country's 国旗 line must contain, so the note describes the picture we draw.
+QHash<QString, QString> drawnFlagsInReadme()
+{
+    QString error;
+    const QString readme = readUtf8(countriesDir + QStringLiteral("/README.md"), &error);
+    static const QRegularExpression row(QStringLiteral("^\\| `([a-z]{2})\\.svg` \\|[^|]*\\|[^|]*\\| “([^”]+)” \\|$"),
+                                        QRegularExpression::MultilineOption);
+    QHash<QString, QString> flags;
+    for (auto it = row.globalMatch(readme); it.hasNext();) {
+        const auto match = it.next();
+        flags.insert(match.captured(1), match.captured(2));
+    }
+    return flags;
 }
 
 // The lines of a note; a single final newline is allowed, nothing else around them.
@@ -198,11 +223,53 @@ private slots:
         static const QRegularExpression area(QStringLiteral(
             "^约 (?:[1-9]\\d* 万(?: [1-9]\\d{3} )?平方公里|[1-9]\\d{0,3} 平方公里|[1-9]\\d? 万平方米)$"));
         QVERIFY2(area.match(valueOf(lines, Area)).hasMatch(), qPrintable(valueOf(lines, Area)));
-        // Figures of 2023 or 2024; "约 N 人" only under 10,000 people (the Vatican).
+        // The UN's figures for 2024; from 1 亿 on to the million, "约 N 人" only under 10,000.
         static const QRegularExpression population(QStringLiteral(
-            "^约 (?:[1-9]\\d* 亿(?: [1-9]000 万)?|[1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?|[1-9]\\d{0,3} 人)"
-            "（二〇二[三四]年）$"));
+            "^约 (?:[1-9]\\d* 亿(?: [1-9]\\d{0,1}00 万)?|[1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?|[1-9]\\d{0,3} 人)"
+            "（二〇二四年）$"));
         QVERIFY2(population.match(valueOf(lines, Population)).hasMatch(), qPrintable(valueOf(lines, Population)));
+    }
+
+    // Every other name must mean its own country only: not any country's name, nor another
+    // country's other name, also when its brackets are written half-width.
+    void otherNamesAreUnambiguous()
+    {
+        const auto fold = [](QString name) {
+            return name.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
+        };
+        QHash<QString, QString> owner;  // folded name -> code
+        for (const Country& c : std::as_const(countries))
+            owner.insert(fold(c.zh), c.code);
+        int listed = 0;
+        for (const Country& c : std::as_const(countries)) {
+            for (const QString& name : c.otherNames) {
+                const QString where = c.code + QStringLiteral(": ") + name;
+                QVERIFY2(!name.isEmpty() && name == name.trimmed() && !name.contains(QLatin1Char(' ')), qPrintable(where));
+                QVERIFY2(encodesAsGbk(name), qPrintable(where + QStringLiteral(" is not representable in GBK")));
+                QVERIFY2(!owner.contains(fold(name)), qPrintable(where + QStringLiteral(" is also ") + owner.value(fold(name))));
+                owner.insert(fold(name), c.code);
+                ++listed;
+            }
+        }
+        QVERIFY(listed > 0);
+    }
+
+    // The flags we draw ourselves are the ones the README lists, and each note says what
+    // our picture shows.
+    void drawnFlagsMatchTheirNotes()
+    {
+        const QHash<QString, QString> listed = drawnFlagsInReadme();
+        const QStringList files = QDir(countriesDir + QStringLiteral("/flags")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QVERIFY2(listed.contains(file.chopped(4)), qPrintable(file + QStringLiteral(" is not listed in countries/README.md")));
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+            QVERIFY2(files.contains(it.key() + QStringLiteral(".svg")), qPrintable(it.key() + QStringLiteral(".svg is listed but missing")));
+            QString error;
+            const QStringList lines = readNote(it.key(), &error);
+            QVERIFY2(valueOf(lines, Flag).contains(it.value()),
+                     qPrintable(QStringLiteral("%1: the 国旗 line does not say \"%2\"").arg(it.key(), it.value())));
+        }
     }
 
     void noNotesWithoutACountry()

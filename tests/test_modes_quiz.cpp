@@ -1,7 +1,7 @@
 // The three quiz windows played through their real controls: the look while idle and while
 // running, right and wrong answers with their sounds and counters, the countdown, the report
 // at every end of a run, and what each quiz does on its own (the click shield over the flags,
-// the missing choice of a name, the exact comparison of a typed name).
+// the missing choice of a name, the comparison of a typed name with the name and its other forms).
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
@@ -11,6 +11,7 @@
 #include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "modes/typed_name_check.h"
 #include "platform/widgets.h"
 #include "tests/support/test_support.h"
 
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -172,7 +174,8 @@ void answer(QuizWindow* quiz, bool right)
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         const QString expected = fill->图片框1->property("tag").toString();
-        typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("国"));
+        // A wrong name no country has: name + 国 would be right for 巴勒斯坦 (巴勒斯坦国).
+        typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("吗"));
         QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
     }
 }
@@ -297,7 +300,7 @@ private slots:
     void selectingNamesShowsEnglishHint();
     void typedNameComparedExactly_data();
     void typedNameComparedExactly();
-    void fullWidthFormsAreNotFolded();
+    void typedNameCheckFindsItsCountry();
     void editBoxTakesInputMethodAndLimit();
     void timeUpWhileTypingDiscardsText();
     void everyFlagKeepsItsShape_data();
@@ -840,51 +843,75 @@ void QuizTest::selectingNamesShowsEnglishHint()
 
 void QuizTest::typedNameComparedExactly_data()
 {
-    QTest::addColumn<QString>("typed"); // %1 stands for the expected name
+    QTest::addColumn<QString>("country"); // the name to wait for; empty: the first one asked
+    QTest::addColumn<QString>("typed");   // %1 stands for the expected name
     QTest::addColumn<bool>("right");
-    QTest::newRow("exact") << "%1" << true;
-    QTest::newRow("leading space") << " %1" << false;
-    QTest::newRow("trailing space") << "%1 " << false;
-    QTest::newRow("full-width space") << "%1\u3000" << false;
-    QTest::newRow("doubled") << "%1%1" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::newRow("exact") << "" << "%1" << true;
+    QTest::newRow("leading space") << "" << " %1" << false;
+    QTest::newRow("trailing space") << "" << "%1 " << false;
+    QTest::newRow("full-width space") << "" << "%1\u3000" << false;
+    QTest::newRow("doubled") << "" << "%1%1" << false;
+    QTest::newRow("empty") << "" << "" << false;
+    // Half-width brackets stand for the full-width ones of the stored name.
+    QTest::newRow("half-width brackets") << "刚果（金）" << "刚果(金)" << true;
+    QTest::newRow("one bracket half-width") << "刚果（布）" << "刚果(布）" << true;
+    QTest::newRow("half-width brackets, leading space") << "刚果（金）" << " 刚果(金)" << false;
+    QTest::newRow("the other Congo") << "刚果（布）" << "刚果(金)" << false;
+    // The other names the table lists for a country count as its name.
+    QTest::newRow("long form") << "阿联酋" << "阿拉伯联合酋长国" << true;
+    QTest::newRow("long form of 中非") << "中非" << "中非共和国" << true;
+    QTest::newRow("short form") << "刚果（金）" << "刚果金" << true;
+    QTest::newRow("short form of 蒙古国") << "蒙古国" << "蒙古" << true;
+    QTest::newRow("other name, leading space") << "波黑" << " 波斯尼亚和黑塞哥维那" << false;
+    QTest::newRow("another country's other name") << "刚果（布）" << "刚果民主共和国" << false;
+    QTest::newRow("part of an other name") << "多米尼加" << "多米尼加共和" << false;
 }
+
+namespace {
+// Answers rightly until the flag of the named country is asked.
+void waitForCountry(窗口_填国名* quiz, const QString& name)
+{
+    for (int asked = 0; asked < 5000 && quiz->图片框1->property("tag").toString() != name; ++asked)
+        answer(quiz, true);
+    QCOMPARE(quiz->图片框1->property("tag").toString(), name);
+}
+
+int counterValue(const QString& caption) { return caption.section(QStringLiteral("："), 1).toInt(); }
+} // namespace
 
 void QuizTest::typedNameComparedExactly()
 {
+    QFETCH(QString, country);
     QFETCH(QString, typed);
     QFETCH(bool, right);
     auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    if (!country.isEmpty())
+        waitForCountry(quiz, country);
     const QString expected = quiz->图片框1->property("tag").toString();
-    if (!typed.isEmpty())
-        typeWithInputMethod(quiz->编辑框_名称, typed.arg(expected));
-    QCOMPARE(quiz->编辑框_名称->text(), typed.isEmpty() ? QString() : typed.arg(expected));
+    const QStringList before = counters();
+    const QString text = typed.contains(QStringLiteral("%1")) ? typed.arg(expected) : typed;
+    if (!text.isEmpty())
+        typeWithInputMethod(quiz->编辑框_名称, text);
+    QCOMPARE(quiz->编辑框_名称->text(), text);
     testing::click(quiz, QStringLiteral("按钮_答题"));
-    QCOMPARE(counters(), right ? (QStringList{"正确：1", "错误：00", "得分：5"})
-                               : (QStringList{"正确：00", "错误：1", "得分：-5"}));
+    QCOMPARE(counterValue(counters()[0]) - counterValue(before[0]), right ? 1 : 0);
+    QCOMPARE(counterValue(counters()[1]) - counterValue(before[1]), right ? 0 : 1);
     verifyQuestion(quiz); // a new flag, the box empty and focused
     leave(quiz);
 }
 
-void QuizTest::fullWidthFormsAreNotFolded()
+// The check finds the other names of the country asked for even when the current record has
+// moved on, and leaves the current record where it was.
+void QuizTest::typedNameCheckFindsItsCountry()
 {
-    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
-    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
-    // Answer rightly until a name with full-width brackets comes up (刚果（布）, 刚果（金）).
-    int asked = 0;
-    while (!quiz->图片框1->property("tag").toString().contains(QChar(0xFF08)) && asked++ < 5000)
-        answer(quiz, true);
-    const QString expected = quiz->图片框1->property("tag").toString();
-    QVERIFY2(expected.contains(QChar(0xFF08)), qPrintable(expected));
-    QString halfWidth = expected;
-    halfWidth.replace(QChar(0xFF08), QLatin1Char('(')).replace(QChar(0xFF09), QLatin1Char(')'));
-    const QStringList before = counters();
-    typeWithInputMethod(quiz->编辑框_名称, halfWidth);
-    testing::click(quiz, QStringLiteral("按钮_答题"));
-    QCOMPARE(主窗口()->透明标签误->text(), QStringLiteral("错误：1"));
-    QCOMPARE(主窗口()->透明标签正->text(), before[0]);
-    leave(quiz);
+    CountryDatabase& db = 国家数据库();
+    QVERIFY(db.goTo(1));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("阿联酋")));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), QStringLiteral("刚果（布）")));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), QStringLiteral("刚果（布）")));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("不是国名")));
+    QCOMPARE(db.recordNumber(), 1);
 }
 
 void QuizTest::editBoxTakesInputMethodAndLimit()
@@ -931,8 +958,9 @@ void QuizTest::everyFlagKeepsItsShape_data()
     QTest::newRow("128 x 128 box") << kFillName;
 }
 
-// Every country's flag shows whole and undistorted (4:3, as the flag set draws them), both
-// straight from its SVG and once drawn ahead.
+// Every country's flag shows whole and undistorted, in the proportions its SVG gives (4:3 as
+// the flag set draws them; Switzerland's and the Vatican's square), both straight from its SVG and once drawn
+// ahead.
 void QuizTest::everyFlagKeepsItsShape()
 {
     QFETCH(QString, window);
@@ -945,7 +973,13 @@ void QuizTest::everyFlagKeepsItsShape()
             modes::showFlag(box, r);
             const QSize shown = box->picture().size();
             const int width = box->contentsRect().width();
-            QVERIFY2(shown.width() == width && qAbs(shown.height() - width * 3 / 4) <= 1,
+            QVERIFY(国家数据库().goTo(r));
+            const QSizeF natural = QSvgRenderer(国家数据库().readBytes(字段::国旗图片)).defaultSize();
+            const bool square = natural.width() == natural.height();
+            const QString code = 国家数据库().readText(字段::代码);
+            QVERIFY2(natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
+                     qPrintable(QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
+            QVERIFY2(shown.width() == width && qAbs(shown.height() - (square ? width : width * 3 / 4)) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }

@@ -64,13 +64,13 @@ int main(int argc, char** argv)
     write(out.filePath(QStringLiteral("corpus/ini/junk.ini")),
           QByteArray("\xff\xfe\x00junk\r\n", 10) + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + "\x81\r\n" + choices);
 
-    // A look-alike pair, texts in both scripts, and one anthem long enough to need SQLite's
-    // overflow pages; small enough that the fuzzer's mutations land in the structure.
+    // A look-alike pair, texts in both scripts, other names, and one anthem long enough to need
+    // SQLite's overflow pages; small enough that the fuzzer's mutations land in the structure.
     const QList<builder::Country> countries = {
-        {"cn", "中国", "China", "亚洲", "首都：北京。", "", flag("red"), QByteArray(5000, 'M')},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flag("white"), {}},
-        {"fr", "法国", "France", "欧洲", "", "", flag("blue"), QByteArray("MThd", 4)},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flag("pink"), {}},
+        {"cn", "中国", "China", "亚洲", "首都：北京。", "", flag("red"), QByteArray(5000, 'M'), {"中华人民共和国"}},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flag("white"), {}, {"印尼"}},
+        {"fr", "法国", "France", "欧洲", "", "", flag("blue"), QByteArray("MThd", 4), {}},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flag("pink"), {}, {}},
     };
     QString error;
     if (!builder::writeDatabase(countries, fuzz::kPassword, out.filePath(QStringLiteral("pair")), &error)) {

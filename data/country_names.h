@@ -1,0 +1,28 @@
+#pragma once
+// Comparing a typed country name with the stored one: the fill-in quiz and the builder's
+// check that no other name of a country could mean another must agree on what is equal.
+#include <QString>
+#include <QStringList>
+
+namespace country_names {
+
+// Half-width brackets as the full-width ones the names use: 刚果(金) is 刚果（金）.
+inline QString foldBrackets(QString name)
+{
+    return name.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
+}
+
+// True when typed is the name or one of its other forms, exactly but for the brackets' width.
+// Nothing else is forgiven: a space before or after, or a partial name, stays wrong.
+inline bool matches(const QString& typed, const QString& name, const QStringList& otherNames)
+{
+    const QString folded = foldBrackets(typed);
+    if (folded == foldBrackets(name))
+        return true;
+    for (const QString& other : otherNames)
+        if (folded == foldBrackets(other))
+            return true;
+    return false;
+}
+
+} // namespace country_names
