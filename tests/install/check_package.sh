@@ -60,6 +60,8 @@ seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RU
 [ "$seen" = started ] || fail "the installed game did not show its main window (it showed: $seen)"
 [ "$(find /usr/lib/orvanta -printf '%P %M %s %T@\n' | sort)" = "$program_dir_before" ] \
   || fail "playing as a normal user changed /usr/lib/orvanta"
+# Where the game keeps the player's USER.ini; it makes the directory when it starts.
+[ -d "$home/.config/orvanta" ] || fail "the game made no settings directory in the player's ~/.config"
 
 # Root playing keeps USER.ini beside the program; purging must take that file too.
 printf '[语音设置]\n' | "${SUDO[@]}" tee /usr/lib/orvanta/USER.ini >/dev/null
