@@ -14,8 +14,10 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 # Starts a private X server, then for each bin directory given starts the launcher found
 # there and reports how far it gets: the main window (after the splash) or the voice
 # question mean the data files were found; "系统出错" means they were not.
+# ORVANTA_STARTED_WINDOW narrows what counts as started (a pattern of window titles).
 if [ "${1:-}" = "--launch" ]; then
   shift
+  started_window=${ORVANTA_STARTED_WINDOW:-'^(Orvanta Ver|系统提示)'}
   # -displayfd picks a free display and reports it once the server accepts connections.
   # -noreset keeps it from resetting when one program has ended and the next connects.
   # A server that does not answer is started again.
@@ -35,7 +37,7 @@ if [ "${1:-}" = "--launch" ]; then
     seen=nothing
     for _ in $(seq 1 150); do
       if xdotool search --onlyvisible --name '^系统出错$' >/dev/null 2>&1; then seen=data-error; break; fi
-      if xdotool search --onlyvisible --name '^(Orvanta Ver|系统提示)' >/dev/null 2>&1; then seen=started; break; fi
+      if xdotool search --onlyvisible --name "$started_window" >/dev/null 2>&1; then seen=started; break; fi
       if ! kill -0 "$pid" 2>/dev/null; then seen=exited; break; fi
       sleep 0.2
     done
