@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -16,7 +17,10 @@
 namespace {
 
 constexpr int expectedCountries = 195;
-const QString tableHeader = QStringLiteral("code\tzh\ten\tcontinent\tlookalike");
+// Columns are found by their header names, so that new columns can be added at the end.
+const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
+                                  QStringLiteral("continent"), QStringLiteral("lookalike"),
+                                  QStringLiteral("pinyin")};
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
 
 struct Sources {
@@ -70,10 +74,21 @@ QList<builder::Country> readTable(const QString& path)
         return countries;
     }
     const QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.value(0).chopped(lines.value(0).endsWith(QLatin1Char('\r')) ? 1 : 0) != tableHeader) {
-        error(QStringLiteral("%1: the first line must be the header \"%2\"").arg(path, QString(tableHeader).replace(QLatin1Char('\t'), QLatin1String("<TAB>"))));
-        return countries;
+    QString header = lines.value(0);
+    if (header.endsWith(QLatin1Char('\r')))
+        header.chop(1);
+    const QStringList names = header.split(QLatin1Char('\t'));
+    QHash<QString, qsizetype> at;
+    bool headerComplete = true;
+    for (const QString& name : requiredColumns) {
+        at.insert(name, names.indexOf(name));
+        if (at.value(name) < 0) {
+            error(QStringLiteral("%1: the header line has no column \"%2\"").arg(path, name));
+            headerComplete = false;
+        }
     }
+    if (!headerComplete)
+        return countries;
     static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
     for (int i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
@@ -83,11 +98,11 @@ QList<builder::Country> readTable(const QString& path)
             continue;
         const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
         QStringList columns = line.split(QLatin1Char('\t'));
-        // An editor may strip the tab before an empty look-alike column.
-        if (columns.size() == 4)
+        // An editor may strip the tabs before empty columns at the end.
+        while (columns.size() < names.size())
             columns << QString();
-        if (columns.size() != 5) {
-            error(QStringLiteral("%1: expected 5 tab-separated columns, found %2").arg(where).arg(columns.size()));
+        if (columns.size() != names.size()) {
+            error(QStringLiteral("%1: expected %2 tab-separated columns, found %3").arg(where).arg(names.size()).arg(columns.size()));
             continue;
         }
         for (const QString& column : columns) {
@@ -95,12 +110,16 @@ QList<builder::Country> readTable(const QString& path)
             if (column != column.trimmed())
                 error(QStringLiteral("%1: spaces around \"%2\"").arg(where, column));
         }
+        auto column = [&](const char* name) { return columns[at.value(QLatin1String(name))]; };
         builder::Country c;
-        c.code = columns[0];
-        c.zh = columns[1];
-        c.en = columns[2];
-        c.continent = columns[3];
-        c.lookalike = columns[4];
+        c.code = column("code");
+        c.zh = column("zh");
+        c.en = column("en");
+        c.continent = column("continent");
+        c.lookalike = column("lookalike");
+        c.pinyin = column("pinyin");
+        if (c.pinyin.isEmpty())
+            error(QStringLiteral("%1: no pinyin for %2").arg(where, c.zh));
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())

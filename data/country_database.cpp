@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, Pinyin, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -23,12 +23,14 @@ Field fieldOf(const QString& name)
     if (name == 字段::备注信息) return Field::Notes;
     if (name == 字段::代码) return Field::Code;
     if (name == 字段::相似国旗) return Field::Lookalike;
+    if (name == 字段::拼音) return Field::Pinyin;
     return Field::Unknown;
 }
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
+    QString pinyin;
 };
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -181,7 +183,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     if (database_format::passwordHash(salt, password) != hash)
         throw OpenError{QStringLiteral("wrong password for %1").arg(file)};
 
-    s = prepare(main, "SELECT record, code, zh, en, notes, lookalike FROM country ORDER BY record", file);
+    s = prepare(main, "SELECT record, code, zh, en, notes, lookalike, pinyin FROM country ORDER BY record", file);
     std::vector<qint64> lookalikes;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -193,7 +195,8 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0});
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0,
+                           columnText(s, 6)});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -322,6 +325,7 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Notes: return r->notes;
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
+    case Field::Pinyin: return r->pinyin;
     case Field::Flag: return d->readBytes(d->flagQuery);
     case Field::Anthem: return d->readBytes(d->anthemQuery);
     case Field::Unknown: break;

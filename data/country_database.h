@@ -18,6 +18,7 @@ inline const QString 国歌 = QStringLiteral("国歌");         // bytes (MIDI o
 inline const QString 备注信息 = QStringLiteral("备注信息"); // text
 inline const QString 代码 = QStringLiteral("代码");         // text, ISO 3166 alpha-2, lower case
 inline const QString 相似国旗 = QStringLiteral("相似国旗"); // int: record number of a look-alike flag, 0 if none
+inline const QString 拼音 = QStringLiteral("拼音");         // text: the Chinese name in pinyin with tone marks
 } // namespace 字段
 
 class CountryDatabase {

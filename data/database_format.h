@@ -8,7 +8,7 @@
 namespace database_format {
 
 // Raised whenever the layout below changes, so an old reader refuses a new file.
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // data.EDB: one meta row and one row per country, record numbers 1..n.
 inline constexpr const char* createMainSql =
@@ -16,7 +16,7 @@ inline constexpr const char* createMainSql =
     " salt BLOB NOT NULL, password_hash BLOB NOT NULL);"
     "CREATE TABLE country(record INTEGER PRIMARY KEY, code TEXT NOT NULL, zh TEXT NOT NULL,"
     " en TEXT NOT NULL, continent TEXT NOT NULL, notes TEXT NOT NULL,"
-    " lookalike INTEGER NOT NULL);";
+    " lookalike INTEGER NOT NULL, pinyin TEXT NOT NULL);";
 
 // data.EDT: the bytes fields, kept apart so the texts load fast.
 inline constexpr const char* createMediaSql =
