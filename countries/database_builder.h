@@ -16,9 +16,9 @@ struct Country {
     QString continent;
     QString notes;
     QString lookalike;  // code of a practically identical flag, or empty
-    QString pinyin;     // the Chinese name in pinyin with tone marks, as the notes write it
     QByteArray flag;    // SVG
     QByteArray anthem;  // MIDI or a recording; may be empty
+    QString pinyin;     // the Chinese name in pinyin with tone marks, as the notes write it
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes

@@ -22,7 +22,7 @@ const QStringList noteKeys{
 enum Line { Pinyin, Capital, Continent, Area, Population, Languages, Currency, Flag, Fact };
 
 struct Country {
-    QString code, zh, continent;
+    QString code, zh, continent, pinyin;
 };
 
 QString readUtf8(const QString& path, QString* error)
@@ -47,10 +47,13 @@ QList<Country> readTable()
     if (!error.isEmpty())
         return countries;
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Columns by their header names: new ones are added at the end.
+    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
+    auto at = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList columns = lines[i].split(QLatin1Char('\t'));
-        if (columns.size() >= 4)
-            countries.append({columns[0], columns[1], columns[3]});
+        countries.append({columns.value(at("code")), columns.value(at("zh")), columns.value(at("continent")),
+                          columns.value(at("pinyin"))});
     }
     return countries;
 }
@@ -154,8 +157,9 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("zh");
         QTest::addColumn<QString>("continent");
+        QTest::addColumn<QString>("tablePinyin");
         for (const Country& c : std::as_const(countries))
-            QTest::addRow("%s", qPrintable(c.code)) << c.code << c.zh << c.continent;
+            QTest::addRow("%s", qPrintable(c.code)) << c.code << c.zh << c.continent << c.pinyin;
     }
 
     // One note per country, in the layout countries/README.md describes.
@@ -164,6 +168,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, zh);
         QFETCH(QString, continent);
+        QFETCH(QString, tablePinyin);
         QString error;
         const QStringList lines = readNote(code, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -192,6 +197,8 @@ private slots:
         const QString pinyin = valueOf(lines, Pinyin);
         QCOMPARE(pinyinShape(pinyin, &badSyllable), nameShape(zh));
         QVERIFY2(badSyllable.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not one pinyin syllable with one tone mark").arg(badSyllable)));
+        // The name is spoken with the table's pinyin: the note shows the same reading.
+        QCOMPARE(pinyin, tablePinyin);
 
         QCOMPARE(valueOf(lines, Continent), continent);
 

@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("都 dū") << QStringLiteral("首都") << QStringLiteral("shou3 du1");
         QTest::newRow("都 dōu") << QStringLiteral("我们都去") << QStringLiteral("wo3 men5 dou1 qu4");
         QTest::newRow("几 jī") << QStringLiteral("几乎") << QStringLiteral("ji1 hu1");
-        QTest::newRow("几 jǐ") << QStringLiteral("几个") << QStringLiteral("ji3 ge4");
+        QTest::newRow("几 jǐ") << QStringLiteral("几岁") << QStringLiteral("ji3 sui4");
         QTest::newRow("一 counting keeps yī") << QStringLiteral("第一，十一，一月") << QStringLiteral("di4 yi1，shi2 yi1，yi1 yue4");
         QTest::newRow("不 before a fourth tone") << QStringLiteral("不是不好") << QStringLiteral("bu2 shi4 bu4 hao3");
         QTest::newRow("digits") << QStringLiteral("我有3个苹果") << QStringLiteral("wo3 you3 3 ge4 ping2 guo3");
