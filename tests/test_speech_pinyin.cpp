@@ -123,6 +123,39 @@ private slots:
         QCOMPARE(PinyinConverter::numberedPinyin(QStringLiteral("wǒ men")), QStringLiteral("wo3 men5"));
     }
 
+    // The pinyin keeps the text's punctuation, so espeak-ng still pauses there: a comma adds a
+    // short pause, a full stop, exclamation or question mark a longer one. Counted in samples
+    // synthesised (with no audio device, so synthesis runs at full speed), not in wall time.
+    void punctuationStillPauses()
+    {
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        SpeechEngine engine;
+        const bool started = engine.initialise();
+        if (driver.isNull())
+            qunsetenv("SDL_AUDIODRIVER");
+        else
+            qputenv("SDL_AUDIODRIVER", driver);
+        if (!started)
+            QSKIP("espeak-ng cannot start here");
+        QVERIFY(engine.selectVoice(SpeechEngine::kChineseVoiceName));
+        auto samplesOf = [&engine](const QString& text) -> long long {
+            const long long before = engine.samplesProduced();
+            engine.speak(0, text);
+            if (!QTest::qWaitFor([&engine] { return !engine.isSpeaking(); }, 20000))
+                return -1;
+            return engine.samplesProduced() - before;
+        };
+        const long long plain = samplesOf(QStringLiteral("你好我好"));
+        const long long comma = samplesOf(QStringLiteral("你好，我好"));
+        QVERIFY(plain > 0);
+        QVERIFY2(comma > plain + plain / 10, qPrintable(QStringLiteral("%1 vs %2").arg(comma).arg(plain)));
+        for (const char* stop : {"你好。我好", "你好！我好", "你好？我好"}) {
+            const long long stopped = samplesOf(QString::fromUtf8(stop));
+            QVERIFY2(stopped > comma, qPrintable(QStringLiteral("%1: %2 vs %3").arg(QString::fromUtf8(stop)).arg(stopped).arg(comma)));
+        }
+    }
+
     // What espeak-ng makes of the handed pinyin: one syllable per character, none said twice,
     // and each in its written tone (no neutral tone where the table has a full one).
     void espeakSaysEachSyllableOnceInItsTone_data()
