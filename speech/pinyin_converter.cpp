@@ -1,16 +1,11 @@
 #include "speech/pinyin_converter.h"
 
-#include <QFile>
 #include <QResource>
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace {
-
-// The longest word the dictionary is searched for; its words are at most 7 characters.
-constexpr int kLongestWord = 8;
 
 // The word dictionary made at build time from Debian's rime-data-terra-pinyin (see
 // speech/tools/make_pinyin_dictionary.py): UTF-8 lines "word<TAB>syllables", sorted by bytes.
@@ -37,6 +32,9 @@ public:
         return QString::fromUtf8(line.sliced(key.size() + 1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
 
+    // In characters: no longer word needs to be looked up.
+    int longestWord() const { return longest; }
+
 private:
     WordDictionary()
     {
@@ -51,8 +49,10 @@ private:
             qsizetype end = text.indexOf('\n', start);
             if (end < 0)
                 end = text.size();
-            if (end > start)
+            if (end > start) {
                 lines.push_back(quint32(start));
+                longest = std::max(longest, charactersIn(wordAt(quint32(start))));
+            }
             start = end + 1;
         }
     }
@@ -70,13 +70,20 @@ private:
         return tab < 0 ? line : line.first(tab);
     }
 
+    static int charactersIn(QByteArrayView utf8)
+    {
+        // Every UTF-8 byte but the continuation bytes starts a character.
+        return int(std::count_if(utf8.begin(), utf8.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    }
+
     QByteArray text;
     std::vector<quint32> lines;
+    int longest = 1;
 };
 
 bool isDroppedBracket(QChar c)
 {
-    return c == QChar(0xFF08) || c == QChar(0xFF09); // （ ）
+    return c == QChar(u'（') || c == QChar(u'）');
 }
 
 bool isNumeral(QChar c)
@@ -137,9 +144,10 @@ bool PinyinConverter::addReading(const QString& word, const QString& markedPinyi
 
 QStringList PinyinConverter::wordReading(const QString& word) const
 {
+    const WordDictionary& dictionary = WordDictionary::instance();
     QStringList syllables = known.value(word);
-    if (syllables.isEmpty() && word.size() <= kLongestWord)
-        syllables = WordDictionary::instance().lookup(word);
+    if (syllables.isEmpty() && word.size() <= dictionary.longestWord())
+        syllables = dictionary.lookup(word);
     if (syllables.size() == word.size())
         return syllables;
     // A lone character the dictionary does not know is passed on as it is.
@@ -149,7 +157,7 @@ QStringList PinyinConverter::wordReading(const QString& word) const
 QStringList PinyinConverter::readRun(const QString& run) const
 {
     const int n = int(run.size());
-    const int maxLength = std::max(kLongestWord, longestKnown);
+    const int maxLength = std::max(WordDictionary::instance().longestWord(), longestKnown);
     // Fewest words over the whole run; among equals the longer word comes first, so a name
     // such as 巴布亚新几内亚 is read as the one word it is.
     std::vector<int> wordsFrom(size_t(n) + 1, 0);
@@ -189,12 +197,12 @@ void PinyinConverter::applyYiBuSandhi(const QString& run, const QList<int>& leng
         if (length == 1 && next < run.size()) {
             const QChar tone = toneOf(syllables[next]);
             const QChar c = run[at];
-            const bool counting = (at > 0 && (isNumeral(run[at - 1]) || run[at - 1] == QChar(0x7B2C))) ||
+            const bool counting = (at > 0 && (isNumeral(run[at - 1]) || run[at - 1] == QChar(u'第'))) ||
                                   isNumeral(run[next]) || keepsYi.contains(run[next]);
-            if (c == QChar(0x4E00) && syllables[at] == QLatin1String("yi1") && !counting)
+            if (c == QChar(u'一') && syllables[at] == QLatin1String("yi1") && !counting)
                 syllables[at] = (tone == QLatin1Char('4') || tone == QLatin1Char('5'))
                                     ? QStringLiteral("yi2") : QStringLiteral("yi4");
-            else if (c == QChar(0x4E0D) && syllables[at] == QLatin1String("bu4") && tone == QLatin1Char('4'))
+            else if (c == QChar(u'不') && syllables[at] == QLatin1String("bu4") && tone == QLatin1Char('4'))
                 syllables[at] = QStringLiteral("bu2");
         }
         at += length;
