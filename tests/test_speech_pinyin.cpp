@@ -156,38 +156,31 @@ private slots:
         }
     }
 
-    // What espeak-ng makes of the handed pinyin: one syllable per character, none said twice,
-    // and each in its written tone (no neutral tone where the table has a full one).
-    void espeakSaysEachSyllableOnceInItsTone_data()
-    {
-        QTest::addColumn<QString>("zh");
-        for (const char* name : {"瑞典", "尼泊尔", "罗马尼亚", "瑙鲁", "乍得", "奥地利", "危地马拉", "秘鲁",
-                                 "老挝", "佛得角", "巴基斯坦", "古巴", "阿塞拜疆", "马尔代夫", "朝鲜", "刚果（金）"})
-            QTest::newRow(name) << QString::fromUtf8(name);
-    }
-
+    // What espeak-ng makes of the pinyin handed for every name: one syllable per character,
+    // none said twice, and each in its written tone (no neutral tone where the table has one).
     void espeakSaysEachSyllableOnceInItsTone()
     {
-        QFETCH(QString, zh);
         SpeechEngine engine;
         if (!engine.initialise())
             QSKIP("espeak-ng cannot start here");
         QVERIFY(engine.selectVoice(SpeechEngine::kChineseVoiceName));
-        QString pinyin;
-        for (const TableName& name : tableNames())
-            if (name.zh == zh)
-                pinyin = name.pinyin;
-        QVERIFY(engine.addReading(zh, pinyin));
-        const QStringList syllables = engine.spokenForm(zh).split(QLatin1Char(' '));
-        const QString phonemes = engine.phonemes(engine.spokenForm(zh));
         static const QRegularExpression contour(QStringLiteral("(\\d+)"));
-        QStringList contours;
-        for (auto it = contour.globalMatch(phonemes); it.hasNext();)
-            contours << it.next().captured(1);
-        QCOMPARE(contours.size(), syllables.size());
-        for (int i = 0; i < syllables.size(); ++i)
-            QVERIFY2(contourFits(contours[i], syllables[i].back()),
-                     qPrintable(QStringLiteral("%1: %2 said as %3 in %4").arg(zh, syllables[i], contours[i], phonemes)));
+        QStringList wrong;
+        for (const TableName& name : tableNames()) {
+            QVERIFY(engine.addReading(name.zh, name.pinyin));
+            const QString spoken = engine.spokenForm(name.zh);
+            const QStringList syllables = spoken.split(QLatin1Char(' '));
+            const QString phonemes = engine.phonemes(spoken);
+            QStringList contours;
+            for (auto it = contour.globalMatch(phonemes); it.hasNext();)
+                contours << it.next().captured(1);
+            bool fits = contours.size() == syllables.size();
+            for (int i = 0; fits && i < syllables.size(); ++i)
+                fits = contourFits(contours[i], syllables[i].back());
+            if (!fits)
+                wrong << QStringLiteral("%1 (%2) said as %3").arg(name.zh, spoken, phonemes);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 };
 
