@@ -19,7 +19,8 @@ namespace {
 constexpr int expectedCountries = 195;
 // Columns are found by their header, so a new column may go anywhere; these must be there.
 const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
-                                  QStringLiteral("continent"), QStringLiteral("lookalike")};
+                                  QStringLiteral("continent"), QStringLiteral("lookalike"),
+                                  QStringLiteral("pinyin")};
 // Several other names in one cell are separated by this character, which no name contains.
 constexpr QChar otherNameSeparator = QLatin1Char('|');
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
@@ -132,6 +133,9 @@ QList<builder::Country> readTable(const QString& path)
         c.lookalike = columns[column.value(QStringLiteral("lookalike"))];
         if (column.contains(QStringLiteral("alt_names")))
             c.altNames = otherNamesIn(columns[column.value(QStringLiteral("alt_names"))]);
+        c.pinyin = columns[column.value(QStringLiteral("pinyin"))];
+        if (c.pinyin.isEmpty())
+            error(QStringLiteral("%1: no pinyin for %2").arg(where, c.zh));
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())

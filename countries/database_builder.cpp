@@ -166,7 +166,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     w.bindBlob(meta.get(), 4, database_format::passwordHash(salt, password));
     w.run(meta.get());
 
-    Stmt row = w.prepare("INSERT INTO country VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Stmt row = w.prepare("INSERT INTO country VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     for (int i = 0; i < countries.size(); ++i) {
         const Country& c = countries[i];
         w.bindInt(row.get(), 1, i + 1);
@@ -176,6 +176,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
         w.bindText(row.get(), 5, c.continent);
         w.bindText(row.get(), 6, c.notes);
         w.bindInt(row.get(), 7, c.lookalike.isEmpty() ? 0 : recordOf.value(c.lookalike));
+        w.bindText(row.get(), 8, c.pinyin);
         w.run(row.get());
     }
     row.reset();

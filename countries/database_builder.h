@@ -19,6 +19,7 @@ struct Country {
     QByteArray flag;    // SVG
     QByteArray anthem;  // MIDI or a recording; may be empty
     QStringList altNames; // other forms the fill-in quiz accepts for zh (阿拉伯联合酋长国 for 阿联酋)
+    QString pinyin;     // the Chinese name in pinyin with tone marks, as the notes write it
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Pinyin, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -27,12 +27,14 @@ Field fieldOf(const QString& name)
     if (name == 字段::代码) return Field::Code;
     if (name == 字段::相似国旗) return Field::Lookalike;
     if (name == 字段::其他名称) return Field::OtherNames;
+    if (name == 字段::拼音) return Field::Pinyin;
     return Field::Unknown;
 }
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
+    QString pinyin;
     QStringList otherNames;
 };
 
@@ -229,7 +231,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     if (database_format::passwordHash(salt, password) != hash)
         throw OpenError{QStringLiteral("wrong password for %1").arg(file)};
 
-    s = prepare(main, "SELECT record, code, zh, en, notes, lookalike FROM country ORDER BY record", file);
+    s = prepare(main, "SELECT record, code, zh, en, notes, lookalike, pinyin FROM country ORDER BY record", file);
     std::vector<qint64> lookalikes;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -245,7 +247,8 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0, {}});
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0,
+                           columnText(s, 6), {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -409,6 +412,7 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
     case Field::OtherNames: return r->otherNames;
+    case Field::Pinyin: return r->pinyin;
     case Field::Flag: return d->readBytes(d->flagQuery, d->flagChecked);
     case Field::Anthem: return d->readBytes(d->anthemQuery, d->anthemChecked);
     case Field::Unknown: break;

@@ -20,6 +20,7 @@ inline const QString 代码 = QStringLiteral("代码");         // text, ISO 316
 inline const QString 相似国旗 = QStringLiteral("相似国旗"); // int: record number of a look-alike flag, 0 if none
 // QStringList: other forms of 中文名 the fill-in quiz accepts (阿拉伯联合酋长国 for 阿联酋); may be empty
 inline const QString 其他名称 = QStringLiteral("其他名称");
+inline const QString 拼音 = QStringLiteral("拼音");         // text: the Chinese name in pinyin with tone marks
 } // namespace 字段
 
 class CountryDatabase {

@@ -17,7 +17,7 @@ inline constexpr const char* createMainSql =
     " salt BLOB NOT NULL, password_hash BLOB NOT NULL, content_hash BLOB NOT NULL);"
     "CREATE TABLE country(record INTEGER PRIMARY KEY, code TEXT NOT NULL, zh TEXT NOT NULL,"
     " en TEXT NOT NULL, continent TEXT NOT NULL, notes TEXT NOT NULL,"
-    " lookalike INTEGER NOT NULL);"
+    " lookalike INTEGER NOT NULL, pinyin TEXT NOT NULL);"
     // Other forms of a country's Chinese name that the fill-in quiz accepts, one per row.
     "CREATE TABLE alt_name(record INTEGER NOT NULL, name TEXT NOT NULL);";
 

@@ -1,5 +1,7 @@
 #include "speech/speech_engine.h"
 
+#include "speech/pinyin_converter.h"
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
@@ -80,6 +82,7 @@ struct SpeechEngine::Impl {
     int volume = 100;
     int rate = 0;
     QString lastText;
+    PinyinConverter pinyin;
     std::function<void(const QString&, const QString&)> observer;
 
     // --- shared with the worker ---
@@ -385,7 +388,7 @@ void SpeechEngine::speak(int option, const QString& text)
     d->cutOff();
     if (!text.isEmpty() && d->state == Impl::State::Ready) {
         Impl::SpeakJob job;
-        job.utf8 = text.toUtf8();
+        job.utf8 = d->pinyin.convert(text).toUtf8();
         job.voice = d->selectedVoice;
         job.volume = d->volume;
         job.wordsPerMinute = wordsPerMinute(d->rate);
@@ -441,6 +444,16 @@ QString SpeechEngine::phonemes(const QString& text)
         answer.set_value(clauses.join(QLatin1Char(' ')));
     });
     return result.get();
+}
+
+bool SpeechEngine::addReading(const QString& word, const QString& markedPinyin)
+{
+    return d->pinyin.addReading(word, markedPinyin);
+}
+
+QString SpeechEngine::spokenForm(const QString& text) const
+{
+    return d->pinyin.convert(text);
 }
 
 QString SpeechEngine::lastSpokenText() const

@@ -34,10 +34,10 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}},
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó"},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà"},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó"},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē"},
     };
 }
 
@@ -143,6 +143,7 @@ private slots:
             QCOMPARE(db.readField(字段::代码), QVariant(c.code));
             QCOMPARE(db.readField(字段::国旗图片), QVariant(c.flag));
             QCOMPARE(db.readField(字段::国歌), QVariant(QByteArray(c.anthem)));
+            QCOMPARE(db.readField(字段::拼音), QVariant(c.pinyin));
         }
         QVERIFY(db.goTo(2));
         QCOMPARE(db.readField(字段::其他名称).toStringList(), (QStringList{"印尼", "印度尼西亚共和国"}));

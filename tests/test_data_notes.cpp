@@ -24,7 +24,7 @@ const QStringList noteKeys{
 enum Line { Pinyin, Capital, Continent, Area, Population, Languages, Currency, Flag, Fact };
 
 struct Country {
-    QString code, zh, continent;
+    QString code, zh, continent, pinyin;
     QStringList otherNames;
 };
 
@@ -51,6 +51,7 @@ QList<Country> readTable()
     if (!error.isEmpty())
         return countries;
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Columns by their header names: new ones are added at the end.
     const QStringList header = lines.value(0).split(QLatin1Char('\t'));
     const auto column = [&](const QStringList& columns, const char* name) {
         return columns.value(header.indexOf(QLatin1String(name)));
@@ -59,7 +60,7 @@ QList<Country> readTable()
         const QStringList columns = lines[i].split(QLatin1Char('\t'));
         const QString others = column(columns, "alt_names");
         countries.append({column(columns, "code"), column(columns, "zh"), column(columns, "continent"),
-                          others.isEmpty() ? QStringList() : others.split(QLatin1Char('|'))});
+                          column(columns, "pinyin"), others.isEmpty() ? QStringList() : others.split(QLatin1Char('|'))});
     }
     return countries;
 }
@@ -179,8 +180,9 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("zh");
         QTest::addColumn<QString>("continent");
+        QTest::addColumn<QString>("tablePinyin");
         for (const Country& c : std::as_const(countries))
-            QTest::addRow("%s", qPrintable(c.code)) << c.code << c.zh << c.continent;
+            QTest::addRow("%s", qPrintable(c.code)) << c.code << c.zh << c.continent << c.pinyin;
     }
 
     // One note per country, in the layout countries/README.md describes.
@@ -189,6 +191,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, zh);
         QFETCH(QString, continent);
+        QFETCH(QString, tablePinyin);
         QString error;
         const QStringList lines = readNote(code, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -217,6 +220,8 @@ private slots:
         const QString pinyin = valueOf(lines, Pinyin);
         QCOMPARE(pinyinShape(pinyin, &badSyllable), nameShape(zh));
         QVERIFY2(badSyllable.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not one pinyin syllable with one tone mark").arg(badSyllable)));
+        // The name is spoken with the table's pinyin: the note shows the same reading.
+        QCOMPARE(pinyin, tablePinyin);
 
         QCOMPARE(valueOf(lines, Continent), continent);
 

@@ -6,6 +6,7 @@
 #include "data/country_database.h"
 #include "modes/learn_window.h"
 #include "platform/widgets.h"
+#include "speech/pinyin_converter.h"
 #include "speech/speech_engine.h"
 #include "tests/sound_fixtures.h"
 #include "tests/support/test_support.h"
@@ -83,6 +84,7 @@ private slots:
     void listHoldsEveryCountryInRecordOrder();
     void selectionShowsRecordAndSpeaksName_data();
     void selectionShowsRecordAndSpeaksName();
+    void namesAreSpokenWithTheTablePinyin();
     void anthemButtonFollowsEachSelection();
     void arrowKeysSpeakEachNameInTurn();
     void anthemPlaysUntilStoppedWithoutCuttingSpeech();
@@ -178,6 +180,20 @@ void LearnModeTest::selectionShowsRecordAndSpeaksName()
     QCOMPARE(w_->图片框_国旗->hasPicture(), flagShown);
     QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), r.zh}));
     QCOMPARE(朗读对象->lastSpokenText(), r.zh);
+}
+
+// The learn mode hands the engine each name's reading from the table; what espeak-ng gets for
+// the name on screen is that reading, tones included.
+void LearnModeTest::namesAreSpokenWithTheTablePinyin()
+{
+    for (int n = 1; n <= kCountries; ++n) {
+        clickRow(w_, n);
+        国家数据库().goTo(n);
+        const QString pinyin = 国家数据库().readText(字段::拼音);
+        QVERIFY(!pinyin.isEmpty());
+        QCOMPARE(朗读对象->lastSpokenText(), w_->透明标签1->text());
+        QCOMPARE(朗读对象->spokenForm(朗读对象->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
+    }
 }
 
 void LearnModeTest::anthemButtonFollowsEachSelection()

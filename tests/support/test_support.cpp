@@ -148,16 +148,22 @@ bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QLi
     if (!table.open(QIODevice::ReadOnly))
         return false;
     QList<builder::Country> countries;
-    table.readLine(); // header
+    // Columns by their header names: new ones are added at the end.
+    const QStringList header = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
+    auto at = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
     while (!table.atEnd() && countries.size() < n) {
-        const QStringList cols = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
+        QString line = QString::fromUtf8(table.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        const QStringList cols = line.split(QLatin1Char('\t'));
         if (cols.size() < 4)
             continue;
         builder::Country c;
-        c.code = cols[0];
-        c.zh = cols[1];
-        c.en = cols[2];
-        c.continent = cols[3];
+        c.code = cols.value(at("code"));
+        c.zh = cols.value(at("zh"));
+        c.en = cols.value(at("en"));
+        c.continent = cols.value(at("continent"));
+        c.pinyin = cols.value(at("pinyin"));
         c.notes = QStringLiteral("拼音：\n首都：") + c.zh;
         QFile flag(QStringLiteral("/usr/share/iso-flags-svg/country-4x3/") + c.code + QStringLiteral(".svg"));
         if (flag.open(QIODevice::ReadOnly))
@@ -176,10 +182,16 @@ bool makeFixtureDatabase(const QString& dir, const QStringList& codes)
     QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
+    const QStringList header = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
+    const qsizetype code = header.indexOf(QStringLiteral("code"));
+    const qsizetype lookalike = header.indexOf(QStringLiteral("lookalike"));
     while (!table.atEnd()) {
-        const QStringList cols = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
-        if (cols.size() > 4)
-            partnerOf.insert(cols[0], cols[4]);
+        QString line = QString::fromUtf8(table.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        const QStringList cols = line.split(QLatin1Char('\t'));
+        if (!cols.value(lookalike).isEmpty())
+            partnerOf.insert(cols.value(code), cols.value(lookalike));
     }
     return makeFixtureDatabase(dir, std::numeric_limits<int>::max(), [&](QList<builder::Country>& countries) {
         countries.removeIf([&](const builder::Country& c) { return !codes.contains(c.code); });

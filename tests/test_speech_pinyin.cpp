@@ -1,0 +1,188 @@
+// Chinese → pinyin before synthesis: the word dictionary on every country name and on free
+// text with polyphonic characters, and espeak-ng's phonemes for what the engine hands it.
+#include "speech/pinyin_converter.h"
+#include "speech/speech_engine.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct TableName {
+    QString zh, pinyin;
+};
+
+// The country table's zh and pinyin columns, found by their header names.
+QList<TableName> tableNames()
+{
+    QFile file(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
+    const qsizetype zh = header.indexOf(QStringLiteral("zh"));
+    const qsizetype pinyin = header.indexOf(QStringLiteral("pinyin"));
+    QList<TableName> names;
+    for (qsizetype i = 1; i < lines.size() && zh >= 0 && pinyin >= 0; ++i) {
+        const QStringList columns = lines[i].split(QLatin1Char('\t'));
+        names.append({columns.value(zh), columns.value(pinyin)});
+    }
+    return names;
+}
+
+// espeak-ng's tone contours for Mandarin: what each written tone may come out as. A third
+// tone before another one is said as a rising or a low tone (sandhi), which espeak-ng applies itself.
+bool contourFits(const QString& contour, QChar tone)
+{
+    switch (tone.unicode()) {
+    case '1': return contour == QLatin1String("55");
+    case '2': return contour == QLatin1String("35");
+    case '3': return contour == QLatin1String("214") || contour == QLatin1String("21") || contour == QLatin1String("35");
+    case '4': return contour == QLatin1String("51") || contour == QLatin1String("53");
+    default: return false;
+    }
+}
+
+} // namespace
+
+class PinyinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCountryNameReadsAsTheTableSays()
+    {
+        const QList<TableName> names = tableNames();
+        QCOMPARE(names.size(), 195);
+        PinyinConverter dictionaryOnly;
+        SpeechEngine engine; // with the table's readings, as the learn mode gives them
+        QStringList wrong;
+        for (const TableName& name : names) {
+            QVERIFY2(engine.addReading(name.zh, name.pinyin), qPrintable(name.zh));
+            const QString expected = PinyinConverter::numberedPinyin(name.pinyin);
+            QCOMPARE(engine.spokenForm(name.zh), expected);
+            const QString read = dictionaryOnly.convert(name.zh);
+            if (read != expected)
+                wrong << name.zh + QLatin1Char(' ') + read + QStringLiteral(" ≠ ") + expected;
+        }
+        // Free text naming a country reads it right without the table too.
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    void freeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("no country chosen") << QStringLiteral("您未选择国家，请您选择一个国家。")
+            << QStringLiteral("nin2 wei4 xuan3 ze2 guo2 jia1，qing3 nin2 xuan3 ze2 yi2 ge4 guo2 jia1。");
+        QTest::newRow("voice test text") << QStringLiteral("　　请您在这里输入一段文字，以测试设置的效果。")
+            << QStringLiteral("　　qing3 nin2 zai4 zhe4 li3 shu1 ru4 yi2 duan4 wen2 zi4，yi3 ce4 shi4 she4 zhi4 de5 xiao4 guo3。");
+        QTest::newRow("一 before a third tone") << QStringLiteral("我们一起学习") << QStringLiteral("wo3 men5 yi4 qi3 xue2 xi2");
+        QTest::newRow("长 zhǎng") << QStringLiteral("长大") << QStringLiteral("zhang3 da4");
+        QTest::newRow("长 cháng") << QStringLiteral("长城很长") << QStringLiteral("chang2 cheng2 hen3 chang2");
+        QTest::newRow("重 chóng") << QStringLiteral("重庆") << QStringLiteral("chong2 qing4");
+        QTest::newRow("重 zhòng") << QStringLiteral("重要") << QStringLiteral("zhong4 yao4");
+        QTest::newRow("行 háng") << QStringLiteral("银行") << QStringLiteral("yin2 hang2");
+        QTest::newRow("行 xíng") << QStringLiteral("步行") << QStringLiteral("bu4 xing2");
+        QTest::newRow("都 dū") << QStringLiteral("首都") << QStringLiteral("shou3 du1");
+        QTest::newRow("都 dōu") << QStringLiteral("我们都去") << QStringLiteral("wo3 men5 dou1 qu4");
+        QTest::newRow("几 jī") << QStringLiteral("几乎") << QStringLiteral("ji1 hu1");
+        QTest::newRow("几 jǐ") << QStringLiteral("几岁") << QStringLiteral("ji3 sui4");
+        QTest::newRow("一 counting keeps yī") << QStringLiteral("第一，十一，一月") << QStringLiteral("di4 yi1，shi2 yi1，yi1 yue4");
+        QTest::newRow("不 before a fourth tone") << QStringLiteral("不是不好") << QStringLiteral("bu2 shi4 bu4 hao3");
+        QTest::newRow("digits") << QStringLiteral("我有3个苹果") << QStringLiteral("wo3 you3 3 ge4 ping2 guo3");
+        QTest::newRow("year and digits") << QStringLiteral("二〇二三年，大约 400 年") << QStringLiteral("er4 ling2 er4 san1 nian2，da4 yue1 400 nian2");
+        QTest::newRow("pauses") << QStringLiteral("你好！好吗？好。") << QStringLiteral("ni3 hao3！hao3 ma5？hao3。");
+        QTest::newRow("brackets dropped") << QStringLiteral("刚果（金）") << QStringLiteral("gang1 guo3 jin1");
+        QTest::newRow("Latin letters") << QStringLiteral("国家域名是.tv，像ABC一样")
+            << QStringLiteral("guo2 jia1 yu4 ming2 shi4 .tv，xiang4 ABC yi2 yang4");
+        QTest::newRow("no Chinese") << QStringLiteral("Hello, 42!") << QStringLiteral("Hello, 42!");
+    }
+
+    void freeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spoken);
+        QCOMPARE(PinyinConverter().convert(text), spoken);
+    }
+
+    void readingsOfOurOwnWin()
+    {
+        PinyinConverter converter;
+        QVERIFY(converter.addReading(QStringLiteral("重庆"), QStringLiteral("zhòng qìng")));
+        QCOMPARE(converter.convert(QStringLiteral("去重庆")), QStringLiteral("qu4 zhong4 qing4"));
+        // A reading that does not fit its word is refused and changes nothing.
+        QVERIFY(!converter.addReading(QStringLiteral("银行"), QStringLiteral("yín")));
+        QCOMPARE(converter.convert(QStringLiteral("银行")), QStringLiteral("yin2 hang2"));
+    }
+
+    void toneMarksBecomeNumbers()
+    {
+        QCOMPARE(PinyinConverter::numberedPinyin(QStringLiteral("gāng guǒ (jīn)")), QStringLiteral("gang1 guo3 jin1"));
+        QCOMPARE(PinyinConverter::numberedPinyin(QStringLiteral("fēi lǜ bīn")), QStringLiteral("fei1 lv4 bin1"));
+        QCOMPARE(PinyinConverter::numberedPinyin(QStringLiteral("wǒ men")), QStringLiteral("wo3 men5"));
+    }
+
+    // The pinyin keeps the text's punctuation, so espeak-ng still pauses there: a comma adds a
+    // short pause, a full stop, exclamation or question mark a longer one. Counted in samples
+    // synthesised (with no audio device, so synthesis runs at full speed), not in wall time.
+    void punctuationStillPauses()
+    {
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        SpeechEngine engine;
+        const bool started = engine.initialise();
+        if (driver.isNull())
+            qunsetenv("SDL_AUDIODRIVER");
+        else
+            qputenv("SDL_AUDIODRIVER", driver);
+        if (!started)
+            QSKIP("espeak-ng cannot start here");
+        QVERIFY(engine.selectVoice(SpeechEngine::kChineseVoiceName));
+        auto samplesOf = [&engine](const QString& text) -> long long {
+            const long long before = engine.samplesProduced();
+            engine.speak(0, text);
+            if (!QTest::qWaitFor([&engine] { return !engine.isSpeaking(); }, 20000))
+                return -1;
+            return engine.samplesProduced() - before;
+        };
+        const long long plain = samplesOf(QStringLiteral("你好我好"));
+        const long long comma = samplesOf(QStringLiteral("你好，我好"));
+        QVERIFY(plain > 0);
+        QVERIFY2(comma > plain + plain / 10, qPrintable(QStringLiteral("%1 vs %2").arg(comma).arg(plain)));
+        for (const char* stop : {"你好。我好", "你好！我好", "你好？我好"}) {
+            const long long stopped = samplesOf(QString::fromUtf8(stop));
+            QVERIFY2(stopped > comma, qPrintable(QStringLiteral("%1: %2 vs %3").arg(QString::fromUtf8(stop)).arg(stopped).arg(comma)));
+        }
+    }
+
+    // What espeak-ng makes of the pinyin handed for every name: one syllable per character,
+    // none said twice, and each in its written tone (no neutral tone where the table has one).
+    void espeakSaysEachSyllableOnceInItsTone()
+    {
+        SpeechEngine engine;
+        if (!engine.initialise())
+            QSKIP("espeak-ng cannot start here");
+        QVERIFY(engine.selectVoice(SpeechEngine::kChineseVoiceName));
+        static const QRegularExpression contour(QStringLiteral("(\\d+)"));
+        QStringList wrong;
+        for (const TableName& name : tableNames()) {
+            QVERIFY(engine.addReading(name.zh, name.pinyin));
+            const QString spoken = engine.spokenForm(name.zh);
+            const QStringList syllables = spoken.split(QLatin1Char(' '));
+            const QString phonemes = engine.phonemes(spoken);
+            QStringList contours;
+            for (auto it = contour.globalMatch(phonemes); it.hasNext();)
+                contours << it.next().captured(1);
+            bool fits = contours.size() == syllables.size();
+            for (int i = 0; fits && i < syllables.size(); ++i)
+                fits = contourFits(contours[i], syllables[i].back());
+            if (!fits)
+                wrong << QStringLiteral("%1 (%2) said as %3").arg(name.zh, spoken, phonemes);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_GUILESS_MAIN(PinyinTest)
+#include "test_speech_pinyin.moc"
