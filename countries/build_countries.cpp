@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -16,7 +17,11 @@
 namespace {
 
 constexpr int expectedCountries = 195;
-const QString tableHeader = QStringLiteral("code\tzh\ten\tcontinent\tlookalike");
+// Columns are found by their header names, so columns may be added in any order.
+const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
+                                  QStringLiteral("continent"), QStringLiteral("lookalike"),
+                                  QStringLiteral("capital_lat"), QStringLiteral("capital_lon"),
+                                  QStringLiteral("area_km2")};
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
 
 struct Sources {
@@ -56,6 +61,23 @@ bool decodeUtf8(const QByteArray& bytes, QString* text)
     return true;
 }
 
+// A number column: where the map marks the country. Positions in degrees, area in km².
+double readNumber(const QString& text, double low, double high, const QString& what, const QString& where)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || value < low || value > high)
+        error(QStringLiteral("%1: %2 \"%3\" is not a number from %4 to %5").arg(where, what, text).arg(low).arg(high));
+    return value;
+}
+
+void readPlace(builder::Country& c, const QHash<QString, QString>& row, const QString& where)
+{
+    c.capitalLatitude = readNumber(row.value(QStringLiteral("capital_lat")), -90, 90, QStringLiteral("capital_lat"), where);
+    c.capitalLongitude = readNumber(row.value(QStringLiteral("capital_lon")), -180, 180, QStringLiteral("capital_lon"), where);
+    c.areaKm2 = readNumber(row.value(QStringLiteral("area_km2")), 0.01, 2e7, QStringLiteral("area_km2"), where);
+}
+
 QList<builder::Country> readTable(const QString& path)
 {
     QList<builder::Country> countries;
@@ -69,38 +91,45 @@ QList<builder::Country> readTable(const QString& path)
         error(QStringLiteral("%1: not UTF-8").arg(path));
         return countries;
     }
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.value(0).chopped(lines.value(0).endsWith(QLatin1Char('\r')) ? 1 : 0) != tableHeader) {
-        error(QStringLiteral("%1: the first line must be the header \"%2\"").arg(path, QString(tableHeader).replace(QLatin1Char('\t'), QLatin1String("<TAB>"))));
-        return countries;
-    }
-    static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
-    for (int i = 1; i < lines.size(); ++i) {
-        QString line = lines[i];
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.isEmpty())
+    }
+    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
+    for (const QString& column : requiredColumns) {
+        if (!header.contains(column))
+            error(QStringLiteral("%1: the header line has no column \"%2\"").arg(path, column));
+    }
+    if (errors > 0)
+        return countries;
+    static const QRegularExpression codePattern(QStringLiteral("^[a-z]{2}$"));
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
             continue;
         const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
-        QStringList columns = line.split(QLatin1Char('\t'));
-        // An editor may strip the tab before an empty look-alike column.
-        if (columns.size() == 4)
+        QStringList columns = lines[i].split(QLatin1Char('\t'));
+        // An editor may strip the tabs before empty columns at the end.
+        while (columns.size() < header.size() && columns.size() >= 4)
             columns << QString();
-        if (columns.size() != 5) {
-            error(QStringLiteral("%1: expected 5 tab-separated columns, found %2").arg(where).arg(columns.size()));
+        if (columns.size() != header.size()) {
+            error(QStringLiteral("%1: expected %2 tab-separated columns, found %3").arg(where).arg(header.size()).arg(columns.size()));
             continue;
         }
-        for (const QString& column : columns) {
+        QHash<QString, QString> row;
+        for (int k = 0; k < header.size(); ++k) {
             // The quizzes compare names exactly; a stray space would make an answer wrong.
-            if (column != column.trimmed())
-                error(QStringLiteral("%1: spaces around \"%2\"").arg(where, column));
+            if (columns[k] != columns[k].trimmed())
+                error(QStringLiteral("%1: spaces around \"%2\"").arg(where, columns[k]));
+            row.insert(header[k], columns[k]);
         }
         builder::Country c;
-        c.code = columns[0];
-        c.zh = columns[1];
-        c.en = columns[2];
-        c.continent = columns[3];
-        c.lookalike = columns[4];
+        c.code = row.value(QStringLiteral("code"));
+        c.zh = row.value(QStringLiteral("zh"));
+        c.en = row.value(QStringLiteral("en"));
+        c.continent = row.value(QStringLiteral("continent"));
+        c.lookalike = row.value(QStringLiteral("lookalike"));
+        readPlace(c, row, where);
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())

@@ -79,6 +79,10 @@ public:
         check(sqlite3_bind_blob(s, index, bytes.constData() ? bytes.constData() : "",
                                 int(bytes.size()), SQLITE_TRANSIENT));
     }
+    void bindDouble(sqlite3_stmt* s, int index, double value)
+    {
+        check(sqlite3_bind_double(s, index, value));
+    }
     void bindInt(sqlite3_stmt* s, int index, qint64 value)
     {
         check(sqlite3_bind_int64(s, index, value));
@@ -123,6 +127,19 @@ QString temporaryPath(const QString& directory, const QString& fileName)
     return file.fileName();
 }
 
+void writePlaces(Writer& w, const QList<Country>& countries)
+{
+    w.exec(database_format::createPlaceSql);
+    Stmt row = w.prepare("INSERT INTO place VALUES(?1, ?2, ?3, ?4)");
+    for (int i = 0; i < countries.size(); ++i) {
+        w.bindInt(row.get(), 1, i + 1);
+        w.bindDouble(row.get(), 2, countries[i].capitalLatitude);
+        w.bindDouble(row.get(), 3, countries[i].capitalLongitude);
+        w.bindDouble(row.get(), 4, countries[i].areaKm2);
+        w.run(row.get());
+    }
+}
+
 void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
                const QByteArray& buildId)
 {
@@ -153,6 +170,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
         w.run(row.get());
     }
     row.reset();
+    writePlaces(w, countries);
     meta.reset();
     w.finish();
 }

@@ -18,6 +18,11 @@ struct Country {
     QString lookalike;  // code of a practically identical flag, or empty
     QByteArray flag;    // SVG
     QByteArray anthem;  // MIDI or a recording; may be empty
+    // Where the map marks the country: its capital in degrees (north, east) and its area,
+    // which sets the size of the ring around the capital.
+    double capitalLatitude = 0;
+    double capitalLongitude = 0;
+    double areaKm2 = 0;
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes

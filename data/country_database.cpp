@@ -12,7 +12,8 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike,
+                   Continent, CapitalLatitude, CapitalLongitude, Area, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -23,12 +24,23 @@ Field fieldOf(const QString& name)
     if (name == 字段::备注信息) return Field::Notes;
     if (name == 字段::代码) return Field::Code;
     if (name == 字段::相似国旗) return Field::Lookalike;
+    if (name == 字段::大洲) return Field::Continent;
+    if (name == 字段::首都纬度) return Field::CapitalLatitude;
+    if (name == 字段::首都经度) return Field::CapitalLongitude;
+    if (name == 字段::面积) return Field::Area;
     return Field::Unknown;
 }
+
+// Where the map marks a country.
+struct Place {
+    QString continent;
+    double latitude = 0, longitude = 0, areaKm2 = 0;
+};
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
+    Place place;
 };
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -88,6 +100,7 @@ struct CountryDatabase::Impl {
     void checkIntact(sqlite3* db, const QString& path);
     void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
+    void readPlaces(const QString& file);
     void readMedia(const QString& file, const QString& buildId);
     QVariant readBytes(sqlite3_stmt* query) const;
 };
@@ -193,7 +206,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0});
+        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0, {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -203,6 +216,33 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
             throw OpenError{QStringLiteral("%1: a look-alike flag points outside the records").arg(file)};
         records[i].lookalike = int(lookalikes[i]);
     }
+}
+
+void CountryDatabase::Impl::readPlaces(const QString& path)
+{
+    const QString file = QFileInfo(path).fileName();
+    sqlite3_stmt* s = prepare(main, "SELECT country.record, continent, capital_lat, capital_lon, area_km2"
+                                    " FROM country JOIN place USING(record) ORDER BY record", file);
+    size_t read = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW && read < records.size()) {
+        Place place{columnText(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                    sqlite3_column_double(s, 4)};
+        if (sqlite3_column_int64(s, 0) != qint64(read) + 1)
+            break; // a record without its place
+        // The map draws what it reads: a damaged value must not put a marker off the map.
+        const bool sane = place.latitude >= -90 && place.latitude <= 90
+                          && place.longitude >= -180 && place.longitude <= 180
+                          && place.areaKm2 >= 0 && place.areaKm2 < 1e9;
+        if (!sane) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1: a capital's position or an area is out of range").arg(file)};
+        }
+        records[read++].place = place;
+    }
+    sqlite3_finalize(s);
+    if (rc == SQLITE_ROW || read != records.size())
+        throw OpenError{QStringLiteral("%1: the places do not match the records").arg(file)};
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
@@ -261,6 +301,7 @@ bool CountryDatabase::open(const QString& directory, const QString& name, const 
         requireFile(mediaPath);
         QString buildId;
         d->readMain(mainPath, password, &buildId);
+        d->readPlaces(mainPath);
         d->readMedia(mediaPath, buildId);
     } catch (const OpenError& failure) {
         d->release();
@@ -322,6 +363,10 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Notes: return r->notes;
     case Field::Code: return r->code;
     case Field::Lookalike: return r->lookalike;
+    case Field::Continent: return r->place.continent;
+    case Field::CapitalLatitude: return r->place.latitude;
+    case Field::CapitalLongitude: return r->place.longitude;
+    case Field::Area: return r->place.areaKm2;
     case Field::Flag: return d->readBytes(d->flagQuery);
     case Field::Anthem: return d->readBytes(d->anthemQuery);
     case Field::Unknown: break;

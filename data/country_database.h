@@ -18,6 +18,11 @@ inline const QString 国歌 = QStringLiteral("国歌");         // bytes (MIDI o
 inline const QString 备注信息 = QStringLiteral("备注信息"); // text
 inline const QString 代码 = QStringLiteral("代码");         // text, ISO 3166 alpha-2, lower case
 inline const QString 相似国旗 = QStringLiteral("相似国旗"); // int: record number of a look-alike flag, 0 if none
+// Where the map marks the country.
+inline const QString 大洲 = QStringLiteral("大洲");         // text: 亚洲, 欧洲, 非洲, 北美洲, 南美洲, 大洋洲
+inline const QString 首都纬度 = QStringLiteral("首都纬度"); // double: degrees north of the capital
+inline const QString 首都经度 = QStringLiteral("首都经度"); // double: degrees east of the capital
+inline const QString 面积 = QStringLiteral("面积");         // double: the country's area in km²
 } // namespace 字段
 
 class CountryDatabase {
@@ -42,7 +47,7 @@ public:
     bool goTo(int number);      // false when out of 1..n
 
     // The field's value in the current record: QString for text, QByteArray for bytes,
-    // int for 相似国旗. Invalid QVariant for an unknown field or no current record.
+    // int for 相似国旗, double for the capital's position and the area. Invalid QVariant for an unknown field or no current record.
     QVariant readField(const QString& fieldName) const;
     QString readText(const QString& fieldName) const { return readField(fieldName).toString(); }
     QByteArray readBytes(const QString& fieldName) const { return readField(fieldName).toByteArray(); }

@@ -8,7 +8,7 @@
 namespace database_format {
 
 // Raised whenever the layout below changes, so an old reader refuses a new file.
-inline constexpr int schemaVersion = 1;
+inline constexpr int schemaVersion = 2;
 
 // data.EDB: one meta row and one row per country, record numbers 1..n.
 inline constexpr const char* createMainSql =
@@ -17,6 +17,11 @@ inline constexpr const char* createMainSql =
     "CREATE TABLE country(record INTEGER PRIMARY KEY, code TEXT NOT NULL, zh TEXT NOT NULL,"
     " en TEXT NOT NULL, continent TEXT NOT NULL, notes TEXT NOT NULL,"
     " lookalike INTEGER NOT NULL);";
+
+// data.EDB, beside the country table: where the map marks each country.
+inline constexpr const char* createPlaceSql =
+    "CREATE TABLE place(record INTEGER PRIMARY KEY, capital_lat REAL NOT NULL,"
+    " capital_lon REAL NOT NULL, area_km2 REAL NOT NULL);";
 
 // data.EDT: the bytes fields, kept apart so the texts load fast.
 inline constexpr const char* createMediaSql =

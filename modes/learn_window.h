@@ -24,6 +24,7 @@ public:
     // Clicked handlers.
     void 按钮_读国名_被单击();
     void 按钮_听国歌_被单击();
+    void 按钮_看地图_被单击();
     void 按钮_返回_被单击();
 
     platform::TransparentLabel* 标签1;
@@ -34,6 +35,7 @@ public:
     QTextEdit* 超级编辑框1;
     QPushButton* 按钮_读国名;
     QPushButton* 按钮_听国歌;
+    QPushButton* 按钮_看地图;
     QPushButton* 按钮_返回;
 
 private:

@@ -34,10 +34,10 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7)},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a')},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}},
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), 39.9, 116.41, 9600000},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, -6.21, 106.85, 1900000},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), 48.86, 2.35, 550000},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, 43.74, 7.42, 2},
     };
 }
 
@@ -143,6 +143,10 @@ private slots:
             QCOMPARE(db.readField(字段::代码), QVariant(c.code));
             QCOMPARE(db.readField(字段::国旗图片), QVariant(c.flag));
             QCOMPARE(db.readField(字段::国歌), QVariant(QByteArray(c.anthem)));
+            QCOMPARE(db.readField(字段::大洲), QVariant(c.continent));
+            QCOMPARE(db.readField(字段::首都纬度), QVariant(c.capitalLatitude));
+            QCOMPARE(db.readField(字段::首都经度), QVariant(c.capitalLongitude));
+            QCOMPARE(db.readField(字段::面积), QVariant(c.areaKm2));
         }
         QVERIFY(db.goTo(2));
         QCOMPARE(db.readField(字段::相似国旗), QVariant(4));
@@ -244,6 +248,12 @@ private slots:
         QTest::newRow("look-alike outside the records")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 5 WHERE record = 1"); })
             << "look-alike" << password;
+        QTest::newRow("capital off the globe")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE place SET capital_lat = 91 WHERE record = 2"); })
+            << "out of range" << password;
+        QTest::newRow("place of a record missing")
+            << Damage([](const QString& d) { alter(edb(d), "DELETE FROM place WHERE record = 3"); })
+            << "the places do not match the records" << password;
         QTest::newRow("look-alike beyond 32 bits")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1"); })
             << "look-alike" << password;
@@ -260,7 +270,7 @@ private slots:
             << Damage([](const QString& d) { alter(edb(d), "DROP TABLE country; CREATE TABLE t(x)"); })
             << "data.EDB is damaged or not a country database" << password;
         QTest::newRow("newer layout")
-            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = 2"); })
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = schema_version + 1"); })
             << "data.EDB has an unknown layout" << password;
     }
     void badFilesAreRefused()
