@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -336,6 +337,65 @@ private slots:
         QVERIFY(!builder::writeDatabase(countries, password, dir.path(), &error));
         QVERIFY2(error.contains(problem), qPrintable(error));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    // The build reads the table's columns by their header names: another order and extra
+    // columns change nothing, a missing or bad position stops the build.
+    void buildReadsColumnsByName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("own order, extra column")
+            << "area_km2\tcode\tsize\tcapital_lon\ten\tzh\tlookalike\tcontinent\tcapital_lat\n"
+               "9600000\tcn\tbig\t116.41\tChina\t中国\t\t亚洲\t39.9\n"
+               "0.44\tva\tsmall\t12.45\tVatican City\t梵蒂冈\t\t欧洲\t41.9\n"
+            << "";
+        QTest::newRow("no position column")
+            << "code\tzh\ten\tcontinent\tlookalike\tarea_km2\tcapital_lat\ncn\t中国\tChina\t亚洲\t\t9600000\t39.9\n"
+            << "no column \"capital_lon\"";
+        QTest::newRow("latitude off the globe")
+            << "code\tzh\ten\tcontinent\tlookalike\tcapital_lat\tcapital_lon\tarea_km2\ncn\t中国\tChina\t亚洲\t\t139.9\t116.41\t9600000\n"
+            << "capital_lat \"139.9\" is not a number";
+    }
+    void buildReadsColumnsByName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        for (const char* sub : {"notes", "flags", "anthems", "midi", "out"})
+            QVERIFY(d.mkpath(QString::fromLatin1(sub)));
+        for (const char* code : {"cn", "va"}) {
+            QFile flag(d.filePath(QStringLiteral("flags/%1.svg").arg(QLatin1String(code))));
+            QVERIFY(flag.open(QIODevice::WriteOnly) && flag.write(flagSvg("red")) > 0);
+        }
+        QFile file(d.filePath(QStringLiteral("countries.tsv")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(table.toUtf8()) > 0);
+        file.close();
+
+        QProcess build;
+        build.start(QStringLiteral(BUILD_COUNTRIES),
+                    {QStringLiteral("--table"), file.fileName(), QStringLiteral("--notes"), d.filePath(QStringLiteral("notes")),
+                     QStringLiteral("--flags"), d.filePath(QStringLiteral("flags")), QStringLiteral("--anthems"),
+                     d.filePath(QStringLiteral("anthems")), QStringLiteral("--midi"), d.filePath(QStringLiteral("midi")),
+                     QStringLiteral("--output"), d.filePath(QStringLiteral("out"))});
+        QVERIFY(build.waitForFinished(60000));
+        const QString said = QString::fromUtf8(build.readAllStandardError());
+        if (!problem.isEmpty()) {
+            QCOMPARE(build.exitCode(), 1);
+            QVERIFY2(said.contains(problem), qPrintable(said));
+            return;
+        }
+        QVERIFY2(build.exitCode() == 0, qPrintable(said));
+        CountryDatabase db;
+        QVERIFY(db.open(d.filePath(QStringLiteral("out")), dataName, dataName, true, databasePassword()));
+        QCOMPARE(db.recordCount(), 2);
+        QVERIFY(db.goTo(2));
+        QCOMPARE(db.readText(字段::中文名), QStringLiteral("梵蒂冈"));
+        QCOMPARE(db.readText(字段::大洲), QStringLiteral("欧洲"));
+        QCOMPARE(db.readField(字段::首都纬度).toDouble(), 41.9);
+        QCOMPARE(db.readField(字段::首都经度).toDouble(), 12.45);
+        QCOMPARE(db.readField(字段::面积).toDouble(), 0.44);
     }
 
     void realDatabase()
