@@ -117,5 +117,8 @@ void MapCanvas::paintEvent(QPaintEvent*)
     按钮_知道了->setObjectName(QStringLiteral("按钮_知道了"));
     按钮_知道了->setGeometry(240, 336, 80, 20);
     connect(按钮_知道了, &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the main window, not on the learn window docked in its work area.
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
     // Esc and the window manager's close button end the dialog as QDialog does.
 }

@@ -232,6 +232,8 @@ void MapTest::mapShowsNamesAndContinent()
         QCOMPARE(map->windowTitle(), QStringLiteral("看地图"));
         QCOMPARE(map->size(), QSize(560, 360));
         QVERIFY(map->isModal());
+        // Centred on the main window, give or take the window frame's few pixels.
+        QVERIFY((map->geometry().center() - 主窗口()->geometry().center()).manhattanLength() <= 4);
         QCOMPARE(map->nameLine->text(), QStringLiteral("刚果（金）　Democratic Republic of the Congo"));
         QCOMPARE(map->continentLine->text(), QStringLiteral("非洲"));
         QCOMPARE(map->nameLine->font(), w_->透明标签1->font());
