@@ -44,7 +44,6 @@ platform::TransparentLabel* textLine(QWidget* parent, const QString& text, int t
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mapCanvas"));
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void MapCanvas::setMarker(double latitude, double longitude, double areaKm2)

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
-#include <cstdlib>
+#include <charconv>
 #include <mutex>
 
 namespace worldmap {
@@ -19,22 +19,30 @@ const QColor kSea(200, 228, 246);
 const QColor kSeaEdge(150, 190, 220);
 const QColor kLand(208, 228, 164);
 
-// One line of land.txt: "lon lat lon lat ...", a closed ring.
+// Skips the spaces before a number.
+const char* skipSpaces(const char* p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    return p;
+}
+
+// One line of land.txt: "lon lat lon lat ...", a closed ring. from_chars reads the dot
+// whatever the user's locale says about decimal commas.
 QPolygonF ringOf(const QByteArray& line)
 {
     QPolygonF ring;
     const char* p = line.constData();
-    const char* end = p + line.size();
-    char* next = nullptr;
-    while (p < end) {
-        const double longitude = std::strtod(p, &next);
-        if (next == p)
+    const char* const end = p + line.size();
+    while (true) {
+        double longitude = 0, latitude = 0;
+        auto read = std::from_chars(skipSpaces(p, end), end, longitude);
+        if (read.ec != std::errc())
             break;
-        p = next;
-        const double latitude = std::strtod(p, &next);
-        if (next == p)
+        read = std::from_chars(skipSpaces(read.ptr, end), end, latitude);
+        if (read.ec != std::errc())
             break;
-        p = next;
+        p = read.ptr;
         ring << project(latitude, longitude);
     }
     return ring;
@@ -52,9 +60,10 @@ QPainterPath readLand()
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QPolygonF ring = ringOf(line);
-        if (ring.size() >= 3)
+        if (ring.size() >= 3) {
             path.addPolygon(ring);
-        path.closeSubpath();
+            path.closeSubpath();
+        }
     }
     return path;
 }
