@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <functional>
+
 #include <cstdio>
 #include <map>
 
@@ -20,7 +22,8 @@ constexpr int expectedCountries = 195;
 // Columns are found by their header, so a new column may go anywhere; these must be there.
 const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
                                   QStringLiteral("continent"), QStringLiteral("lookalike"),
-                                  QStringLiteral("pinyin")};
+                                  QStringLiteral("pinyin"), QStringLiteral("capital_lat"),
+                                  QStringLiteral("capital_lon"), QStringLiteral("area_km2")};
 // Several other names in one cell are separated by this character, which no name contains.
 constexpr QChar otherNameSeparator = QLatin1Char('|');
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
@@ -84,6 +87,23 @@ QStringList otherNamesIn(const QString& cell)
     return cell.isEmpty() ? QStringList() : cell.split(otherNameSeparator);
 }
 
+// A number column: where the map marks the country. Positions in degrees, area in km².
+double readNumber(const QString& text, double low, double high, const QString& what, const QString& where)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || value < low || value > high)
+        error(QStringLiteral("%1: %2 \"%3\" is not a number from %4 to %5").arg(where, what, text).arg(low).arg(high));
+    return value;
+}
+
+void readPlace(builder::Country& c, const std::function<QString(const QString&)>& cell, const QString& where)
+{
+    c.capitalLatitude = readNumber(cell(QStringLiteral("capital_lat")), -90, 90, QStringLiteral("capital_lat"), where);
+    c.capitalLongitude = readNumber(cell(QStringLiteral("capital_lon")), -180, 180, QStringLiteral("capital_lon"), where);
+    c.areaKm2 = readNumber(cell(QStringLiteral("area_km2")), 0.01, 2e7, QStringLiteral("area_km2"), where);
+}
+
 QList<builder::Country> readTable(const QString& path)
 {
     QList<builder::Country> countries;
@@ -136,6 +156,7 @@ QList<builder::Country> readTable(const QString& path)
         c.pinyin = columns[column.value(QStringLiteral("pinyin"))];
         if (c.pinyin.isEmpty())
             error(QStringLiteral("%1: no pinyin for %2").arg(where, c.zh));
+        readPlace(c, [&](const QString& name) { return columns[column.value(name)]; }, where);
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())

@@ -81,6 +81,10 @@ public:
         check(sqlite3_bind_blob(s, index, bytes.constData() ? bytes.constData() : "",
                                 int(bytes.size()), SQLITE_TRANSIENT));
     }
+    void bindDouble(sqlite3_stmt* s, int index, double value)
+    {
+        check(sqlite3_bind_double(s, index, value));
+    }
     void bindInt(sqlite3_stmt* s, int index, qint64 value)
     {
         check(sqlite3_bind_int64(s, index, value));
@@ -149,6 +153,18 @@ void writeOtherNames(Writer& w, const QList<Country>& countries)
     }
 }
 
+void writePlaces(Writer& w, const QList<Country>& countries)
+{
+    Stmt row = w.prepare("INSERT INTO place VALUES(?1, ?2, ?3, ?4)");
+    for (int i = 0; i < countries.size(); ++i) {
+        w.bindInt(row.get(), 1, i + 1);
+        w.bindDouble(row.get(), 2, countries[i].capitalLatitude);
+        w.bindDouble(row.get(), 3, countries[i].capitalLongitude);
+        w.bindDouble(row.get(), 4, countries[i].areaKm2);
+        w.run(row.get());
+    }
+}
+
 void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
                const QByteArray& buildId)
 {
@@ -181,6 +197,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     }
     row.reset();
     writeOtherNames(w, countries);
+    writePlaces(w, countries);
     meta.reset();
     w.finish(database_content::File::Main);
 }

@@ -20,6 +20,11 @@ struct Country {
     QByteArray anthem;  // MIDI or a recording; may be empty
     QStringList altNames; // other forms the fill-in quiz accepts for zh (阿拉伯联合酋长国 for 阿联酋)
     QString pinyin;     // the Chinese name in pinyin with tone marks, as the notes write it
+    // Where the map marks the country: its capital in degrees (north, east) and its area,
+    // which sets the size of the ring around the capital.
+    double capitalLatitude = 0;
+    double capitalLongitude = 0;
+    double areaKm2 = 0;
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes

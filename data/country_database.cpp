@@ -15,7 +15,8 @@
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Pinyin, Unknown };
+enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Pinyin,
+                   Continent, CapitalLatitude, CapitalLongitude, Area, Unknown };
 
 Field fieldOf(const QString& name)
 {
@@ -28,14 +29,25 @@ Field fieldOf(const QString& name)
     if (name == 字段::相似国旗) return Field::Lookalike;
     if (name == 字段::其他名称) return Field::OtherNames;
     if (name == 字段::拼音) return Field::Pinyin;
+    if (name == 字段::大洲) return Field::Continent;
+    if (name == 字段::首都纬度) return Field::CapitalLatitude;
+    if (name == 字段::首都经度) return Field::CapitalLongitude;
+    if (name == 字段::面积) return Field::Area;
     return Field::Unknown;
 }
+
+// Where the map marks a country.
+struct Place {
+    QString continent;
+    double latitude = 0, longitude = 0, areaKm2 = 0;
+};
 
 struct Record {
     QString code, zh, en, notes;
     int lookalike = 0;
     QString pinyin;
     QStringList otherNames;
+    Place place;
 };
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -113,6 +125,7 @@ struct CountryDatabase::Impl {
     void checkStructure(sqlite3* db, const QString& file);
     void readMain(const QString& file, const QString& password, QString* buildId);
     void readOtherNames(const QString& file);
+    void readPlaces(const QString& file);
     void readMedia(const QString& file, const QString& buildId);
     QVariant readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const;
 };
@@ -248,7 +261,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
         records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0,
-                           columnText(s, 6), {}});
+                           columnText(s, 6), {}, {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -259,6 +272,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         records[i].lookalike = int(lookalikes[i]);
     }
     readOtherNames(file);
+    readPlaces(path);
     checkContent(main, database_content::File::Main, contentHash, file);
 }
 
@@ -277,6 +291,33 @@ void CountryDatabase::Impl::readOtherNames(const QString& file)
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
         throw OpenError{damaged(file, main)};
+}
+
+void CountryDatabase::Impl::readPlaces(const QString& path)
+{
+    const QString file = QFileInfo(path).fileName();
+    sqlite3_stmt* s = prepare(main, "SELECT country.record, continent, capital_lat, capital_lon, area_km2"
+                                    " FROM country JOIN place USING(record) ORDER BY record", file);
+    size_t read = 0;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW && read < records.size()) {
+        Place place{columnText(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                    sqlite3_column_double(s, 4)};
+        if (sqlite3_column_int64(s, 0) != qint64(read) + 1)
+            break; // a record without its place
+        // The map draws what it reads: a damaged value must not put a marker off the map.
+        const bool sane = place.latitude >= -90 && place.latitude <= 90
+                          && place.longitude >= -180 && place.longitude <= 180
+                          && place.areaKm2 >= 0 && place.areaKm2 < 1e9;
+        if (!sane) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1: a capital's position or an area is out of range").arg(file)};
+        }
+        records[read++].place = place;
+    }
+    sqlite3_finalize(s);
+    if (rc == SQLITE_ROW || read != records.size())
+        throw OpenError{QStringLiteral("%1: the places do not match the records").arg(file)};
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
@@ -413,6 +454,10 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::Lookalike: return r->lookalike;
     case Field::OtherNames: return r->otherNames;
     case Field::Pinyin: return r->pinyin;
+    case Field::Continent: return r->place.continent;
+    case Field::CapitalLatitude: return r->place.latitude;
+    case Field::CapitalLongitude: return r->place.longitude;
+    case Field::Area: return r->place.areaKm2;
     case Field::Flag: return d->readBytes(d->flagQuery, d->flagChecked);
     case Field::Anthem: return d->readBytes(d->anthemQuery, d->anthemChecked);
     case Field::Unknown: break;

@@ -8,7 +8,7 @@
 namespace database_format {
 
 // Raised whenever the layout below changes, so an old reader refuses a new file.
-inline constexpr int schemaVersion = 3;
+inline constexpr int schemaVersion = 4;
 
 // data.EDB: one meta row and one row per country, record numbers 1..n. content_hash in each
 // file's meta row is the hash of that file's rows (database_content).
@@ -19,7 +19,10 @@ inline constexpr const char* createMainSql =
     " en TEXT NOT NULL, continent TEXT NOT NULL, notes TEXT NOT NULL,"
     " lookalike INTEGER NOT NULL, pinyin TEXT NOT NULL);"
     // Other forms of a country's Chinese name that the fill-in quiz accepts, one per row.
-    "CREATE TABLE alt_name(record INTEGER NOT NULL, name TEXT NOT NULL);";
+    "CREATE TABLE alt_name(record INTEGER NOT NULL, name TEXT NOT NULL);"
+    // Where the map marks each country.
+    "CREATE TABLE place(record INTEGER PRIMARY KEY, capital_lat REAL NOT NULL,"
+    " capital_lon REAL NOT NULL, area_km2 REAL NOT NULL);";
 
 // data.EDT: the bytes fields, kept apart so the texts load fast.
 inline constexpr const char* createMediaSql =

@@ -1,6 +1,7 @@
 #include "modes/learn_window.h"
 
 #include "modes/flag_cache.h"
+#include "modes/map_window.h"
 #include "modes/quiz_scoring.h"
 
 #include "app/globals.h"
@@ -58,6 +59,21 @@ QListWidgetItem* selectedItem(QListWidget* list)
     return items.isEmpty() ? nullptr : items.first();
 }
 
+// The answer to a button that needs a country when none is chosen.
+void askForCountry(QListWidget* list)
+{
+    platform::showMessageBox(QStringLiteral("系统提示"), QStringLiteral("请选择一个国家！"),
+                             platform::BoxIcon::Warning);
+    list->setFocus();
+}
+
+MapCountry mapCountryOf(const CountryDatabase& db)
+{
+    return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::大洲),
+            db.readField(字段::首都纬度).toDouble(), db.readField(字段::首都经度).toDouble(),
+            db.readField(字段::面积).toDouble()};
+}
+
 void stopAnthem(QPushButton* anthemButton)
 {
     platform::SoundPlayer::instance().stop();
@@ -73,6 +89,7 @@ void stopAnthem(QPushButton* anthemButton)
     子程序_载入全部国名(this);
     // A few flags take tens of milliseconds to draw from their SVG: draw them all ahead.
     modes::prepareFlags(modes::pixelSizeOf(图片框_国旗));
+    prepareMapAhead(devicePixelRatioF());
     show();
 }
 
@@ -110,12 +127,14 @@ void 窗口_学知识::设计控件()
 
     按钮_读国名 = placed(new QPushButton(QStringLiteral("读国名"), this), "按钮_读国名", 192, 405, 80, 20);
     按钮_听国歌 = placed(new QPushButton(kListenCaption, this), "按钮_听国歌", 320, 405, 80, 20);
+    按钮_看地图 = placed(new QPushButton(QStringLiteral("看地图"), this), "按钮_看地图", 192, 440, 80, 20);
     按钮_返回 = placed(new QPushButton(QStringLiteral("返回"), this), "按钮_返回", 360, 440, 64, 24);
 
     // Mouse and arrow keys both change the selection; a click on the chosen row does not.
     connect(列表框_全部国名, &QListWidget::itemSelectionChanged, this, [this] { 显示国家(); });
     connect(按钮_读国名, &QPushButton::clicked, this, [this] { 按钮_读国名_被单击(); });
     connect(按钮_听国歌, &QPushButton::clicked, this, [this] { 按钮_听国歌_被单击(); });
+    connect(按钮_看地图, &QPushButton::clicked, this, [this] { 按钮_看地图_被单击(); });
     connect(按钮_返回, &QPushButton::clicked, this, [this] { 按钮_返回_被单击(); });
 }
 
@@ -178,9 +197,7 @@ void 窗口_学知识::按钮_听国歌_被单击()
     }
     QListWidgetItem* item = selectedItem(列表框_全部国名);
     if (!item) {
-        platform::showMessageBox(QStringLiteral("系统提示"), QStringLiteral("请选择一个国家！"),
-                                 platform::BoxIcon::Warning);
-        列表框_全部国名->setFocus();
+        askForCountry(列表框_全部国名);
         return;
     }
     CountryDatabase& db = 国家数据库();
@@ -188,6 +205,20 @@ void 窗口_学知识::按钮_听国歌_被单击()
     // The name being read goes on: only the sound playback changes.
     platform::SoundPlayer::instance().play(db.readBytes(字段::国歌), true);
     按钮_听国歌->setText(kStopCaption);
+}
+
+void 窗口_学知识::按钮_看地图_被单击()
+{
+    QListWidgetItem* item = selectedItem(列表框_全部国名);
+    if (!item) {
+        askForCountry(列表框_全部国名);
+        return;
+    }
+    CountryDatabase& db = 国家数据库();
+    db.goTo(item->data(Qt::UserRole).toInt());
+    // Modal; an anthem or a name being read goes on meanwhile.
+    窗口_地图 map(mapCountryOf(db), this);
+    map.exec();
 }
 
 void 窗口_学知识::按钮_返回_被单击()

@@ -1,6 +1,7 @@
 #pragma once
 // 窗口_学知识: the learn mode. The player picks a country from the list of all countries and
-// sees its flag, both names and its notes, hears its name read aloud and may play its anthem.
+// sees its flag, both names and its notes, hears its name read aloud, may play its anthem
+// and see on a world map where the country lies.
 // The window keeps no state of its own: the list's selection is the country on show and the
 // caption of 按钮_听国歌 says whether an anthem plays.
 #include <QWidget>
@@ -24,6 +25,7 @@ public:
     // Clicked handlers.
     void 按钮_读国名_被单击();
     void 按钮_听国歌_被单击();
+    void 按钮_看地图_被单击();
     void 按钮_返回_被单击();
 
     platform::TransparentLabel* 标签1;
@@ -34,6 +36,7 @@ public:
     QTextEdit* 超级编辑框1;
     QPushButton* 按钮_读国名;
     QPushButton* 按钮_听国歌;
+    QPushButton* 按钮_看地图;
     QPushButton* 按钮_返回;
 
 private:

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -34,10 +35,10 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó"},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà"},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó"},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē"},
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó", 39.9, 116.41, 9600000},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà", -6.21, 106.85, 1900000},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó", 48.86, 2.35, 550000},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē", 43.74, 7.42, 2},
     };
 }
 
@@ -144,6 +145,10 @@ private slots:
             QCOMPARE(db.readField(字段::国旗图片), QVariant(c.flag));
             QCOMPARE(db.readField(字段::国歌), QVariant(QByteArray(c.anthem)));
             QCOMPARE(db.readField(字段::拼音), QVariant(c.pinyin));
+            QCOMPARE(db.readField(字段::大洲), QVariant(c.continent));
+            QCOMPARE(db.readField(字段::首都纬度), QVariant(c.capitalLatitude));
+            QCOMPARE(db.readField(字段::首都经度), QVariant(c.capitalLongitude));
+            QCOMPARE(db.readField(字段::面积), QVariant(c.areaKm2));
         }
         QVERIFY(db.goTo(2));
         QCOMPARE(db.readField(字段::其他名称).toStringList(), (QStringList{"印尼", "印度尼西亚共和国"}));
@@ -250,6 +255,12 @@ private slots:
         QTest::newRow("look-alike outside the records")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 5 WHERE record = 1"); })
             << "look-alike" << password;
+        QTest::newRow("capital off the globe")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE place SET capital_lat = 91 WHERE record = 2"); })
+            << "out of range" << password;
+        QTest::newRow("place of a record missing")
+            << Damage([](const QString& d) { alter(edb(d), "DELETE FROM place WHERE record = 3"); })
+            << "the places do not match the records" << password;
         QTest::newRow("look-alike beyond 32 bits")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1"); })
             << "look-alike" << password;
@@ -450,6 +461,65 @@ private slots:
         QVERIFY(!builder::writeDatabase(countries, password, dir.path(), &error));
         QVERIFY2(error.contains(problem), qPrintable(error));
         QVERIFY(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+    }
+
+    // The build reads the table's columns by their header names: another order and extra
+    // columns change nothing, a missing or bad position stops the build.
+    void buildReadsColumnsByName_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("own order, extra column")
+            << "area_km2\tcode\tsize\tcapital_lon\ten\tzh\tpinyin\tlookalike\tcontinent\tcapital_lat\n"
+               "9600000\tcn\tbig\t116.41\tChina\t中国\tzhōng guó\t\t亚洲\t39.9\n"
+               "0.44\tva\tsmall\t12.45\tVatican City\t梵蒂冈\tfàn dì gāng\t\t欧洲\t41.9\n"
+            << "";
+        QTest::newRow("no position column")
+            << "code\tzh\ten\tcontinent\tlookalike\tarea_km2\tcapital_lat\ncn\t中国\tChina\t亚洲\t\t9600000\t39.9\n"
+            << "no column \"capital_lon\"";
+        QTest::newRow("latitude off the globe")
+            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_km2\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t139.9\t116.41\t9600000\n"
+            << "capital_lat \"139.9\" is not a number";
+    }
+    void buildReadsColumnsByName()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        for (const char* sub : {"notes", "flags", "anthems", "midi", "out"})
+            QVERIFY(d.mkpath(QString::fromLatin1(sub)));
+        for (const char* code : {"cn", "va"}) {
+            QFile flag(d.filePath(QStringLiteral("flags/%1.svg").arg(QLatin1String(code))));
+            QVERIFY(flag.open(QIODevice::WriteOnly) && flag.write(flagSvg("red")) > 0);
+        }
+        QFile file(d.filePath(QStringLiteral("countries.tsv")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(table.toUtf8()) > 0);
+        file.close();
+
+        QProcess build;
+        build.start(QStringLiteral(BUILD_COUNTRIES),
+                    {QStringLiteral("--table"), file.fileName(), QStringLiteral("--notes"), d.filePath(QStringLiteral("notes")),
+                     QStringLiteral("--flags"), d.filePath(QStringLiteral("flags")), QStringLiteral("--anthems"),
+                     d.filePath(QStringLiteral("anthems")), QStringLiteral("--midi"), d.filePath(QStringLiteral("midi")),
+                     QStringLiteral("--output"), d.filePath(QStringLiteral("out"))});
+        QVERIFY(build.waitForFinished(60000));
+        const QString said = QString::fromUtf8(build.readAllStandardError());
+        if (!problem.isEmpty()) {
+            QCOMPARE(build.exitCode(), 1);
+            QVERIFY2(said.contains(problem), qPrintable(said));
+            return;
+        }
+        QVERIFY2(build.exitCode() == 0, qPrintable(said));
+        CountryDatabase db;
+        QVERIFY(db.open(d.filePath(QStringLiteral("out")), dataName, dataName, true, databasePassword()));
+        QCOMPARE(db.recordCount(), 2);
+        QVERIFY(db.goTo(2));
+        QCOMPARE(db.readText(字段::中文名), QStringLiteral("梵蒂冈"));
+        QCOMPARE(db.readText(字段::大洲), QStringLiteral("欧洲"));
+        QCOMPARE(db.readField(字段::首都纬度).toDouble(), 41.9);
+        QCOMPARE(db.readField(字段::首都经度).toDouble(), 12.45);
+        QCOMPARE(db.readField(字段::面积).toDouble(), 0.44);
     }
 
     void realDatabase()

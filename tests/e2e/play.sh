@@ -273,7 +273,7 @@ shot welcome
 WELCOME=$LAST_SHOT
 log "main window shown"
 
-# ---- learn: a country shown from the list, then its name read aloud ----
+# ---- learn: a country shown from the list, its name read aloud, its map ----
 click 60 200
 sleep 0.3
 shot learn
@@ -283,6 +283,12 @@ key Down Down Down
 wait_change learn-country "$LEARN_EMPTY" $((120 + 224)) $((40 + 55)) 128 128 2000
 work_click 232 415 # 读国名
 shot learn-read
+work_click 232 450 # 看地图
+MAP=$(wait_window '^看地图$' 5) || fail "the map window did not open"
+check_window "$MAP" "看地图" 560 360
+shot learn-map
+key Escape
+wait_gone "$MAP" "the map window"
 back_to_welcome learn
 log "learn mode played"
 

@@ -13,7 +13,8 @@ QString workDir;
 QByteArray goodFiles[2];
 const QString kNames[2] = {QStringLiteral("data.EDB"), QStringLiteral("data.EDT")};
 const QString kFields[] = {字段::中文名, 字段::英文名, 字段::国旗图片, 字段::国歌,
-                           字段::备注信息, 字段::代码, 字段::相似国旗, 字段::其他名称};
+                           字段::备注信息, 字段::代码, 字段::相似国旗, 字段::其他名称, 字段::拼音,
+                           字段::大洲, 字段::首都纬度, 字段::首都经度, 字段::面积};
 
 void require(bool condition, const char* what, const QString& detail = {})
 {
@@ -37,6 +38,12 @@ void walk(CountryDatabase& db)
         }
         const int lookalike = db.readField(字段::相似国旗).toInt();
         require(lookalike >= 0 && lookalike <= n, "look-alike outside the records");
+        // The map draws the capital where these say: a damaged value must not get through.
+        const double latitude = db.readField(字段::首都纬度).toDouble();
+        const double longitude = db.readField(字段::首都经度).toDouble();
+        require(latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180
+                    && db.readField(字段::面积).toDouble() >= 0,
+                "a capital off the map");
     }
     require(expected == n, "walk missed records");
     require(!db.readField(字段::中文名).isValid(), "a field past the end");

@@ -142,28 +142,50 @@ void click(QWidget* parent, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QList<builder::Country>&)>& adjust)
+namespace {
+// The real table's lines as column name -> value, read by header name so that columns may
+// be added in any order.
+QList<QHash<QString, QString>> readTableRows()
 {
+    QList<QHash<QString, QString>> rows;
     QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
     if (!table.open(QIODevice::ReadOnly))
-        return false;
-    QList<builder::Country> countries;
-    // Columns by their header names: new ones are added at the end.
+        return rows;
     const QStringList header = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
-    auto at = [&header](const char* name) { return header.indexOf(QLatin1String(name)); };
-    while (!table.atEnd() && countries.size() < n) {
+    while (!table.atEnd()) {
         QString line = QString::fromUtf8(table.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QStringList cols = line.split(QLatin1Char('\t'));
         if (cols.size() < 4)
             continue;
+        QHash<QString, QString> row;
+        for (int k = 0; k < header.size(); ++k)
+            row.insert(header[k], cols.value(k));
+        rows.append(row);
+    }
+    return rows;
+}
+} // namespace
+
+bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QList<builder::Country>&)>& adjust)
+{
+    const QList<QHash<QString, QString>> rows = readTableRows();
+    if (rows.isEmpty())
+        return false;
+    QList<builder::Country> countries;
+    for (const QHash<QString, QString>& row : rows) {
+        if (countries.size() >= n)
+            break;
         builder::Country c;
-        c.code = cols.value(at("code"));
-        c.zh = cols.value(at("zh"));
-        c.en = cols.value(at("en"));
-        c.continent = cols.value(at("continent"));
-        c.pinyin = cols.value(at("pinyin"));
+        c.code = row.value(QStringLiteral("code"));
+        c.zh = row.value(QStringLiteral("zh"));
+        c.en = row.value(QStringLiteral("en"));
+        c.continent = row.value(QStringLiteral("continent"));
+        c.pinyin = row.value(QStringLiteral("pinyin"));
+        c.capitalLatitude = row.value(QStringLiteral("capital_lat")).toDouble();
+        c.capitalLongitude = row.value(QStringLiteral("capital_lon")).toDouble();
+        c.areaKm2 = row.value(QStringLiteral("area_km2")).toDouble();
         c.notes = QStringLiteral("拼音：\n首都：") + c.zh;
         QFile flag(QStringLiteral("/usr/share/iso-flags-svg/country-4x3/") + c.code + QStringLiteral(".svg"));
         if (flag.open(QIODevice::ReadOnly))
@@ -179,20 +201,8 @@ bool makeFixtureDatabase(const QString& dir, const QStringList& codes)
 {
     // The table's look-alike column, so that pairs among the chosen countries stay pairs.
     QHash<QString, QString> partnerOf;
-    QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList header = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
-    const qsizetype code = header.indexOf(QStringLiteral("code"));
-    const qsizetype lookalike = header.indexOf(QStringLiteral("lookalike"));
-    while (!table.atEnd()) {
-        QString line = QString::fromUtf8(table.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        const QStringList cols = line.split(QLatin1Char('\t'));
-        if (!cols.value(lookalike).isEmpty())
-            partnerOf.insert(cols.value(code), cols.value(lookalike));
-    }
+    for (const QHash<QString, QString>& row : readTableRows())
+        partnerOf.insert(row.value(QStringLiteral("code")), row.value(QStringLiteral("lookalike")));
     return makeFixtureDatabase(dir, std::numeric_limits<int>::max(), [&](QList<builder::Country>& countries) {
         countries.removeIf([&](const builder::Country& c) { return !codes.contains(c.code); });
         for (builder::Country& c : countries)

@@ -1,0 +1,222 @@
+#!/usr/bin/python3
+"""Make countries/land.txt, the world's land outlines the learn mode's map draws.
+
+A curation aid, run by hand once; the build only reads the file it writes. The
+source is Natural Earth's 1:50m land (public domain), as TopoJSON in the npm
+package `world-atlas`, installed outside the repository:
+
+    mkdir -p /tmp/mapdata && (cd /tmp/mapdata && npm install world-atlas)
+    /usr/bin/python3 countries/tools/make_land.py /tmp/mapdata/node_modules/world-atlas/land-50m.json
+
+The data set holds land only: one outline per coast, no country borders. The
+outlines are simplified (Douglas-Peucker) to what a window-sized map shows,
+and cut at the meridian opposite the map's centre (150 degrees east, so 30
+degrees west), so that the program can draw each ring as it stands.
+"""
+
+import argparse
+import json
+import math
+from pathlib import Path
+
+CENTRE_LON = 150.0          # the map is centred on the Pacific, as Chinese school maps are
+TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
+
+HEADER = """\
+# Land outlines of the world: Natural Earth 1:50m land (public domain),
+# from the npm package world-atlas, made by countries/tools/make_land.py.
+# Coastlines only: no country borders, no disputed lines.
+# One ring per line: longitude latitude pairs in degrees, space separated.
+# Rings are simplified to {tol} degrees and cut at {seam} degrees longitude,
+# the edge of a map centred on {centre} degrees east.
+"""
+
+
+def decode_arcs(topo):
+    """TopoJSON arcs as absolute (lon, lat) lists."""
+    sx, sy = topo["transform"]["scale"]
+    tx, ty = topo["transform"]["translate"]
+    arcs = []
+    for arc in topo["arcs"]:
+        x = y = 0
+        points = []
+        for dx, dy in arc:
+            x += dx
+            y += dy
+            points.append((x * sx + tx, y * sy + ty))
+        arcs.append(points)
+    return arcs
+
+
+def ring_points(arc_indexes, arcs):
+    points = []
+    for index in arc_indexes:
+        arc = arcs[index] if index >= 0 else arcs[~index][::-1]
+        # Consecutive arcs share their joining point.
+        points.extend(arc if not points else arc[1:])
+    return points
+
+
+def rings_of(topo):
+    arcs = decode_arcs(topo)
+    for geometry in topo["objects"]["land"]["geometries"]:
+        polygons = geometry["arcs"] if geometry["type"] == "MultiPolygon" else [geometry["arcs"]]
+        for polygon in polygons:
+            for ring in polygon:
+                yield ring_points(ring, arcs)
+
+
+def shifted(lon):
+    """Longitude relative to the map's centre, in [-180, 180)."""
+    return (lon - CENTRE_LON + 180.0) % 360.0 - 180.0
+
+
+def unwrapped(ring):
+    """The ring in centred longitudes, continuous across the seam (may pass +-180)."""
+    out = [(shifted(ring[0][0]), ring[0][1])]
+    for lon, lat in ring[1:]:
+        x = shifted(lon)
+        while x - out[-1][0] > 180.0:
+            x -= 360.0
+        while x - out[-1][0] < -180.0:
+            x += 360.0
+        out.append((x, lat))
+    return out
+
+
+def clip_half(ring, inside, cross):
+    """One Sutherland-Hodgman step; the clip region is a strip, so convex."""
+    out = []
+    for i, current in enumerate(ring):
+        previous = ring[i - 1]
+        if inside(current):
+            if not inside(previous):
+                out.append(cross(previous, current))
+            out.append(current)
+        elif inside(previous):
+            out.append(cross(previous, current))
+    return out
+
+
+def at_x(edge_x):
+    def cross(a, b):
+        t = (edge_x - a[0]) / (b[0] - a[0])
+        return (edge_x, a[1] + t * (b[1] - a[1]))
+    return cross
+
+
+def cut_at_seam(ring):
+    """Pieces of the ring within one map width, in centred longitudes."""
+    ring = unwrapped(ring)
+    low = min(x for x, _ in ring)
+    high = max(x for x, _ in ring)
+    if low >= -180.0 and high <= 180.0:
+        return [ring]
+    if high - low >= 359.0:
+        # A ring around a pole (Antarctica): its unwrapped outline spans the whole map
+        # and closes along the map's bottom edge.
+        return [polar_cap(ring)]
+    pieces = []
+    for offset in (-360.0, 0.0, 360.0):
+        moved = [(x + offset, y) for x, y in ring]
+        piece = clip_half(moved, lambda p: p[0] <= 180.0, at_x(180.0))
+        piece = clip_half(piece, lambda p: p[0] >= -180.0, at_x(-180.0)) if piece else []
+        if len(piece) >= 3:
+            pieces.append(piece)
+    return pieces
+
+
+def polar_cap(ring):
+    """Antarctica: the coast from one edge of the map to the other, closed at the pole."""
+    # Start the walk at the point nearest the seam so one pass covers the map once.
+    start = min(range(len(ring)), key=lambda i: ring[i][0])
+    walk = ring[start:] + ring[1:start + 1]
+    walk = [p for p in walk if p[1] > -89.9]
+    low = min(x for x, _ in walk)
+    walk = [(x - low - 180.0, y) for x, y in walk]
+    # Keep the map inside -180..180 (a hair of overlap at the seam is clipped off).
+    walk = [(max(-180.0, min(180.0, x)), y) for x, y in walk]
+    pole = -90.0
+    return walk + [(walk[-1][0], pole), (walk[0][0], pole)]
+
+
+def simplify(points, tolerance):
+    """Douglas-Peucker on an open polyline, iteratively."""
+    if len(points) < 3:
+        return points
+    keep = [False] * len(points)
+    keep[0] = keep[-1] = True
+    stack = [(0, len(points) - 1)]
+    while stack:
+        first, last = stack.pop()
+        ax, ay = points[first]
+        bx, by = points[last]
+        dx, dy = bx - ax, by - ay
+        length = math.hypot(dx, dy)
+        worst, worst_index = -1.0, -1
+        for i in range(first + 1, last):
+            px, py = points[i]
+            if length == 0:
+                d = math.hypot(px - ax, py - ay)
+            else:
+                d = abs(dy * (px - ax) - dx * (py - ay)) / length
+            if d > worst:
+                worst, worst_index = d, i
+        if worst > tolerance:
+            keep[worst_index] = True
+            stack.append((first, worst_index))
+            stack.append((worst_index, last))
+    return [p for p, k in zip(points, keep) if k]
+
+
+def simplify_ring(ring, tolerance):
+    # Split a closed ring at its farthest point from the start so both halves are open lines.
+    far = max(range(len(ring)), key=lambda i: (ring[i][0] - ring[0][0]) ** 2 + (ring[i][1] - ring[0][1]) ** 2)
+    first = simplify(ring[: far + 1], tolerance)
+    second = simplify(ring[far:] + [ring[0]], tolerance)
+    return first + second[1:-1]
+
+
+def to_geographic(x):
+    """Centred longitude back to degrees east, keeping the two seam edges apart."""
+    if x >= 180.0:
+        x = 179.99
+    elif x <= -180.0:
+        x = -179.99
+    lon = x + CENTRE_LON
+    return lon - 360.0 if lon >= 180.0 else lon
+
+
+def format_ring(ring):
+    return " ".join(f"{to_geographic(x):.2f} {y:.2f}" for x, y in ring)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("land", type=Path, help="world-atlas land-50m.json")
+    parser.add_argument("--output", type=Path,
+                        default=Path(__file__).resolve().parent.parent / "land.txt")
+    args = parser.parse_args()
+
+    topo = json.loads(args.land.read_text())
+    lines = []
+    points = 0
+    for source_ring in rings_of(topo):
+        if source_ring[0] == source_ring[-1]:
+            source_ring = source_ring[:-1]
+        for piece in cut_at_seam(source_ring):
+            ring = simplify_ring(piece, TOLERANCE_DEG)
+            if len(ring) < 4:
+                # An island smaller than the tolerance would vanish, and with it the land
+                # under the capitals of Nauru, Tuvalu or the Maldives: keep it whole.
+                ring = piece
+            lines.append(format_ring(ring))
+            points += len(ring)
+    seam = to_geographic(180.0 - 1e-9)
+    text = HEADER.format(tol=TOLERANCE_DEG, seam=round(seam), centre=CENTRE_LON) + "\n".join(lines) + "\n"
+    args.output.write_text(text)
+    print(f"{args.output}: {len(lines)} rings, {points} points, {len(text) // 1024} KB")
+
+
+if __name__ == "__main__":
+    main()

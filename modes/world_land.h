@@ -1,0 +1,22 @@
+#pragma once
+// The world's land for the map: the outlines of countries/land.txt (coastlines only, no
+// borders), built into the program, projected once and drawn once per map size.
+#include <QPainterPath>
+#include <QImage>
+#include <QSize>
+
+namespace worldmap {
+
+// The land in projected units (see map_projection.h). Read and projected on first use, on
+// whatever thread asks first; later calls return the same path at once.
+const QPainterPath& land();
+
+// The sea and its land, fitted into a map of this size (as fitInto does), at this device
+// pixel ratio so it stays sharp on any screen. Drawn once per size and ratio; any thread.
+QImage landPicture(const QSize& size, qreal devicePixelRatio);
+
+// Reads the land and draws its picture for this size and ratio on a worker thread, so
+// that the first map opens at once.
+void prepareLandAhead(const QSize& size, qreal devicePixelRatio);
+
+} // namespace worldmap

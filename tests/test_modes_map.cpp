@@ -1,0 +1,303 @@
+// The map of the learn mode: the projection, the button, the modal map window with every
+// country's marker on its land, the ways to close it, and the marker's own colour.
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "data/country_database.h"
+#include "modes/learn_window.h"
+#include "modes/map_projection.h"
+#include "modes/map_window.h"
+#include "modes/world_land.h"
+#include "platform/widgets.h"
+#include "tests/support/test_support.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using Closer = std::function<void(窗口_地图*)>;
+Q_DECLARE_METATYPE(Closer)
+
+namespace {
+
+窗口_学知识* learnWindow()
+{
+    return dynamic_cast<窗口_学知识*>(testing::docked(QStringLiteral("窗口_学知识")));
+}
+
+int rowOf(窗口_学知识* w, const QString& zh)
+{
+    const QList<QListWidgetItem*> found = w->列表框_全部国名->findItems(zh, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : w->列表框_全部国名->row(found.first());
+}
+
+// Presses 按钮_看地图; while the map is open (it is modal) runs look on it, then closes it
+// with close. Returns whether a map window opened.
+bool withMap(窗口_学知识* w, const Closer& look,
+             const Closer& close = [](窗口_地图* map) { map->按钮_知道了->click(); })
+{
+    bool opened = false;
+    QTimer::singleShot(0, w, [&] {
+        auto* map = dynamic_cast<窗口_地图*>(QApplication::activeModalWidget());
+        if (!map)
+            return;
+        opened = true;
+        look(map);
+        close(map);
+    });
+    QTest::mouseClick(w->按钮_看地图, Qt::LeftButton);
+    return opened;
+}
+
+// The marker's place as fractions of the map's width and height, from its top left.
+QPointF placeOnMap(窗口_地图* map)
+{
+    const QRectF area = map->mapCanvas->mapArea();
+    const QPointF at = map->mapCanvas->markerCentre();
+    return {(at.x() - area.left()) / area.width(), (at.y() - area.top()) / area.height()};
+}
+
+} // namespace
+
+class MapTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void projectionPlacesCapitals_data();
+    void projectionPlacesCapitals();
+    void buttonLooksLikeItsNeighbours();
+    void withoutSelectionAsksForCountry();
+    void everyCountryIsMarkedOnItsLand();
+    void capitalsLandWhereTheProjectionPutsThem_data();
+    void capitalsLandWhereTheProjectionPutsThem();
+    void mapShowsNamesAndContinent();
+    void mapClosesEveryWay_data();
+    void mapClosesEveryWay();
+    void anthemGoesOnWhileMapIsOpen();
+    void markerColourIsNowhereElse();
+
+private:
+    ScriptedBoxes* boxes_ = nullptr;
+    ProgramRun* run_ = nullptr;
+    窗口_学知识* w_ = nullptr;
+};
+
+void MapTest::initTestCase()
+{
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun(); // the real country data: all 195 countries
+    QVERIFY(run_->start());
+}
+
+void MapTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+}
+
+void MapTest::init()
+{
+    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::settle();
+    w_ = learnWindow();
+    QVERIFY(w_);
+    boxes_->clear();
+}
+
+void MapTest::cleanup()
+{
+    if (窗口_学知识* w = learnWindow()) {
+        testing::click(w, QStringLiteral("按钮_返回"));
+        testing::settle();
+    }
+    w_ = nullptr;
+}
+
+// Expected positions worked out separately from the published Natural Earth polynomials,
+// centred on 150° E: x east, y north, for a globe of radius 1.
+void MapTest::projectionPlacesCapitals_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QPointF>("expected");
+    QTest::newRow("Beijing") << 39.90 << 116.41 << QPointF(-0.4711, 0.7040);
+    QTest::newRow("London") << 51.51 << -0.13 << QPointF(-1.9808, 0.9046);
+    QTest::newRow("Washington") << 38.90 << -77.04 << QPointF(1.8727, 0.6864);
+    QTest::newRow("Brasília") << -15.79 << -47.88 << QPointF(2.4351, -0.2779);
+    QTest::newRow("Canberra") << -35.28 << 149.13 << QPointF(-0.0124, -0.6226);
+    QTest::newRow("Vatican City") << 41.90 << 12.45 << QPointF(-1.9117, 0.7390);
+    QTest::newRow("Apia, west of 180°") << -13.83 << -171.77 << QPointF(0.5758, -0.2433);
+    QTest::newRow("Apia, as 188° east") << -13.83 << 188.23 << QPointF(0.5758, -0.2433);
+    QTest::newRow("Suva") << -18.14 << 178.44 << QPointF(0.4256, -0.3194);
+}
+
+void MapTest::projectionPlacesCapitals()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QPointF, expected);
+    const QPointF got = worldmap::project(latitude, longitude);
+    QVERIFY2(qAbs(got.x() - expected.x()) < 1e-4 && qAbs(got.y() - expected.y()) < 1e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(got.x()).arg(got.y())));
+    QVERIFY(worldmap::worldBounds().contains(got));
+}
+
+void MapTest::buttonLooksLikeItsNeighbours()
+{
+    QPushButton* button = w_->findChild<QPushButton*>(QStringLiteral("按钮_看地图"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("看地图"));
+    QCOMPARE(button->geometry(), QRect(192, 440, 80, 20));
+    QCOMPARE(button->font(), w_->按钮_读国名->font());
+    QVERIFY(button->isEnabled());
+}
+
+void MapTest::withoutSelectionAsksForCountry()
+{
+    w_->按钮_看地图->setFocus();
+    QVERIFY(!withMap(w_, [](窗口_地图*) {}));
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("系统提示"));
+    QCOMPARE(boxes_->last().text, QStringLiteral("请选择一个国家！"));
+    QCOMPARE(boxes_->last().icon, platform::BoxIcon::Warning);
+    QVERIFY(w_->列表框_全部国名->hasFocus());
+}
+
+void MapTest::everyCountryIsMarkedOnItsLand()
+{
+    QListWidget* list = w_->列表框_全部国名;
+    QCOMPARE(list->count(), 195);
+    const QPainterPath& land = worldmap::land();
+    QStringList astray;
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        const bool opened = withMap(w_, [&](窗口_地图* map) {
+            const QRectF area = map->mapCanvas->mapArea();
+            const QPointF at = map->mapCanvas->markerCentre();
+            const double r = map->mapCanvas->ringRadius();
+            // The marker lies within the map, and within two pixels of the land drawn.
+            const QTransform toWorld = worldmap::fitInto(map->mapCanvas->rect()).inverted();
+            const QRectF nearby = toWorld.mapRect(QRectF(at - QPointF(2, 2), QSizeF(4, 4)));
+            if (!area.contains(at) || !map->mapCanvas->rect().contains(at.toPoint()) || r < 6 || r > 40
+                || !land.intersects(nearby))
+                astray << list->item(row)->text();
+        });
+        QVERIFY2(opened, qPrintable(list->item(row)->text()));
+    }
+    QVERIFY2(astray.isEmpty(), qPrintable(astray.join(QLatin1Char(' '))));
+}
+
+void MapTest::capitalsLandWhereTheProjectionPutsThem_data()
+{
+    // Fractions of the map's width and height from its top left corner.
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QPointF>("expected");
+    QTest::newRow("Beijing") << "中国" << QPointF(0.4139, 0.2525);
+    QTest::newRow("London") << "英国" << QPointF(0.1379, 0.1820);
+    QTest::newRow("Washington") << "美国" << QPointF(0.8423, 0.2587);
+    QTest::newRow("Brasília") << "巴西" << QPointF(0.9451, 0.5977);
+    QTest::newRow("Canberra") << "澳大利亚" << QPointF(0.4977, 0.7188);
+    QTest::newRow("Vatican City") << "梵蒂冈" << QPointF(0.1506, 0.2402);
+    QTest::newRow("Apia") << "萨摩亚" << QPointF(0.6053, 0.5855);
+    QTest::newRow("Suva") << "斐济" << QPointF(0.5778, 0.6123);
+}
+
+void MapTest::capitalsLandWhereTheProjectionPutsThem()
+{
+    QFETCH(QString, country);
+    QFETCH(QPointF, expected);
+    const int row = rowOf(w_, country);
+    QVERIFY(row >= 0);
+    w_->列表框_全部国名->setCurrentRow(row);
+    QPointF got;
+    QVERIFY(withMap(w_, [&](窗口_地图* map) { got = placeOnMap(map); }));
+    QVERIFY2(qAbs(got.x() - expected.x()) < 5e-4 && qAbs(got.y() - expected.y()) < 5e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(got.x()).arg(got.y())));
+}
+
+void MapTest::mapShowsNamesAndContinent()
+{
+    w_->列表框_全部国名->setCurrentRow(rowOf(w_, QStringLiteral("刚果（金）")));
+    QVERIFY(withMap(w_, [&](窗口_地图* map) {
+        QCOMPARE(map->objectName(), QStringLiteral("窗口_地图"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("看地图"));
+        QCOMPARE(map->size(), QSize(560, 360));
+        QVERIFY(map->isModal());
+        // Centred on the main window, give or take the window frame's few pixels.
+        QVERIFY((map->geometry().center() - 主窗口()->geometry().center()).manhattanLength() <= 4);
+        QCOMPARE(map->nameLine->text(), QStringLiteral("刚果（金）　Democratic Republic of the Congo"));
+        QCOMPARE(map->continentLine->text(), QStringLiteral("非洲"));
+        QCOMPARE(map->nameLine->font(), w_->透明标签1->font());
+        // The longest English name fits on its line.
+        QVERIFY(map->nameLine->fontMetrics().horizontalAdvance(map->nameLine->text()) <= map->nameLine->width());
+        QCOMPARE(map->按钮_知道了->text(), QStringLiteral("知道了"));
+        QVERIFY(map->按钮_知道了->geometry().bottom() < map->height());
+    }));
+}
+
+void MapTest::mapClosesEveryWay_data()
+{
+    QTest::addColumn<Closer>("close");
+    QTest::newRow("知道了") << Closer([](窗口_地图* map) { QTest::mouseClick(map->按钮_知道了, Qt::LeftButton); });
+    QTest::newRow("Esc") << Closer([](窗口_地图* map) { QTest::keyClick(map, Qt::Key_Escape); });
+    QTest::newRow("window manager") << Closer([](窗口_地图* map) { map->close(); });
+}
+
+void MapTest::mapClosesEveryWay()
+{
+    QFETCH(Closer, close);
+    w_->列表框_全部国名->setCurrentRow(0);
+    QVERIFY(withMap(w_, [](窗口_地图*) {}, close));
+    // Back in the learn window, nothing modal left over.
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(learnWindow(), w_);
+}
+
+void MapTest::anthemGoesOnWhileMapIsOpen()
+{
+    w_->列表框_全部国名->setCurrentRow(rowOf(w_, QStringLiteral("中国")));
+    QVERIFY(w_->按钮_听国歌->isEnabled());
+    QTest::mouseClick(w_->按钮_听国歌, Qt::LeftButton);
+    SoundLog sounds;
+    QVERIFY(withMap(w_, [](窗口_地图*) {}));
+    QCOMPARE(sounds.count(platform::SoundEvent::Stop), 0);
+    QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("停止播放"));
+}
+
+void MapTest::markerColourIsNowhereElse()
+{
+    const QColor marker = QColor::fromRgb(kMarkerColour);
+    auto nearMarker = [&](QRgb pixel) {
+        return qAbs(qRed(pixel) - marker.red()) + qAbs(qGreen(pixel) - marker.green())
+                   + qAbs(qBlue(pixel) - marker.blue()) < 60 && qAlpha(pixel) > 0;
+    };
+    // The land and sea alone, at two scale factors.
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage picture = worldmap::landPicture(kMapSize, ratio);
+        QCOMPARE(picture.size(), kMapSize * ratio);
+        int reddish = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                reddish += nearMarker(picture.pixel(x, y));
+        QCOMPARE(reddish, 0);
+    }
+    // With the marker: the colour is there, at the capital.
+    w_->列表框_全部国名->setCurrentRow(rowOf(w_, QStringLiteral("巴西")));
+    QVERIFY(withMap(w_, [&](窗口_地图* map) {
+        const QImage shot = map->mapCanvas->grab().toImage();
+        const QPoint at = map->mapCanvas->markerCentre().toPoint();
+        QCOMPARE(QColor(shot.pixel(at)).rgb(), marker.rgb());
+    }));
+}
+
+QTEST_MAIN(MapTest)
+#include "test_modes_map.moc"
