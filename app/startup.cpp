@@ -7,8 +7,13 @@
 #include "speech/speech_engine.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QPointer>
 #include <SDL.h>
+
+namespace {
+constexpr int kStylePixmapCacheKb = 2048;
+} // namespace
 
 void 准备平台()
 {
@@ -16,6 +21,11 @@ void 准备平台()
     // game could not be stopped from outside.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     platform::installFontSubstitutions();
+    // Qt's style keeps the pieces it draws in a pixmap cache of up to 10 MB, keyed by the
+    // palette of each window; every window we create anew adds keys. Under X, quiz play
+    // grew resident memory by about 0.4 MB a round until that cache was full. A small cache
+    // still holds every piece the current window needs.
+    QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
     // No audio device is not a reason to stop: the game then runs silently.
     platform::SoundPlayer::instance().open();
 }

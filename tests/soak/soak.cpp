@@ -36,7 +36,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSlider>
@@ -472,12 +471,9 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    // Qt's style caches the pieces it draws in a pixmap cache of up to 10 MB, under keys
-    // that include the palette's serial number. Our windows set palettes, so every new
-    // window adds keys, and Qt drops the stale ones on a 30-second timer that a compressed
-    // hour of play hardly ever reaches: the cache would pose as a leak of up to 2 KB per
-    // mode switch. With the cache off, what remains is the program's own memory.
-    QPixmapCache::setCacheLimit(1);  // KB: hardly a piece of the style fits
+    // The program bounds Qt's style pixmap cache at start-up (a few MB, keyed by each
+    // window's palette); the soak plays with that same bound, so the cache filling up is
+    // part of what is judged.
     SoakTest test;
     return QTest::qExec(&test, count, args.data());
 }
