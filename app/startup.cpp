@@ -3,18 +3,16 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "platform/fonts.h"
+#include "platform/sdl_hints.h"
 #include "platform/sound_player.h"
 #include "speech/speech_engine.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <SDL.h>
 
 void 准备平台()
 {
-    // SDL would otherwise turn SIGTERM and SIGINT into quit events nobody reads, and the
-    // game could not be stopped from outside.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    platform::setSdlHints();
     platform::installFontSubstitutions();
     // No audio device is not a reason to stop: the game then runs silently.
     platform::SoundPlayer::instance().open();

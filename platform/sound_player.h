@@ -11,6 +11,7 @@
 // sounds and nothing fails: the program runs on.
 #include <QByteArray>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -54,7 +55,7 @@ private:
     SoundPlayer();
     ~SoundPlayer();
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform
