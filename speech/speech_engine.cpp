@@ -41,12 +41,33 @@ void terminateLibraryAtExit()
         espeak_ng_Terminate();
 }
 
+// espeak-ng's own range, less its top: at 450 words a minute it switches to another way of
+// speeding up that speaks slower than 449 does.
+constexpr int kSlowestWpm = 80;
+constexpr int kFastestWpm = 449;
+
+// -10..10 over kSlowestWpm..kFastestWpm with 0 at espeak-ng's normal speed. Each half scales the
+// speed by one factor per step, so every step is heard as the same change and none is lost to
+// rounding (the smallest step is 6 words a minute).
 int wordsPerMinute(int rate)
 {
-    // Each step changes the speed by the same factor; ±10 spans a factor of three either way.
-    const long wpm = std::lround(espeakRATE_NORMAL * std::pow(3.0, rate / 10.0));
-    return int(std::clamp<long>(wpm, espeakRATE_MINIMUM, espeakRATE_MAXIMUM));
+    const double end = rate < 0 ? kSlowestWpm : kFastestWpm;
+    const double wpm = espeakRATE_NORMAL * std::pow(end / espeakRATE_NORMAL, std::abs(rate) / 10.0);
+    return int(std::lround(wpm));
 }
+
+// What espeak-ng puts out peaks at full scale; this leaves room under the loudest syllable and
+// brings speech to the loudness of the answer sounds and the music.
+constexpr int kSpeechGainPercent = 70;
+// espeak-ng starts each text with about 12 ms of silence; samples this quiet are skipped until
+// the first one that is not, so speech starts when asked.
+constexpr int kLeadingSilence = 64;
+// A stop, or a new text over an old one, ramps the old one down over this long instead of
+// cutting it: a cut from a loud sample to nothing is heard as a click.
+constexpr int kFadeMilliseconds = 6;
+// espeak-ng hands its samples over in chunks of this length; short chunks reach the device
+// sooner after speak().
+constexpr int kChunkMilliseconds = 20;
 
 } // namespace
 
@@ -99,6 +120,10 @@ struct SpeechEngine::Impl {
     std::atomic<unsigned long long> finishedGeneration{0};
     std::atomic<bool> active{false}; // a text was handed over and not stopped since
     std::atomic<long long> samples{0};
+    // What was queued on the device since it was last cleared, so that a cut-off can queue a
+    // faded copy of what would have played next. Played samples are dropped now and then.
+    std::vector<short> queuedRecord;
+    int fadeSamples = 0;
 
     // --- worker thread only ---
     QByteArray loadedVoice;
@@ -121,14 +146,42 @@ struct SpeechEngine::Impl {
         wake.notify_all();
     }
 
-    // Silences the device and makes any running synthesis give up at its next chunk.
+    // Fades the device out and makes any running synthesis give up at its next chunk.
     void cutOff()
     {
         std::lock_guard lock(audioMutex);
         ++generation;
         active = false;
         if (const SDL_AudioDeviceID dev = device)
-            SDL_ClearQueuedAudio(dev);
+            fadeOutQueue(dev);
+    }
+
+    // Replaces what is queued by its first few milliseconds, ramped down to silence. The
+    // device lock keeps the audio thread from taking samples between the look and the swap.
+    void fadeOutQueue(SDL_AudioDeviceID dev)
+    {
+        SDL_LockAudioDevice(dev);
+        const size_t waiting = std::min<size_t>(SDL_GetQueuedAudioSize(dev) / sizeof(short), queuedRecord.size());
+        const size_t next = queuedRecord.size() - waiting;
+        std::vector<short> tail(queuedRecord.begin() + long(next),
+                                queuedRecord.begin() + long(next + std::min<size_t>(waiting, size_t(fadeSamples))));
+        for (size_t i = 0; i < tail.size(); ++i)
+            tail[i] = short(tail[i] * long(fadeSamples - long(i)) / fadeSamples);
+        SDL_ClearQueuedAudio(dev);
+        if (!tail.empty())
+            SDL_QueueAudio(dev, tail.data(), Uint32(tail.size() * sizeof(short)));
+        queuedRecord = std::move(tail);
+        SDL_UnlockAudioDevice(dev);
+    }
+
+    // Worker, with audioMutex held: queues samples and remembers them for a fade.
+    void queue(SDL_AudioDeviceID dev, const short* out, int count)
+    {
+        const size_t waiting = SDL_GetQueuedAudioSize(dev) / sizeof(short);
+        if (queuedRecord.size() > waiting + size_t(fadeSamples) * 100)
+            queuedRecord.erase(queuedRecord.begin(), queuedRecord.end() - long(std::min(waiting, queuedRecord.size())));
+        queuedRecord.insert(queuedRecord.end(), out, out + count);
+        SDL_QueueAudio(dev, out, Uint32(count) * sizeof(short));
     }
 
     void run()
@@ -167,7 +220,7 @@ struct SpeechEngine::Impl {
             espeak_ng_ClearErrorContext(&context);
             if (status != ENS_OK)
                 return result;
-            if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+            if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kChunkMilliseconds, nullptr) != ENS_OK)
                 return result;
             g_libraryStarted = true;
             std::atexit(terminateLibraryAtExit);
@@ -235,6 +288,7 @@ struct SpeechEngine::Impl {
     struct SynthTarget {
         Impl* engine;
         const SpeakJob* job;
+        bool heard = false; // a sample above the leading silence has been delivered
     };
 
     // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text. Chunks
@@ -244,26 +298,31 @@ struct SpeechEngine::Impl {
         auto* target = events ? static_cast<SynthTarget*>(events->user_data) : nullptr;
         if (!target)
             return 0;
-        return target->engine->deliver(*target->job, wav, count) ? 0 : 1;
+        return target->engine->deliver(*target, wav, count) ? 0 : 1;
     }
 
-    bool deliver(const SpeakJob& job, short* wav, int count)
+    bool deliver(SynthTarget& target, short* wav, int count)
     {
+        const SpeakJob& job = *target.job;
         std::lock_guard lock(audioMutex);
         if (job.generation != generation)
             return false;
         if (!wav || count <= 0)
             return true;
-        const short* out = wav;
-        if (job.volume < 100) {
-            scaled.resize(size_t(count));
-            std::transform(wav, wav + count, scaled.begin(),
-                           [&job](short s) { return short(s * job.volume / 100); });
-            out = scaled.data();
-        }
-        if (const SDL_AudioDeviceID dev = device)
-            SDL_QueueAudio(dev, out, Uint32(count) * sizeof(short));
         samples += count;
+        if (!target.heard) {
+            const short* first = std::find_if(wav, wav + count, [](short s) { return std::abs(s) > kLeadingSilence; });
+            target.heard = first != wav + count;
+            count -= int(first - wav);
+            wav += first - wav;
+        }
+        if (count == 0)
+            return true;
+        const int gain = job.volume * kSpeechGainPercent;
+        scaled.resize(size_t(count));
+        std::transform(wav, wav + count, scaled.begin(), [gain](short s) { return short(s * gain / 10000); });
+        if (const SDL_AudioDeviceID dev = device)
+            queue(dev, scaled.data(), count);
         return true;
     }
 
@@ -281,6 +340,7 @@ struct SpeechEngine::Impl {
         const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (dev == 0)
             return;
+        fadeSamples = std::max(1, obtained.freq * kFadeMilliseconds / 1000);
         SDL_PauseAudioDevice(dev, 0);
         device = dev;
     }
