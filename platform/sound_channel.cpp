@@ -25,9 +25,10 @@ constexpr int kSoundVoices = 3;
 // The program plays two answer sounds; a few more slots cost nothing and bound the memory.
 constexpr int kCachedSounds = 8;
 
-// FluidSynth's default gain of 0.2 leaves the anthems quiet; at 0.6 they peak near a quarter
-// of full scale, with room for the background tune and the answer sounds.
-constexpr double kMidiGain = 0.6;
+// FluidSynth's default gain of 0.2 leaves the anthems far quieter than the rest; at 1.5 they
+// come to about -20 dBFS gated RMS (peaks near -5 dBFS), as loud as the tune, speech and the
+// answer sounds.
+constexpr double kMidiGain = 1.5;
 // A new sound, stop() or close() ramps what was sounding down over this long instead of
 // cutting it off mid-wave.
 constexpr int kFadeMilliseconds = 5;
