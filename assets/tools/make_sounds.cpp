@@ -88,7 +88,7 @@ std::vector<double> wrongBoing()
         const double envelope = raisedCosine(t / 0.015) * std::exp(-t / 0.24);
         out[i] = tone * envelope;
     }
-    finish(out, 0.30, 0.004, 0.060);
+    finish(out, 0.32, 0.004, 0.060);
     return out;
 }
 
