@@ -335,7 +335,7 @@ struct SpeechEngine::Impl {
         wanted.freq = sampleRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
-        wanted.samples = 512; // short buffers keep the start of speech and stop quick
+        wanted.samples = 256; // short buffers keep the start of speech and stop quick
         SDL_AudioSpec obtained{};
         const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (dev == 0)
