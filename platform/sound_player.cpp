@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -36,12 +37,18 @@ struct SoundPlayer::Impl {
     bool open = false;
     std::function<void(const SoundEvent&)> observer;
 
-    // The background tune: only ever touched on the GUI thread.
+    // The background tune. Loading it reads and parses the soundfont, which takes a tenth of a
+    // second, so a loader thread does it while the window comes up; the loader and the GUI
+    // thread share the fields below under tuneLock.
+    std::mutex tuneLock;
     QByteArray tuneBytes; // the music streams from these bytes, so they live as long as it
     Mix_Music* music = nullptr;
     TuneMode mode = TuneMode::DoNotPlay;
     // Started and not halted since. Knowing it spares calls that take SDL's audio lock.
     bool tuneStarted = false;
+    bool tuneLoading = false; // the loader runs; it starts the tune as the mode says
+    // An SDL thread, so that SDL frees the error text it may leave for the thread.
+    SDL_Thread* loader = nullptr;
 
     SoundChannel sound;
 
@@ -53,15 +60,43 @@ struct SoundPlayer::Impl {
 
     // ---- tune ----
 
+    // Starts loading the tune; the loader applies the mode then. Called with no loader running.
     void loadTune()
     {
-        if (tuneBytes.isEmpty())
-            return;
-        music = Mix_LoadMUS_RW(SDL_RWFromConstMem(tuneBytes.constData(), int(tuneBytes.size())), 1);
+        if (!tuneBytes.startsWith("MThd"))
+            return; // only MIDI is a tune: anything else would never sound
+        tuneLoading = true;
+        loader = SDL_CreateThread(
+            [](void* impl) {
+                static_cast<Impl*>(impl)->finishLoading();
+                return 0;
+            },
+            "tune loader", this);
+        if (!loader)
+            finishLoading();
+    }
+
+    // Loader thread (or the caller, without one). tuneBytes does not change meanwhile: every
+    // change waits for the loader first.
+    void finishLoading()
+    {
+        Mix_Music* loaded = Mix_LoadMUS_RW(SDL_RWFromConstMem(tuneBytes.constData(), int(tuneBytes.size())), 1);
+        std::lock_guard lock(tuneLock);
+        music = loaded;
+        tuneLoading = false;
+        applyTuneMode(TuneMode::DoNotPlay);
+    }
+
+    void awaitLoader()
+    {
+        if (loader)
+            SDL_WaitThread(loader, nullptr);
+        loader = nullptr;
     }
 
     void freeTune()
     {
+        awaitLoader();
         if (!music)
             return;
         haltTune();
@@ -83,6 +118,8 @@ struct SoundPlayer::Impl {
 
     bool tuneSounding() const
     {
+        if (tuneLoading)
+            return mode != TuneMode::DoNotPlay; // about to, once loaded
         // A looping tune never ends by itself; a single pass does.
         return tuneStarted && (mode == TuneMode::Loop || Mix_PlayingMusic());
     }
@@ -143,9 +180,8 @@ bool SoundPlayer::open()
     Mix_AllocateChannels(kMixChannels);
     d->sound.open(soundFont);
     d->open = true;
-    // A tune and mode set before the device opened take effect now.
+    // A tune and mode set before the device opened take effect once it is loaded.
     d->loadTune();
-    d->applyTuneMode(TuneMode::DoNotPlay);
     return true;
 }
 
@@ -168,19 +204,18 @@ bool SoundPlayer::isOpen() const
 
 void SoundPlayer::setTune(const QByteArray& midi)
 {
-    if (midi == d->tuneBytes && (d->music || !d->open))
+    if (midi == d->tuneBytes && (d->music || d->loader || !d->open))
         return;
     d->freeTune();
     d->tuneBytes = midi;
-    if (!d->open)
-        return;
-    d->loadTune();
-    d->applyTuneMode(TuneMode::DoNotPlay);
+    if (d->open)
+        d->loadTune();
 }
 
 void SoundPlayer::setTuneMode(TuneMode mode)
 {
     d->notify(SoundEvent{SoundEvent::TuneModeSet, {}, false, mode});
+    std::lock_guard lock(d->tuneLock);
     const TuneMode previous = d->mode;
     d->mode = mode;
     if (d->open)
@@ -194,7 +229,8 @@ TuneMode SoundPlayer::tuneMode() const
 
 bool SoundPlayer::tuneSounding() const
 {
-    return d->open && d->music && d->tuneSounding();
+    std::lock_guard lock(d->tuneLock);
+    return d->open && (d->music || d->tuneLoading) && d->tuneSounding();
 }
 
 void SoundPlayer::play(const QByteArray& bytes, bool repeat)

@@ -88,6 +88,16 @@ bool soundsAfter(qsizetype from)
     }, kDeadlineMs);
 }
 
+// Where the first sounding frame after `from` is, once it has come; -1 if none came.
+qsizetype firstSoundAfter(qsizetype from)
+{
+    if (!soundsAfter(from))
+        return -1;
+    std::lock_guard lock(recordLock);
+    return std::find_if(mixedPeaks.begin() + from, mixedPeaks.end(), [](Sint16 p) { return p > kSounding; })
+        - mixedPeaks.begin();
+}
+
 // The frames from `from` on, once `milliseconds` of them are mixed.
 std::vector<Sint16> framesAfter(qsizetype from, int milliseconds)
 {
@@ -170,9 +180,11 @@ private slots:
         player.setTune(tinyMidi());
         const qsizetype start = mark();
         player.setTuneMode(TuneMode::Loop);
-        QVERIFY(player.tuneSounding());
+        QVERIFY(player.tuneSounding()); // loading, and then playing
         // Four passes of the tune; one pass has rung out by the fifth.
-        QVERIFY(loudest(start, 1000, 300) > kSounding);
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 1000, 300) > kSounding);
         QVERIFY(player.tuneSounding());
 
         const qsizetype off = mark();
@@ -189,8 +201,9 @@ private slots:
         const qsizetype start = mark();
         player.setTuneMode(TuneMode::Once);
         QVERIFY(player.tuneSounding());
-        QVERIFY(loudest(start, 0, 200) > kSounding);
-        QVERIFY(loudest(start, 1000, 1000) < kSilent); // no second pass
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 1000, 1000) < kSilent); // no second pass
         // FluidSynth lets the last notes ring for two seconds before it reports the end.
         QTRY_VERIFY_WITH_TIMEOUT(!player.tuneSounding(), kDeadlineMs);
         QCOMPARE(player.tuneMode(), TuneMode::Once);
@@ -330,12 +343,7 @@ private slots:
         const qsizetype start = mark();
         player.play(tune, true);
         QVERIFY(soundsAfter(start));
-        qsizetype first = 0;
-        {
-            std::lock_guard lock(recordLock);
-            first = std::find_if(mixedPeaks.begin() + start, mixedPeaks.end(),
-                                 [](Sint16 p) { return p > kSounding; }) - mixedPeaks.begin();
-        }
+        const qsizetype first = firstSoundAfter(start);
         // A pass is the note and its ring-out. The silent seconds FluidSynth renders after
         // them would leave some of these stretches without a note.
         for (int stretch = 0; stretch < 4; ++stretch)
@@ -506,7 +514,7 @@ private slots:
         }
         listen();
         QVERIFY(player.tuneSounding()); // the tune and its mode outlive the device
-        QVERIFY(loudest(0, 0, 300) > kSounding);
+        QVERIFY(soundsAfter(0));
         player.play(wav(100), false);
         QVERIFY(player.playing());
     }
