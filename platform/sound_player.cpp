@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <malloc.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -81,6 +82,9 @@ struct SoundPlayer::Impl {
     void finishLoading()
     {
         Mix_Music* loaded = Mix_LoadMUS_RW(SDL_RWFromConstMem(tuneBytes.constData(), int(tuneBytes.size())), 1);
+        // The load frees megabytes of working memory in this thread's malloc arena, where no
+        // other thread would reuse it; hand it back.
+        malloc_trim(0);
         std::lock_guard lock(tuneLock);
         music = loaded;
         tuneLoading = false;
