@@ -1,11 +1,13 @@
 #include "platform/sound_player.h"
 
 #include "platform/sound_channel.h"
+#include "platform/tune_stream.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <malloc.h>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 512;
 constexpr int kMixChannels = 8;
+// The sound playback takes channels 0, 1 and 2; the tune plays on the next one.
+constexpr int kTuneChannel = 3;
 // Named explicitly so we never depend on SDL_SOUNDFONTS or FluidSynth's compiled-in default.
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -43,7 +47,11 @@ struct SoundPlayer::Impl {
     // thread share the fields below under tuneLock.
     std::mutex tuneLock;
     QByteArray tuneBytes; // the music streams from these bytes, so they live as long as it
-    Mix_Music* music = nullptr;
+    std::unique_ptr<TuneStream> music;
+    // What open() chose and got; fixed while the device is open.
+    const char* soundFont = nullptr;
+    int frequency = 0;
+    int channels = 0;
     TuneMode mode = TuneMode::DoNotPlay;
     // Started and not halted since. Knowing it spares calls that take SDL's audio lock.
     bool tuneStarted = false;
@@ -81,12 +89,12 @@ struct SoundPlayer::Impl {
     // change waits for the loader first.
     void finishLoading()
     {
-        Mix_Music* loaded = Mix_LoadMUS_RW(SDL_RWFromConstMem(tuneBytes.constData(), int(tuneBytes.size())), 1);
+        std::unique_ptr<TuneStream> loaded = TuneStream::load(tuneBytes, soundFont, frequency, channels);
         // The load frees megabytes of working memory in this thread's malloc arena, where no
         // other thread would reuse it; hand it back.
         malloc_trim(0);
         std::lock_guard lock(tuneLock);
-        music = loaded;
+        music = std::move(loaded);
         tuneLoading = false;
         applyTuneMode(TuneMode::DoNotPlay);
     }
@@ -104,19 +112,18 @@ struct SoundPlayer::Impl {
         if (!music)
             return;
         haltTune();
-        Mix_FreeMusic(music);
-        music = nullptr;
+        music.reset();
     }
 
     void startTune(int loops)
     {
-        tuneStarted = Mix_PlayMusic(music, loops) == 0;
+        tuneStarted = music->start(kTuneChannel, loops < 0);
     }
 
     void haltTune()
     {
         if (tuneStarted)
-            Mix_HaltMusic();
+            music->halt();
         tuneStarted = false;
     }
 
@@ -125,7 +132,7 @@ struct SoundPlayer::Impl {
         if (tuneLoading)
             return mode != TuneMode::DoNotPlay; // about to, once loaded
         // A looping tune never ends by itself; a single pass does.
-        return tuneStarted && (mode == TuneMode::Loop || Mix_PlayingMusic());
+        return tuneStarted && music->sounding();
     }
 
     void applyTuneMode(TuneMode previous)
@@ -174,8 +181,7 @@ bool SoundPlayer::open()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
         return false;
     // Whatever of these the library offers; WAV needs no flag.
-    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG | MIX_INIT_MP3);
-    Mix_SetSoundFonts(soundFont);
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) < 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -183,6 +189,12 @@ bool SoundPlayer::open()
     }
     Mix_AllocateChannels(kMixChannels);
     d->sound.open(soundFont);
+    Mix_ReserveChannels(kTuneChannel + 1);
+    Uint16 format = 0;
+    d->soundFont = soundFont;
+    const bool s16 = Mix_QuerySpec(&d->frequency, &format, &d->channels) && format == AUDIO_S16SYS;
+    if (!s16)
+        d->soundFont = nullptr; // the tune renders 16-bit samples only
     d->open = true;
     // A tune and mode set before the device opened take effect once it is loaded.
     d->loadTune();

@@ -190,8 +190,7 @@ private slots:
         const qsizetype off = mark();
         player.setTuneMode(TuneMode::DoNotPlay);
         QVERIFY(!player.tuneSounding());
-        QVERIFY(!Mix_PlayingMusic());
-        QCOMPARE(loudest(off, 0, 300), 0);
+        QVERIFY(loudest(off, 50, 300) < kSilent); // a mixer buffer and a short fade
         QCOMPARE(player.tuneMode(), TuneMode::DoNotPlay);
     }
 
@@ -319,7 +318,7 @@ private slots:
         int sounding = 0;
         QVERIFY(soundingChunk(&sounding));
         QCOMPARE(sounding, 1);
-        QVERIFY(!Mix_PlayingMusic()); // the tune's stream stays free
+        QVERIFY(!player.tuneSounding()); // the tune stays off
         // A single hearing ends by itself, though nobody asks whether it still plays.
         QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
         QVERIFY(!player.playing());
