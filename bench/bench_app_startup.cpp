@@ -2,7 +2,7 @@
 //  - from the process start to the splash first painted (target 300 ms), over several starts
 //    after one untimed start that fills the disk and font caches;
 //  - the resident memory a few seconds later, when the splash has gone and the welcome view is
-//    docked (target 100 MB).
+//    docked (target 75 MiB).
 //  - for reference, the same for an empty 602 x 602 Qt window in a process of its own (this
 //    benchmark run with --empty-window), and the ratio of the two: what Qt and the X server
 //    cost before any program code runs, on this machine and under its present load.
