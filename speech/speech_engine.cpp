@@ -1,9 +1,10 @@
 #include "speech/speech_engine.h"
 
+#include "speech/speech_output.h"
+
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <SDL.h>
 
 #include <QHash>
 
@@ -62,9 +63,6 @@ constexpr int kSpeechGainPercent = 70;
 // espeak-ng starts each text with about 12 ms of silence; samples this quiet are skipped until
 // the first one that is not, so speech starts when asked.
 constexpr int kLeadingSilence = 64;
-// A stop, or a new text over an old one, ramps the old one down over this long instead of
-// cutting it: a cut from a loud sample to nothing is heard as a click.
-constexpr int kFadeMilliseconds = 6;
 // espeak-ng hands its samples over in chunks of this length; short chunks reach the device
 // sooner after speak().
 constexpr int kChunkMilliseconds = 20;
@@ -93,7 +91,6 @@ struct SpeechEngine::Impl {
     // --- GUI thread only ---
     State state = State::NotStarted;
     bool ownsLibrary = false;
-    bool audioStarted = false;
     QStringList voiceNames;
     QStringList withheldVoices; // tests: voices to report as not installed
     QHash<QString, QByteArray> voiceIdentifiers; // listed name -> espeak-ng identifier
@@ -115,15 +112,11 @@ struct SpeechEngine::Impl {
     // Held while a chunk is checked and queued, and while stop clears the device, so that no
     // chunk of an outdated text can slip into the device after it was cleared.
     std::mutex audioMutex;
-    std::atomic<SDL_AudioDeviceID> device{0};
+    SpeechOutput output;
     std::atomic<unsigned long long> generation{0}; // bumped by every speak and stop
     std::atomic<unsigned long long> finishedGeneration{0};
     std::atomic<bool> active{false}; // a text was handed over and not stopped since
     std::atomic<long long> samples{0};
-    // What was queued on the device since it was last cleared, so that a cut-off can queue a
-    // faded copy of what would have played next. Played samples are dropped now and then.
-    std::vector<short> queuedRecord;
-    int fadeSamples = 0;
 
     // --- worker thread only ---
     QByteArray loadedVoice;
@@ -152,36 +145,7 @@ struct SpeechEngine::Impl {
         std::lock_guard lock(audioMutex);
         ++generation;
         active = false;
-        if (const SDL_AudioDeviceID dev = device)
-            fadeOutQueue(dev);
-    }
-
-    // Replaces what is queued by its first few milliseconds, ramped down to silence. The
-    // device lock keeps the audio thread from taking samples between the look and the swap.
-    void fadeOutQueue(SDL_AudioDeviceID dev)
-    {
-        SDL_LockAudioDevice(dev);
-        const size_t waiting = std::min<size_t>(SDL_GetQueuedAudioSize(dev) / sizeof(short), queuedRecord.size());
-        const size_t next = queuedRecord.size() - waiting;
-        std::vector<short> tail(queuedRecord.begin() + long(next),
-                                queuedRecord.begin() + long(next + std::min<size_t>(waiting, size_t(fadeSamples))));
-        for (size_t i = 0; i < tail.size(); ++i)
-            tail[i] = short(tail[i] * long(fadeSamples - long(i)) / fadeSamples);
-        SDL_ClearQueuedAudio(dev);
-        if (!tail.empty())
-            SDL_QueueAudio(dev, tail.data(), Uint32(tail.size() * sizeof(short)));
-        queuedRecord = std::move(tail);
-        SDL_UnlockAudioDevice(dev);
-    }
-
-    // Worker, with audioMutex held: queues samples and remembers them for a fade.
-    void queue(SDL_AudioDeviceID dev, const short* out, int count)
-    {
-        const size_t waiting = SDL_GetQueuedAudioSize(dev) / sizeof(short);
-        if (queuedRecord.size() > waiting + size_t(fadeSamples) * 100)
-            queuedRecord.erase(queuedRecord.begin(), queuedRecord.end() - long(std::min(waiting, queuedRecord.size())));
-        queuedRecord.insert(queuedRecord.end(), out, out + count);
-        SDL_QueueAudio(dev, out, Uint32(count) * sizeof(short));
+        output.fadeOut();
     }
 
     void run()
@@ -321,32 +285,12 @@ struct SpeechEngine::Impl {
         const int gain = job.volume * kSpeechGainPercent;
         scaled.resize(size_t(count));
         std::transform(wav, wav + count, scaled.begin(), [gain](short s) { return short(s * gain / 10000); });
-        if (const SDL_AudioDeviceID dev = device)
-            queue(dev, scaled.data(), count);
+        output.queue(scaled.data(), count);
         return true;
-    }
-
-    void openDevice(int sampleRate)
-    {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return; // no audio: texts are still synthesised, just not heard
-        audioStarted = true;
-        SDL_AudioSpec wanted{};
-        wanted.freq = sampleRate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
-        wanted.samples = 256; // short buffers keep the start of speech and stop quick
-        SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (dev == 0)
-            return;
-        fadeSamples = std::max(1, obtained.freq * kFadeMilliseconds / 1000);
-        SDL_PauseAudioDevice(dev, 0);
-        device = dev;
     }
 };
 
-SpeechEngine::SpeechEngine() : d(new Impl) {}
+SpeechEngine::SpeechEngine() : d(std::make_unique<Impl>()) {}
 
 SpeechEngine::~SpeechEngine()
 {
@@ -359,13 +303,8 @@ SpeechEngine::~SpeechEngine()
         d->wake.notify_all();
         d->worker.join();
     }
-    if (const SDL_AudioDeviceID dev = d->device)
-        SDL_CloseAudioDevice(dev);
-    if (d->audioStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (d->ownsLibrary)
         g_libraryInUse = false;
-    delete d;
 }
 
 bool SpeechEngine::initialise()
@@ -387,7 +326,7 @@ bool SpeechEngine::initialise()
 
     d->voiceNames = init.names;
     d->voiceIdentifiers = init.identifiers;
-    d->openDevice(init.sampleRate);
+    d->output.open(init.sampleRate);
     d->state = Impl::State::Ready;
     return true;
 }
@@ -474,8 +413,7 @@ bool SpeechEngine::isSpeaking() const
         return false;
     if (d->finishedGeneration != d->generation)
         return true; // still waiting for or inside synthesis
-    const SDL_AudioDeviceID dev = d->device;
-    return dev != 0 && SDL_GetQueuedAudioSize(dev) > 0;
+    return d->output.sounding();
 }
 
 QString SpeechEngine::phonemes(const QString& text)
