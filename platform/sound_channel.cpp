@@ -1,6 +1,7 @@
 #include "platform/sound_channel.h"
 
 #include "platform/channel_fade.h"
+#include "platform/audio_format.h"
 #include "platform/midi_render.h"
 
 #include <SDL.h>
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -38,30 +38,6 @@ constexpr int kFadedHaltMs = 250;
 // A single hearing halts its silent carrier by itself some time after its last sample, even
 // when nobody asks. Late rather than early: a device may consume slower than the clock runs.
 constexpr int kExpiryMarginMs = 1000;
-
-enum class Format {
-    None,       // not audio we play
-    Sampled,    // WAV (or AIFF, VOC): small, decoded at once
-    Midi,       // rendered by FluidSynth on the worker, heard while it renders
-    Compressed, // OGG, MP3, FLAC: may be long, decoded on the worker
-};
-
-Format formatOf(const QByteArray& bytes)
-{
-    if (bytes.size() < 12 || bytes.size() > INT_MAX)
-        return Format::None;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto starts = [&](const char* magic, int at = 0) {
-        return std::memcmp(b + at, magic, std::strlen(magic)) == 0;
-    };
-    if ((starts("RIFF") && starts("WAVE", 8)) || starts("FORM") || starts("Crea"))
-        return Format::Sampled;
-    if (starts("MThd"))
-        return Format::Midi;
-    if (starts("OggS") || starts("fLaC") || starts("ID3") || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0))
-        return Format::Compressed;
-    return Format::None;
-}
 
 SDL_RWops* readerOf(const QByteArray& bytes)
 {
