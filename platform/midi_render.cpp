@@ -145,6 +145,8 @@ bool MidiRenderer::ensureSynth()
     if (!made->settings)
         return false;
     fluid_settings_setint(made->settings, "synth.threadsafe-api", 0); // one thread only
+    // Only the instruments an anthem selects are read from the soundfont, as it selects them.
+    fluid_settings_setint(made->settings, "synth.dynamic-sample-loading", 1);
     if (fluid_settings_setnum(made->settings, "synth.sample-rate", frequency) != FLUID_OK
         || fluid_settings_setnum(made->settings, "synth.gain", gain) != FLUID_OK)
         return false;
