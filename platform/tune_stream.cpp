@@ -46,10 +46,12 @@ struct TuneStream::Synth {
 
 TuneStream::TuneStream() = default;
 
+// A halted tune goes on fading, and then silent, on its channel for a while: halting the
+// channel takes the effects off it before the synthesiser goes.
 TuneStream::~TuneStream()
 {
-    if (playingOn >= 0)
-        Mix_HaltChannel(playingOn);
+    if (channelUsed >= 0)
+        Mix_HaltChannel(channelUsed);
 }
 
 std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char* soundFont, int frequency,
@@ -106,12 +108,14 @@ bool TuneStream::start(int channel, bool loop)
     s.fade.reset(fadeFrames, channels);
     if (Mix_PlayChannel(channel, s.carrier, -1) < 0)
         return false;
+    channelUsed = channel;
     if (!Mix_RegisterEffect(channel, &TuneStream::effect, nullptr, this)
         || !Mix_RegisterEffect(channel, ChannelFade::effect, nullptr, &s.fade)) {
         Mix_HaltChannel(channel);
         return false;
     }
     playingOn = channel;
+    channelUsed = channel;
     return true;
 }
 

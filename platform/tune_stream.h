@@ -45,7 +45,8 @@ private:
     QByteArray bytes; // the player reads from these
     int channels = 2;
     int fadeFrames = 1;
-    int playingOn = -1; // the channel, while started and not halted
+    int playingOn = -1;   // the channel, while started and not halted
+    int channelUsed = -1; // the channel it was last started on, halted or not
     bool looping = false;
     std::atomic<bool> ended{false}; // a single pass has rung out
 };
