@@ -3,13 +3,13 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "platform/fonts.h"
+#include "platform/sdl_hints.h"
 #include "platform/sound_player.h"
 #include "speech/speech_engine.h"
 
 #include <QApplication>
 #include <QPixmapCache>
 #include <QPointer>
-#include <SDL.h>
 
 namespace {
 constexpr int kStylePixmapCacheKb = 2048;
@@ -17,9 +17,7 @@ constexpr int kStylePixmapCacheKb = 2048;
 
 void 准备平台()
 {
-    // SDL would otherwise turn SIGTERM and SIGINT into quit events nobody reads, and the
-    // game could not be stopped from outside.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    platform::setSdlHints();
     platform::installFontSubstitutions();
     // Qt's style keeps the pieces it draws in a pixmap cache of up to 10 MB, keyed by the
     // palette of each window; every window we create anew adds keys. Under X, quiz play

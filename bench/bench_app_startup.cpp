@@ -2,11 +2,17 @@
 //  - from the process start to the splash first painted (target 300 ms), over several starts
 //    after one untimed start that fills the disk and font caches;
 //  - the resident memory a few seconds later, when the splash has gone and the welcome view is
-//    docked (target 100 MB).
+//    docked (target 75 MiB).
+//  - for reference, the same for an empty 602 x 602 Qt window in a process of its own (this
+//    benchmark run with --empty-window), and the ratio of the two: what Qt and the X server
+//    cost before any program code runs, on this machine and under its present load.
 // The program reports the splash's first paint itself when ORVANTA_STARTUP_PROBE is set; both
 // sides read the same steady clock. SDL's dummy driver stands in for the sound card unless
 // SDL_AUDIODRIVER says otherwise. ORVANTA_BENCH_DISPLAY names an X display to use instead.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -184,12 +191,53 @@ double runQueueMs(const std::string& schedstatPath)
     return double(waiting) / 1e6;
 }
 
-// Starts the program and waits for its splash; the time from the start, or none. The CPU
-// time used by then tells the program's own cost apart from waiting for a busy machine.
-std::optional<double> startToSplash(Child& program, CpuUse* cpu = nullptr)
+// The reference: an empty window that reports its first paint as the splash does.
+class EmptyWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        static bool reported = false;
+        if (reported)
+            return;
+        reported = true;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(stderr, "%s%lld\n", kProbe,
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stderr);
+    }
+};
+
+int runEmptyWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    EmptyWindow window;
+    window.resize(602, 602);
+    window.show();
+    return app.exec();
+}
+
+std::vector<std::string> emptyWindowCommand()
+{
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return {std::string(self, n > 0 ? size_t(n) : 0), "--empty-window"};
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+
+// Starts the program (or the reference window) and waits for its first paint; the time from
+// the start, or none. The CPU time used by then tells the program's own cost apart from
+// waiting for a busy machine.
+std::optional<double> startToSplash(Child& program, CpuUse* cpu = nullptr,
+                                    const std::vector<std::string>& command = {kProgram})
 {
     const auto started = Clock::now();
-    program = spawn({kProgram}, programEnvironment());
+    program = spawn(command, programEnvironment());
     if (program.pid < 0)
         return std::nullopt;
     const auto line = awaitLine(program.output, kProbe, 20s);
@@ -225,6 +273,47 @@ void BM_StartToSplash(benchmark::State& state)
 BENCHMARK(BM_StartToSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+void BM_EmptyWindowToPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Child window;
+        const auto ms = startToSplash(window, nullptr, emptyWindowCommand());
+        end(window);
+        if (!ms) {
+            state.SkipWithError("the empty window was never painted");
+            return;
+        }
+        state.SetIterationTime(*ms / 1000.0);
+    }
+}
+BENCHMARK(BM_EmptyWindowToPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The splash against the reference, start by start in turn, so both see the same load.
+void BM_SplashOverEmptyWindow(benchmark::State& state)
+{
+    std::vector<double> splash, empty;
+    for (auto _ : state) {
+        for (int i = 0; i < 9; ++i) {
+            Child program, window;
+            const auto a = startToSplash(program);
+            end(program);
+            const auto b = startToSplash(window, nullptr, emptyWindowCommand());
+            end(window);
+            if (!a || !b) {
+                state.SkipWithError("a start was never painted");
+                return;
+            }
+            splash.push_back(*a);
+            empty.push_back(*b);
+        }
+    }
+    state.counters["splash_ms"] = medianOf(splash);
+    state.counters["empty_window_ms"] = medianOf(empty);
+    state.counters["ratio"] = medianOf(splash) / std::max(1e-3, medianOf(empty));
+}
+BENCHMARK(BM_SplashOverEmptyWindow)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The splash closes itself after about 1.8 s; the welcome view is docked right after.
 void BM_ResidentMemory(benchmark::State& state)
 {
@@ -254,6 +343,8 @@ BENCHMARK(BM_ResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--empty-window") == 0)
+        return runEmptyWindow(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,7 +1,8 @@
 // How soon a sound starts: from play() of a short, already heard WAV to the mixer reporting
 // it, and to the first mixed buffer that carries it (bounded by the buffer size); and from
 // play() of a real anthem's MIDI to its first sound, rendered afresh and heard before, with
-// the longest the mixer went without mixing meanwhile.
+// the longest the mixer went without mixing meanwhile; and how long the GUI thread's calls take
+// while an anthem renders.
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -259,6 +261,51 @@ void BM_SameAnthemAgainToFirstSound(benchmark::State& state, const char* code)
     }
 }
 BENCHMARK_CAPTURE(BM_SameAnthemAgainToFirstSound, us, "us")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// While a long anthem renders, the calls the GUI thread makes must not wait for the render: the
+// tune switched on and off, an answer sound, a stop, and closing the device. Each iteration's
+// time is the slowest of those calls; the longest the mixer went without mixing meanwhile is
+// reported beside it.
+void BM_CallsDuringAnthemRender(benchmark::State& state)
+{
+    SoundPlayer* player = openPlayer(state);
+    if (!player)
+        return;
+    player->setTune(sound_fixtures::tinyMidi());
+    const QByteArray beep = sound_fixtures::wav(100);
+    double slowestClose = 0;
+    int n = 0;
+    resetMixGap();
+    for (auto _ : state) {
+        player->play(sound_fixtures::longMidi(120, ++n % 12), false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the render under way
+        double slowest = 0;
+        const auto timed = [&slowest](const auto& call) {
+            const auto start = Clock::now();
+            call();
+            slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - start).count());
+        };
+        timed([&] { player->setTuneMode(platform::TuneMode::Loop); });
+        timed([&] { player->setTuneMode(platform::TuneMode::DoNotPlay); });
+        timed([&] { player->play(beep, false); });
+        timed([&] { player->play(sound_fixtures::longMidi(120, 13 + n % 12), true); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        timed([&] { player->stop(); });
+        state.SetIterationTime(slowest);
+        if (n % 5 == 0) { // closing mid-render, then opening again for the next calls
+            player->play(sound_fixtures::longMidi(120, 30 + n), true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto start = Clock::now();
+            player->close();
+            slowestClose = std::max(slowestClose, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!openPlayer(state))
+                return;
+        }
+    }
+    reportMixGap(state);
+    state.counters["slowest_close_ms"] = slowestClose;
+}
+BENCHMARK(BM_CallsDuringAnthemRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -1,8 +1,22 @@
 // How soon a country name is heard: the cost of speak() on the caller's thread (target 1 ms at
-// most), and the time from speak() of 中华人民共和国 to its first samples queued on the engine's
-// audio device (target 100 ms at most). Runs on SDL's dummy driver unless SDL_AUDIODRIVER says
-// otherwise; prints both figures against their targets at the end.
+// most), and the time from speak() of 中华人民共和国, after an idle pause, to the first sample
+// above -30 dBFS that the audio device writes out (targets: median 40 ms, 99th percentile 80 ms).
+//
+// The device is SDL's disk driver writing into a pipe, paced like a sound card: it takes one
+// buffer of 256 samples from the engine, writes it, and waits a buffer's length. The driver
+// writes through stdio, which passes the pipe 4096 bytes (eight buffers) at a time, so a reader
+// thread stamps each arrival as the moment the last buffer in it was written and counts back a
+// buffer's length for each one before it; a sample's time is its buffer's write plus its place
+// in the buffer, which is when a sound card would put it out. Prints both figures against
+// their targets.
 #include "speech/speech_engine.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -22,6 +36,8 @@ const QString kName = QStringLiteral("中华人民共和国");
 std::unique_ptr<SpeechEngine> engine;
 std::vector<double> speakCallMs;
 std::vector<double> firstAudioMs;
+std::vector<double> firstSynthesisedMs;
+std::vector<double> firstOnsetMs;
 
 double elapsedMs(Clock::time_point from, Clock::time_point to)
 {
@@ -54,42 +70,109 @@ void BM_SpeakCall(benchmark::State& state)
 }
 BENCHMARK(BM_SpeakCall)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_SpeakToFirstAudio(benchmark::State& state)
+// The speech device's output as it is written: stamps of loud samples, for the benchmark.
+struct DeviceListener {
+    static constexpr int kRate = 22050; // espeak-ng's
+    // -30 dBFS of full scale: the figure's threshold.
+    static constexpr int kAudible = 1036;
+    // -50 dBFS: where a word's quiet first consonant starts, shown beside it.
+    static constexpr int kOnset = 104;
+    static constexpr int kDeviceBuffer = 256; // samples, as the engine opens its device
+
+    std::atomic<bool> armed{false};
+    std::atomic<Clock::rep> heardAt{0};
+    std::atomic<Clock::rep> onsetAt{0};
+    std::atomic<bool> quit{false};
+    std::thread reader;
+
+    void start(const std::string& pipe)
+    {
+        reader = std::thread([this, pipe] {
+            const int fd = open(pipe.c_str(), O_RDONLY);
+            if (fd < 0)
+                return;
+            short buffer[4096];
+            ssize_t got = 0;
+            while (!quit && (got = read(fd, buffer, sizeof buffer)) > 0) {
+                const auto stamp = Clock::now();
+                if (!armed)
+                    continue;
+                const auto timeOf = [&](ssize_t i) {
+                    const double samplesAfterLastWrite = double(i) - double(got / 2 - kDeviceBuffer);
+                    return (stamp + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                        samplesAfterLastWrite / kRate))).time_since_epoch().count();
+                };
+                for (ssize_t i = 0; i < got / 2; ++i) {
+                    if (onsetAt == 0 && std::abs(int(buffer[i])) > kOnset)
+                        onsetAt = timeOf(i);
+                    if (std::abs(int(buffer[i])) > kAudible) {
+                        heardAt = timeOf(i);
+                        armed = false;
+                        break;
+                    }
+                }
+            }
+            close(fd);
+        });
+    }
+
+    void stop()
+    {
+        quit = true;
+        if (reader.joinable())
+            reader.join();
+    }
+};
+
+DeviceListener listener;
+
+void BM_SpeakToFirstAudibleSample(benchmark::State& state)
 {
     if (!ready(state))
         return;
     for (auto _ : state) {
         engine->stop();
+        // Idle: the device has played out what it had and writes silence.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        listener.heardAt = 0;
+        listener.onsetAt = 0;
+        listener.armed = true;
         const long long before = engine->samplesProduced();
         const auto start = Clock::now();
         engine->speak(0, kName);
-        while (engine->samplesProduced() == before) {
+        bool synthesised = false;
+        while (listener.heardAt == 0) {
+            if (!synthesised && engine->samplesProduced() != before) {
+                synthesised = true;
+                firstSynthesisedMs.push_back(elapsedMs(start, Clock::now()));
+            }
             if (Clock::now() - start > std::chrono::seconds(2)) {
-                state.SkipWithError("no audio within 2 s");
+                state.SkipWithError("nothing audible within 2 s");
                 return;
             }
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const auto heard = Clock::now();
+        const Clock::time_point heard{Clock::duration(listener.heardAt.load())};
         state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
         firstAudioMs.push_back(elapsedMs(start, heard));
+        firstOnsetMs.push_back(elapsedMs(start, Clock::time_point{Clock::duration(listener.onsetAt.load())}));
     }
     engine->stop();
 }
-BENCHMARK(BM_SpeakToFirstAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SpeakToFirstAudibleSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The median, the 99th percentile and the worst call; on a shared machine the worst of a million
 // calls is mostly the scheduler, so the target is judged by the 99th percentile.
 void report(const char* what, std::vector<double> ms, double targetMs)
 {
     if (ms.empty()) {
-        std::printf("%-24s no measurements\n", what);
+        std::printf("%-30s no measurements\n", what);
         return;
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
-    const double p99 = ms[ms.size() * 99 / 100];
-    std::printf("%-24s median %.4f ms, 99%% %.4f ms, worst %.3f ms (%zu runs), target <= %.0f ms: %s\n",
+    const double p99 = ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)];
+    std::printf("%-30s median %.4f ms, 99%% %.4f ms, worst %.3f ms (%zu runs), target <= %.0f ms: %s\n",
                 what, median, p99, ms.back(), ms.size(), targetMs, p99 <= targetMs ? "met" : "MISSED");
 }
 
@@ -97,10 +180,16 @@ void report(const char* what, std::vector<double> ms, double targetMs)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    QTemporaryDir dir;
+    const std::string pipe = dir.filePath(QStringLiteral("speech.pipe")).toStdString();
+    if (mkfifo(pipe.c_str(), 0600) != 0)
+        return 2;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
+    listener.start(pipe);
 
     engine = std::make_unique<SpeechEngine>();
     if (engine->initialise()) {
@@ -115,7 +204,10 @@ int main(int argc, char** argv)
 
     std::printf("\n");
     report("speak() call", speakCallMs, 1);
-    report("speak() to first audio", firstAudioMs, 100);
+    report("speak() to first samples synthesised", firstSynthesisedMs, 80);
+    report("speak() to first sample above -50 dBFS", firstOnsetMs, 80);
+    report("speak() to first audible sample", firstAudioMs, 80);
     engine.reset();
+    listener.stop();
     return 0;
 }

@@ -11,8 +11,9 @@ import re
 import sys
 
 # One row per figure: benchmark file, benchmark (name and arguments), aggregate over the
-# repetitions (None: the single run), field (real_time, a counter, or "printed 99%": the
-# 99th percentile from the summary line the benchmark prints, which starts with the name),
+# repetitions (None: the single run), field (real_time, a counter, or "printed 99%" /
+# "printed median": that figure from the summary line the benchmark prints, which starts with
+# the name),
 # target (at most; None: shown for information), unit, and the figure's name.
 FIGURES = [
     ("bench_app_startup", "BM_StartToSplash", "median", "real_time", 300, "ms",
@@ -21,7 +22,11 @@ FIGURES = [
      "start: CPU time the program used until then (median)"),
     ("bench_app_startup", "BM_StartToSplash", "median", "gui_thread_waiting_for_cpu_ms", None, "ms",
      "start: GUI thread ready but waiting for a CPU (median)"),
-    ("bench_app_startup", "BM_ResidentMemory", None, "rss_mib", 100, "MiB",
+    ("bench_app_startup", "BM_EmptyWindowToPaint", "median", "real_time", None, "ms",
+     "start: empty 602x602 Qt window to first paint, reference (median of 9)"),
+    ("bench_app_startup", "BM_SplashOverEmptyWindow", None, "ratio", 3, "x",
+     "start: splash over empty window, starts taken in turn (ratio of medians)"),
+    ("bench_app_startup", "BM_ResidentMemory", None, "rss_mib", 75, "MiB",
      "memory: resident, welcome view shown"),
     ("bench_modes_learn", "BM_CreateLearnWindow", "median", "real_time", 20, "ms",
      "learn: open the window, 195 countries listed (median)"),
@@ -60,8 +65,32 @@ FIGURES = [
     # The speech benchmark keeps its percentiles out of the JSON and prints them at the end.
     ("bench_speech_engine", "speak() call", None, "printed 99%", 1, "ms",
      "speech: speak() call (99th pct)"),
-    ("bench_speech_engine", "speak() to first audio", None, "printed 99%", 100, "ms",
-     "speech: speak() to first audio (99th pct)"),
+    ("bench_speech_engine", "speak() to first audible sample", None, "printed median", 40, "ms",
+     "speech: speak() to first sample above -30 dBFS written by the device (median)"),
+    ("bench_speech_engine", "speak() to first audible sample", None, "printed 99%", 80, "ms",
+     "speech: speak() to first sample above -30 dBFS written by the device (99th pct)"),
+    ("bench_platform_sound", "BM_CallsDuringAnthemRender", None, "real_time", 200, "ms",
+     "sound: slowest GUI call while an anthem renders (mean of 20)"),
+    ("bench_platform_sound", "BM_CallsDuringAnthemRender", None, "max_mix_gap_ms", 200, "ms",
+     "sound: longest mixer gap meanwhile"),
+    ("bench_platform_sound", "BM_CallsDuringAnthemRender", None, "slowest_close_ms", 1000, "ms",
+     "sound: close() during a render, slowest"),
+    ("bench_platform_levels", "BM_TuneLevel", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: tune, gated RMS (target -20 +-3)"),
+    ("bench_platform_levels", "BM_AnthemLevel/cn", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: anthem cn, gated RMS"),
+    ("bench_platform_levels", "BM_AnthemLevel/us", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: anthem us, gated RMS"),
+    ("bench_platform_levels", "BM_AnthemLevel/fr", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: anthem fr, gated RMS"),
+    ("bench_platform_levels", "BM_AnswerSoundLevel/right", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: right-answer sound, gated RMS"),
+    ("bench_platform_levels", "BM_AnswerSoundLevel/wrong", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: wrong-answer sound, gated RMS"),
+    ("bench_platform_levels", "BM_SpeechLevel", None, "gated_rms_dbfs", None, "dBFS",
+     "levels: speech, gated RMS"),
+    ("bench_platform_levels", "BM_SpeechLevel", None, "peak_dbfs", None, "dBFS",
+     "levels: speech, peak"),
     ("bench_platform_sound", "BM_PlayToMixPlaying", None, "real_time", None, "ms",
      "sound: play() to mixer playing (mean)"),
     ("bench_platform_sound", "BM_PlayToFirstMixedBuffer", None, "real_time", None, "ms",
@@ -95,13 +124,13 @@ def load(results, name):
         return None
 
 
-def printed_percentile(results, file, label):
-    """'speak() call   median 0.01 ms, 99% 0.02 ms, ...' -> 0.02."""
+def printed_percentile(results, file, label, which="99%"):
+    """'speak() call   median 0.01 ms, 99% 0.02 ms, ...' -> 0.02 (which="median": 0.01)."""
     try:
         with open(os.path.join(results, file + ".txt"), errors="replace") as f:
             for text in f:
                 if text.startswith(label + " "):
-                    found = re.search(r"99% ([0-9.]+) ms", text)
+                    found = re.search(re.escape(which) + r" ([0-9.]+) ms", text)
                     return (float(found.group(1)), None) if found else (None, text.strip()[len(label):][:40])
     except OSError:
         pass
@@ -138,8 +167,8 @@ def main():
         if runs_of[file] is None:
             continue  # that benchmark did not run: no row
         goal = f"<= {target} {unit}" if target is not None else "-"
-        if field == "printed 99%":
-            value, why = printed_percentile(results, file, bench)
+        if field.startswith("printed "):
+            value, why = printed_percentile(results, file, bench, field[len("printed "):])
         else:
             value, why = measure(runs_of[file], bench, aggregate, field, unit)
         if value is None:

@@ -1,16 +1,19 @@
 #pragma once
-// Sound playback over SDL2_mixer with FluidSynth for MIDI.
+// Sound playback over SDL2_mixer with FluidSynth for MIDI (see sound_channel.h, midi_render.h
+// and tune_stream.h for the parts).
 //
 // Two independent parts:
 //  - the main window's background tune: MIDI bytes with a play mode; it sounds exactly while
 //    the mode is Loop (or Once, until it ends);
-//  - the sound playback: one channel that plays music bytes (MIDI, WAV, OGG, MP3) once or
-//    repeating until stopped; a new play cuts off what it was playing.
+//  - the sound playback: music bytes (MIDI, WAV, OGG, MP3) played once or repeating until
+//    stopped; a new play, or stop(), fades what was playing out within a few milliseconds
+//    rather than cutting it mid-wave, which would click.
 // Setting the tune to DoNotPlay never silences the sound playback, and stop() never touches
 // the tune. Without an audio device or soundfont, or for bytes that are no audio, nothing
 // sounds and nothing fails: the program runs on.
 #include <QByteArray>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -54,7 +57,7 @@ private:
     SoundPlayer();
     ~SoundPlayer();
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

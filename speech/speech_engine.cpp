@@ -1,11 +1,11 @@
 #include "speech/speech_engine.h"
 
 #include "speech/pinyin_converter.h"
+#include "speech/speech_output.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <SDL.h>
 
 #include <QHash>
 
@@ -43,12 +43,30 @@ void terminateLibraryAtExit()
         espeak_ng_Terminate();
 }
 
+// espeak-ng's own range, less its top: at 450 words a minute it switches to another way of
+// speeding up that speaks slower than 449 does.
+constexpr int kSlowestWpm = 80;
+constexpr int kFastestWpm = 449;
+
+// -10..10 over kSlowestWpm..kFastestWpm with 0 at espeak-ng's normal speed. Each half scales the
+// speed by one factor per step, so every step is heard as the same change and none is lost to
+// rounding (the smallest step is 6 words a minute).
 int wordsPerMinute(int rate)
 {
-    // Each step changes the speed by the same factor; ±10 spans a factor of three either way.
-    const long wpm = std::lround(espeakRATE_NORMAL * std::pow(3.0, rate / 10.0));
-    return int(std::clamp<long>(wpm, espeakRATE_MINIMUM, espeakRATE_MAXIMUM));
+    const double end = rate < 0 ? kSlowestWpm : kFastestWpm;
+    const double wpm = espeakRATE_NORMAL * std::pow(end / espeakRATE_NORMAL, std::abs(rate) / 10.0);
+    return int(std::lround(wpm));
 }
+
+// What espeak-ng puts out peaks at full scale; this leaves room under the loudest syllable and
+// brings speech to the loudness of the answer sounds and the music.
+constexpr int kSpeechGainPercent = 70;
+// espeak-ng starts each text with about 12 ms of silence; samples this quiet are skipped until
+// the first one that is not, so speech starts when asked.
+constexpr int kLeadingSilence = 64;
+// espeak-ng hands its samples over in chunks of this length; short chunks reach the device
+// sooner after speak().
+constexpr int kChunkMilliseconds = 20;
 
 } // namespace
 
@@ -74,7 +92,6 @@ struct SpeechEngine::Impl {
     // --- GUI thread only ---
     State state = State::NotStarted;
     bool ownsLibrary = false;
-    bool audioStarted = false;
     QStringList voiceNames;
     QStringList withheldVoices; // tests: voices to report as not installed
     QHash<QString, QByteArray> voiceIdentifiers; // listed name -> espeak-ng identifier
@@ -97,7 +114,7 @@ struct SpeechEngine::Impl {
     // Held while a chunk is checked and queued, and while stop clears the device, so that no
     // chunk of an outdated text can slip into the device after it was cleared.
     std::mutex audioMutex;
-    std::atomic<SDL_AudioDeviceID> device{0};
+    SpeechOutput output;
     std::atomic<unsigned long long> generation{0}; // bumped by every speak and stop
     std::atomic<unsigned long long> finishedGeneration{0};
     std::atomic<bool> active{false}; // a text was handed over and not stopped since
@@ -124,14 +141,13 @@ struct SpeechEngine::Impl {
         wake.notify_all();
     }
 
-    // Silences the device and makes any running synthesis give up at its next chunk.
+    // Fades the device out and makes any running synthesis give up at its next chunk.
     void cutOff()
     {
         std::lock_guard lock(audioMutex);
         ++generation;
         active = false;
-        if (const SDL_AudioDeviceID dev = device)
-            SDL_ClearQueuedAudio(dev);
+        output.fadeOut();
     }
 
     void run()
@@ -170,7 +186,7 @@ struct SpeechEngine::Impl {
             espeak_ng_ClearErrorContext(&context);
             if (status != ENS_OK)
                 return result;
-            if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+            if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kChunkMilliseconds, nullptr) != ENS_OK)
                 return result;
             g_libraryStarted = true;
             std::atexit(terminateLibraryAtExit);
@@ -238,6 +254,7 @@ struct SpeechEngine::Impl {
     struct SynthTarget {
         Impl* engine;
         const SpeakJob* job;
+        bool heard = false; // a sample above the leading silence has been delivered
     };
 
     // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text. Chunks
@@ -247,49 +264,35 @@ struct SpeechEngine::Impl {
         auto* target = events ? static_cast<SynthTarget*>(events->user_data) : nullptr;
         if (!target)
             return 0;
-        return target->engine->deliver(*target->job, wav, count) ? 0 : 1;
+        return target->engine->deliver(*target, wav, count) ? 0 : 1;
     }
 
-    bool deliver(const SpeakJob& job, short* wav, int count)
+    bool deliver(SynthTarget& target, short* wav, int count)
     {
+        const SpeakJob& job = *target.job;
         std::lock_guard lock(audioMutex);
         if (job.generation != generation)
             return false;
         if (!wav || count <= 0)
             return true;
-        const short* out = wav;
-        if (job.volume < 100) {
-            scaled.resize(size_t(count));
-            std::transform(wav, wav + count, scaled.begin(),
-                           [&job](short s) { return short(s * job.volume / 100); });
-            out = scaled.data();
-        }
-        if (const SDL_AudioDeviceID dev = device)
-            SDL_QueueAudio(dev, out, Uint32(count) * sizeof(short));
         samples += count;
+        if (!target.heard) {
+            const short* first = std::find_if(wav, wav + count, [](short s) { return std::abs(s) > kLeadingSilence; });
+            target.heard = first != wav + count;
+            count -= int(first - wav);
+            wav += first - wav;
+        }
+        if (count == 0)
+            return true;
+        const int gain = job.volume * kSpeechGainPercent;
+        scaled.resize(size_t(count));
+        std::transform(wav, wav + count, scaled.begin(), [gain](short s) { return short(s * gain / 10000); });
+        output.queue(scaled.data(), count);
         return true;
-    }
-
-    void openDevice(int sampleRate)
-    {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return; // no audio: texts are still synthesised, just not heard
-        audioStarted = true;
-        SDL_AudioSpec wanted{};
-        wanted.freq = sampleRate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
-        wanted.samples = 512; // short buffers keep the start of speech and stop quick
-        SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (dev == 0)
-            return;
-        SDL_PauseAudioDevice(dev, 0);
-        device = dev;
     }
 };
 
-SpeechEngine::SpeechEngine() : d(new Impl) {}
+SpeechEngine::SpeechEngine() : d(std::make_unique<Impl>()) {}
 
 SpeechEngine::~SpeechEngine()
 {
@@ -302,13 +305,8 @@ SpeechEngine::~SpeechEngine()
         d->wake.notify_all();
         d->worker.join();
     }
-    if (const SDL_AudioDeviceID dev = d->device)
-        SDL_CloseAudioDevice(dev);
-    if (d->audioStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (d->ownsLibrary)
         g_libraryInUse = false;
-    delete d;
 }
 
 bool SpeechEngine::initialise()
@@ -330,7 +328,7 @@ bool SpeechEngine::initialise()
 
     d->voiceNames = init.names;
     d->voiceIdentifiers = init.identifiers;
-    d->openDevice(init.sampleRate);
+    d->output.open(init.sampleRate);
     d->state = Impl::State::Ready;
     return true;
 }
@@ -417,8 +415,7 @@ bool SpeechEngine::isSpeaking() const
         return false;
     if (d->finishedGeneration != d->generation)
         return true; // still waiting for or inside synthesis
-    const SDL_AudioDeviceID dev = d->device;
-    return dev != 0 && SDL_GetQueuedAudioSize(dev) > 0;
+    return d->output.sounding();
 }
 
 QString SpeechEngine::phonemes(const QString& text)

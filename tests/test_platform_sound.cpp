@@ -1,18 +1,20 @@
 // The sound playback over the real SDL2_mixer and FluidSynth, on SDL's dummy (or disk) audio
-// driver. A post-mix hook reads what the mixer really puts out, so "sounds" means samples.
+// driver. A post-mix hook records every sample the mixer puts out, and the tests judge those
+// samples by their position in the mixed stream, never by a window of wall-clock time: a busy
+// machine mixes later, not differently. Only waits have (generous) time bounds.
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 using platform::SoundEvent;
 using platform::SoundPlayer;
@@ -25,64 +27,84 @@ namespace {
 
 constexpr int kSilent = 100;    // peaks below this are FluidSynth's dither and dying tails
 constexpr int kSounding = 1000; // a note or a beep peaks far above this
-// A MIDI sounds once its first fraction of a second is rendered: milliseconds on an idle
-// machine, far more on a loaded one or under the sanitizers.
-constexpr int kDecodeDeadlineMs = 8000;
-// What a child would notice as a stutter or a frozen window; far above a mixer buffer.
-constexpr int kPromptMs = 200;
+// Bound on any wait for the mixer or a render: far more than an idle machine needs, so a
+// loaded one or the sanitizers pass too.
+constexpr int kDeadlineMs = 20000;
 
-// The loudest sample the mixer has put out since the last reset.
-std::atomic<int> loudest{0};
-// The longest wait between two mixed buffers since the last reset, in nanoseconds.
-std::atomic<qint64> lastMixedAt{0};
-std::atomic<qint64> longestMixGap{0};
+// Every frame the mixer has put out since the last reset, as the peak of its channels.
+std::mutex recordLock;
+std::vector<Sint16> mixedPeaks;
+int mixedChannels = 2;
+int mixedRate = 44100;
 
-void SDLCALL measureOutput(void*, Uint8* stream, int len)
+void SDLCALL recordOutput(void*, Uint8* stream, int len)
 {
-    const qint64 now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const qint64 before = lastMixedAt.exchange(now);
-    if (before != 0 && now - before > longestMixGap)
-        longestMixGap = now - before;
     const auto* samples = reinterpret_cast<const Sint16*>(stream);
-    int peak = 0;
-    for (int i = 0; i < len / 2; ++i)
-        peak = std::max(peak, std::abs(int(samples[i])));
-    int seen = loudest.load();
-    while (peak > seen && !loudest.compare_exchange_weak(seen, peak)) {
+    std::lock_guard lock(recordLock);
+    for (int i = 0; i + mixedChannels <= len / 2; i += mixedChannels) {
+        int peak = 0;
+        for (int c = 0; c < mixedChannels; ++c)
+            peak = std::max(peak, std::abs(int(samples[i + c])));
+        mixedPeaks.push_back(Sint16(std::min(peak, 32767)));
     }
 }
 
-int loudestOver(int milliseconds)
+qsizetype framesOf(int milliseconds)
 {
-    loudest = 0;
-    QTest::qWait(milliseconds);
-    return loudest.load();
+    return qsizetype(mixedRate) * milliseconds / 1000;
 }
 
-// Waits for the mixer to put out sound; false when none came within the time.
-bool soundsWithin(int milliseconds)
+// The frames mixed so far. The player's calls take the mixer's lock, so every frame after the
+// mark was mixed after a call made before it.
+qsizetype mark()
 {
-    loudest = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (loudest.load() <= kSounding) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    std::lock_guard lock(recordLock);
+    return mixedPeaks.size();
 }
 
-void resetMixGaps()
+// Waits until the mixer has put out `milliseconds` of frames after `from`; false if it never did.
+bool mixedUntil(qsizetype from, int milliseconds)
 {
-    lastMixedAt = 0;
-    longestMixGap = 0;
+    return QTest::qWaitFor([&] { return mark() >= from + framesOf(milliseconds); }, kDeadlineMs);
 }
 
-qint64 longestMixGapMs()
+// The loudest frame from `from` + `startMs` for `lengthMs`, once the mixer has put it out.
+int loudest(qsizetype from, int startMs, int lengthMs)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::duration(longestMixGap.load())).count();
+    if (!mixedUntil(from, startMs + lengthMs))
+        return -1;
+    std::lock_guard lock(recordLock);
+    const auto first = mixedPeaks.begin() + from + framesOf(startMs);
+    return *std::max_element(first, first + framesOf(lengthMs));
+}
+
+// Waits until a sounding frame comes after `from`; false if none came.
+bool soundsAfter(qsizetype from)
+{
+    return QTest::qWaitFor([from] {
+        std::lock_guard lock(recordLock);
+        return std::any_of(mixedPeaks.begin() + std::min<qsizetype>(from, qsizetype(mixedPeaks.size())), mixedPeaks.end(),
+                           [](Sint16 peak) { return peak > kSounding; });
+    }, kDeadlineMs);
+}
+
+// Where the first sounding frame after `from` is, once it has come; -1 if none came.
+qsizetype firstSoundAfter(qsizetype from)
+{
+    if (!soundsAfter(from))
+        return -1;
+    std::lock_guard lock(recordLock);
+    return std::find_if(mixedPeaks.begin() + from, mixedPeaks.end(), [](Sint16 p) { return p > kSounding; })
+        - mixedPeaks.begin();
+}
+
+// The frames from `from` on, once `milliseconds` of them are mixed.
+std::vector<Sint16> framesAfter(qsizetype from, int milliseconds)
+{
+    if (!mixedUntil(from, milliseconds))
+        return {};
+    std::lock_guard lock(recordLock);
+    return {mixedPeaks.begin() + from, mixedPeaks.begin() + from + framesOf(milliseconds)};
 }
 
 // The chunk sounding on the mixer's channels, and how many channels sound.
@@ -110,6 +132,14 @@ class SoundPlayerTest : public QObject {
     QList<SoundEvent> events;
     QTemporaryDir scratch;
 
+    void listen()
+    {
+        Uint16 format = 0;
+        QVERIFY(Mix_QuerySpec(&mixedRate, &format, &mixedChannels));
+        QCOMPARE(format, Uint16(AUDIO_S16SYS)); // what recordOutput reads
+        Mix_SetPostMix(recordOutput, nullptr);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -123,12 +153,7 @@ private slots:
         }
         QVERIFY(player.isOpen());
         QVERIFY(player.open()); // opening again keeps the device
-        int frequency = 0;
-        Uint16 format = 0;
-        int channels = 0;
-        QVERIFY(Mix_QuerySpec(&frequency, &format, &channels));
-        QCOMPARE(format, Uint16(AUDIO_S16SYS)); // what measureOutput reads
-        Mix_SetPostMix(measureOutput, nullptr);
+        listen();
         player.setObserver([this](const SoundEvent& e) { events.append(e); });
     }
 
@@ -137,10 +162,15 @@ private slots:
         player.stop();
         player.setTuneMode(TuneMode::DoNotPlay);
         events.clear();
+        // Faded sounds leave their channels soon after; the next test starts with all free.
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
+        std::lock_guard lock(recordLock);
+        mixedPeaks.clear();
     }
 
     void cleanupTestCase()
     {
+        Mix_SetPostMix(nullptr, nullptr);
         player.setObserver({});
         player.close();
     }
@@ -148,30 +178,33 @@ private slots:
     void tuneLoopsUntilSetToDoNotPlay()
     {
         player.setTune(tinyMidi());
+        const qsizetype start = mark();
         player.setTuneMode(TuneMode::Loop);
+        QVERIFY(player.tuneSounding()); // loading, and then playing
+        // Four passes of the tune; one pass has rung out by the fifth.
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 1000, 300) > kSounding);
         QVERIFY(player.tuneSounding());
-        QTest::qWait(1000); // four passes of the tune; one pass has rung out by now
-        QVERIFY(player.tuneSounding());
-        QVERIFY(loudestOver(300) > kSounding);
 
+        const qsizetype off = mark();
         player.setTuneMode(TuneMode::DoNotPlay);
         QVERIFY(!player.tuneSounding());
-        QVERIFY(!Mix_PlayingMusic());
-        QTest::qWait(50);
-        QVERIFY(loudestOver(200) < kSilent);
+        QVERIFY(loudest(off, 50, 300) < kSilent); // a mixer buffer and a short fade
         QCOMPARE(player.tuneMode(), TuneMode::DoNotPlay);
     }
 
     void tuneOncePlaysToItsEnd()
     {
         player.setTune(tinyMidi());
+        const qsizetype start = mark();
         player.setTuneMode(TuneMode::Once);
         QVERIFY(player.tuneSounding());
-        QVERIFY(loudestOver(200) > kSounding);
-        QTest::qWait(1000);
-        QVERIFY(loudestOver(300) < kSilent); // no second pass
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 1000, 1000) < kSilent); // no second pass
         // FluidSynth lets the last notes ring for two seconds before it reports the end.
-        QTRY_VERIFY_WITH_TIMEOUT(!player.tuneSounding(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.tuneSounding(), kDeadlineMs);
         QCOMPARE(player.tuneMode(), TuneMode::Once);
     }
 
@@ -180,74 +213,114 @@ private slots:
         player.setTuneMode(TuneMode::Loop);
         player.setTune(QByteArray("not a tune at all"));
         QVERIFY(!player.tuneSounding());
+        const qsizetype start = mark();
         player.setTune(tinyMidi());
         QVERIFY(player.tuneSounding());
-        QVERIFY(loudestOver(200) > kSounding);
+        QVERIFY(soundsAfter(start));
     }
 
     void wavPlaysOnceAndEnds()
     {
+        const qsizetype start = mark();
         player.play(wav(200), false);
         QVERIFY(player.playing());
-        QVERIFY(loudestOver(100) > kSounding);
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
-        QVERIFY(loudestOver(100) < kSilent);
+        QVERIFY(loudest(start, 0, 100) > kSounding);
+        QVERIFY(loudest(start, 300, 300) < kSilent);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
     }
 
     void repeatGoesOnUntilStop()
     {
+        const qsizetype start = mark();
         player.play(wav(50), true);
-        QTest::qWait(300); // six lengths of the sound
+        QVERIFY(loudest(start, 250, 100) > kSounding); // after five lengths of the sound
         QVERIFY(player.playing());
-        QVERIFY(loudestOver(100) > kSounding);
+        const qsizetype stopped = mark();
         player.stop();
         QVERIFY(!player.playing());
-        QTest::qWait(30);
-        QVERIFY(loudestOver(150) < kSilent);
+        QVERIFY(loudest(stopped, 20, 300) < kSilent); // one mixer buffer and the fade
         player.stop(); // stopping again is harmless
         QVERIFY(!player.playing());
     }
 
+    // The square wave stays at full level but for its edges, so the loudest frame of each
+    // millisecond traces the envelope: full, then a ramp over a few milliseconds, then nothing.
+    void stopFadesOutInsteadOfCutting()
+    {
+        const qsizetype start = mark();
+        player.play(wav(100), true);
+        QVERIFY(loudest(start, 100, 50) > kSounding);
+        const qsizetype stopped = mark();
+        player.stop();
+        const std::vector<Sint16> after = framesAfter(stopped, 100);
+        QVERIFY(!after.empty());
+        std::vector<int> envelope;
+        for (size_t ms = 0; ms + 1 < after.size() / size_t(framesOf(1)); ++ms) {
+            const auto block = after.begin() + long(ms) * framesOf(1);
+            envelope.push_back(*std::max_element(block, block + framesOf(1)));
+        }
+        const int full = envelope.front();
+        QVERIFY(full > kSounding);
+        // The stop lands between two mixer buffers; the ramp starts with the next one.
+        const auto ramp = std::find_if(envelope.begin(), envelope.end(), [&](int p) { return p < full * 9 / 10; });
+        const auto silence = std::find_if(envelope.begin(), envelope.end(), [](int p) { return p < kSilent; });
+        QVERIFY(silence != envelope.end());
+        const QString shape = QString::number(silence - ramp) + QStringLiteral(" ms");
+        QVERIFY2(silence - ramp >= 3 && silence - ramp <= 7, qPrintable(shape));
+        for (auto step = ramp + 1; step < silence; ++step)
+            QVERIFY2(*step < *(step - 1), qPrintable(shape));
+        QVERIFY(std::all_of(silence, envelope.end(), [](int p) { return p < kSilent; }));
+    }
+
     void newPlayCutsOffTheLastOne()
     {
+        const qsizetype start = mark();
         player.play(wav(100, 20), true);
         player.play(wav(100, 30), false);
-        int sounding = 0;
-        QVERIFY(soundingChunk(&sounding));
-        QCOMPARE(sounding, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
-        QVERIFY(loudestOver(150) < kSilent); // the repeating one is gone too
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
+        QVERIFY(loudest(start, 150, 300) < kSilent); // the repeating one is gone too
+        // What was cut off faded out on its channel and left it.
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
     }
 
     void answerSoundsAreDecodedOnce()
     {
         const QByteArray right = wav(200, 20);
         const QByteArray wrong = wav(150, 30);
+        int sounding = 0;
         player.play(right, false);
-        Mix_Chunk* rightChunk = soundingChunk();
+        Mix_Chunk* rightChunk = soundingChunk(&sounding);
+        QCOMPARE(sounding, 1);
+        player.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
         player.play(wrong, false);
-        Mix_Chunk* wrongChunk = soundingChunk();
+        Mix_Chunk* wrongChunk = soundingChunk(&sounding);
+        QCOMPARE(sounding, 1);
         QVERIFY(rightChunk && wrongChunk && rightChunk != wrongChunk);
-        // A quiz plays them thousands of times, from fresh copies of the bytes.
+        // A quiz plays them thousands of times, from fresh copies of the bytes; what sounds on
+        // any channel (the latest, and those fading out) is one of the two decoded sounds.
         for (int i = 0; i < 2000; ++i) {
-            const bool isRight = i % 2 == 0;
-            const QByteArray& bytes = isRight ? right : wrong;
+            const QByteArray& bytes = i % 2 == 0 ? right : wrong;
             player.play(QByteArray(bytes.constData(), bytes.size()), false);
-            QCOMPARE(soundingChunk(), isRight ? rightChunk : wrongChunk);
+            for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+                if (Mix_Playing(channel))
+                    QVERIFY(Mix_GetChunk(channel) == rightChunk || Mix_GetChunk(channel) == wrongChunk);
+            }
         }
     }
 
     void midiPlaysOnTheSoundChannel()
     {
+        const qsizetype start = mark();
         player.play(tinyMidi(), false);
         QVERIFY(player.playing()); // while it renders
-        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        QVERIFY(soundsAfter(start));
         int sounding = 0;
         QVERIFY(soundingChunk(&sounding));
         QCOMPARE(sounding, 1);
-        QVERIFY(!Mix_PlayingMusic()); // the tune's stream stays free
+        QVERIFY(!player.tuneSounding()); // the tune stays off
         // A single hearing ends by itself, though nobody asks whether it still plays.
-        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
         QVERIFY(!player.playing());
     }
 
@@ -264,15 +337,16 @@ private slots:
         const QByteArray tune = tinyMidi(heardBefore ? 76 : 67);
         if (heardBefore) {
             player.play(tune, false);
-            QVERIFY(soundsWithin(kDecodeDeadlineMs));
-            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
         }
+        const qsizetype start = mark();
         player.play(tune, true);
-        QVERIFY(soundsWithin(kDecodeDeadlineMs));
+        QVERIFY(soundsAfter(start));
+        const qsizetype first = firstSoundAfter(start);
         // A pass is the note and its ring-out. The silent seconds FluidSynth renders after
-        // them would leave some of these windows without a note.
-        for (int window = 0; window < 4; ++window)
-            QVERIFY2(loudestOver(600) > kSounding, qPrintable(QString::number(window)));
+        // them would leave some of these stretches without a note.
+        for (int stretch = 0; stretch < 4; ++stretch)
+            QVERIFY2(loudest(first, stretch * 600, 600) > kSounding, qPrintable(QString::number(stretch)));
         QVERIFY(player.playing());
     }
 
@@ -280,41 +354,34 @@ private slots:
     {
         const QByteArray anthem = tinyMidi(79);
         player.play(anthem, false);
-        QVERIFY(soundsWithin(kDecodeDeadlineMs));
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
         player.play(wav(50), false); // an answer sound between does not make it render again
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
 
+        const qsizetype start = mark();
         player.play(anthem, false);
-        QVERIFY(Mix_Playing(-1)); // started in play() itself: nothing left to render
-        QVERIFY(soundsWithin(500));
+        QVERIFY(soundingChunk()); // started in play() itself: nothing left to render
+        QVERIFY(loudest(start, 0, 200) > kSounding);
     }
 
     // The child presses 听国歌 and then Back: the tune comes back on and an answer sound may
-    // play, while the anthem is still rendering.
+    // play, while the anthem is still rendering. (How long these calls take is benchmarked.)
     void longMidiRenderBlocksNothing()
     {
         player.setTune(tinyMidi());
         const QByteArray anthem = longMidi(120, 1);
-        resetMixGaps();
-        QElapsedTimer clock;
-        clock.start();
+        qsizetype start = mark();
         player.play(anthem, false);
-        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(soundsWithin(kDecodeDeadlineMs)); // heard long before it is all rendered
+        QVERIFY(soundsAfter(start)); // heard long before it is all rendered
 
-        clock.restart();
+        start = mark();
         player.setTuneMode(TuneMode::Loop);
+        QVERIFY(player.tuneSounding());
         player.setTuneMode(TuneMode::DoNotPlay);
-        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
-        QTest::qWait(300);
-        QVERIFY2(longestMixGapMs() < kPromptMs, qPrintable(QString::number(longestMixGapMs())));
-
-        clock.restart();
         player.play(wav(100), false);
-        QVERIFY2(clock.elapsed() < kPromptMs, qPrintable(QString::number(clock.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 1000);
-        QVERIFY(loudestOver(1000) < kSilent); // the anthem it cut off never comes back
+        QVERIFY(loudest(start, 0, 100) > kSounding);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
+        QVERIFY(loudest(start, 200, 1000) < kSilent); // the anthem it cut off never comes back
     }
 
     void stopDuringRenderNeverSounds_data()
@@ -328,21 +395,20 @@ private slots:
     {
         QFETCH(bool, letItSound);
         // Five minutes of music: rendering all of it would take seconds.
+        qsizetype start = mark();
         player.play(longMidi(300, letItSound ? 3 : 2), true);
         if (letItSound)
-            QVERIFY(soundsWithin(kDecodeDeadlineMs));
+            QVERIFY(soundsAfter(start));
+        start = mark();
         player.stop();
         QVERIFY(!player.playing());
-        QTest::qWait(30);
-        QVERIFY(loudestOver(1000) < kSilent);
+        QVERIFY(loudest(start, 30, 1000) < kSilent);
         QVERIFY(!player.playing());
 
-        // The render was given up at once, so a new tune does not wait for it.
-        QElapsedTimer clock;
-        clock.start();
+        // The render was given up, so a new tune is heard (how soon is benchmarked).
+        start = mark();
         player.play(tinyMidi(letItSound ? 81 : 83), false);
-        QVERIFY(soundsWithin(kDecodeDeadlineMs));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(soundsAfter(start));
     }
 
     void tuneAndSoundChannelAreIndependent()
@@ -350,15 +416,17 @@ private slots:
         player.setTune(tinyMidi());
         player.setTuneMode(TuneMode::Loop);
         player.play(wav(50), true);
+        qsizetype start = mark();
         player.setTuneMode(TuneMode::DoNotPlay);
         QVERIFY(player.playing());
-        QVERIFY(loudestOver(150) > kSounding); // only the sound is left to make it
+        QVERIFY(loudest(start, 0, 150) > kSounding); // only the sound is left to make it
 
         player.setTuneMode(TuneMode::Loop);
+        start = mark();
         player.stop();
         QVERIFY(player.tuneSounding());
         QCOMPARE(player.tuneMode(), TuneMode::Loop);
-        QVERIFY(loudestOver(300) > kSounding); // only the tune is left to make it
+        QVERIFY(loudest(start, 50, 300) > kSounding); // only the tune is left to make it
     }
 
     void bytesThatAreNoAudioDoNothing_data()
@@ -387,9 +455,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         player.play(wav(50), true);
         for (bool repeat : {false, true}) {
+            const qsizetype start = mark();
             player.play(bytes, repeat);
-            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDecodeDeadlineMs);
-            QVERIFY(loudestOver(100) < kSilent); // and what played before is cut off
+            QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
+            QVERIFY(loudest(start, 30, 100) < kSilent); // and what played before is faded out
             QCOMPARE(events.last().kind, SoundEvent::Play);
             QCOMPARE(events.last().bytes, bytes);
             QCOMPARE(events.last().repeat, repeat);
@@ -420,12 +489,10 @@ private slots:
         player.setTune(tinyMidi());
         player.setTuneMode(TuneMode::Loop);
         player.play(wav(50), true);
+        const qsizetype start = mark();
         player.play(longMidi(300, 4), true);
-        QTest::qWait(100); // a render under way
-        QElapsedTimer clock;
-        clock.start();
+        QVERIFY(soundsAfter(start)); // a render under way
         player.close();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!player.isOpen());
         QVERIFY(!player.playing());
         QVERIFY(!player.tuneSounding());
@@ -440,9 +507,13 @@ private slots:
         player.close();
 
         QVERIFY(player.open());
-        Mix_SetPostMix(measureOutput, nullptr);
+        {
+            std::lock_guard lock(recordLock);
+            mixedPeaks.clear();
+        }
+        listen();
         QVERIFY(player.tuneSounding()); // the tune and its mode outlive the device
-        QVERIFY(loudestOver(300) > kSounding);
+        QVERIFY(soundsAfter(0));
         player.play(wav(100), false);
         QVERIFY(player.playing());
     }

@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -17,6 +20,9 @@ const QString kLongText = QStringLiteral("中华人民共和国，圣多美和�
 // Minutes of speech whose synthesis alone runs long enough to be interrupted.
 const QString kManyMinutes = kLongText.repeated(60);
 constexpr int kDeadlineMs = 10000; // generous for the sanitizer build; normally well under 1 s
+// What a stop leaves queued: the next 6 ms at 22050 Hz, ramped down to silence.
+constexpr int kFadeSamples = 22050 * 6 / 1000;
+constexpr Uint32 kFadeTailBytes = kFadeSamples * sizeof(short);
 
 // Audio queued on every open SDL device. The engine does not expose its device; SDL numbers
 // devices from 2 upwards (1 is the legacy device), and this process opens no other.
@@ -140,11 +146,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
         engine->stop();
         QVERIFY(!engine->isSpeaking());
-        QCOMPARE(queuedBytes(), Uint32(0));
+        QVERIFY(queuedBytes() <= kFadeTailBytes);
         const long long atStop = engine->samplesProduced();
         QTest::qWait(50);
         QCOMPARE(engine->samplesProduced(), atStop);
-        QCOMPARE(queuedBytes(), Uint32(0));
+        QVERIFY(queuedBytes() <= kFadeTailBytes);
         QCOMPARE(engine->phonemes(QStringLiteral("中国")), china); // no rest of the old text
 
         engine->speak(0, QStringLiteral("美国"));
@@ -171,7 +177,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
         before = engine->samplesProduced();
         engine->speak(0, QStringLiteral("美国"));
-        QVERIFY(queuedBytes() <= Uint32(2 * (engine->samplesProduced() - before)));
+        QVERIFY(queuedBytes() <= Uint32(2 * (engine->samplesProduced() - before)) + kFadeTailBytes);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
         QVERIFY(aboutTheSame(engine->samplesProduced() - before, alone));
     }
@@ -192,7 +198,7 @@ private slots:
         engine->speak(0, QString());
         const long long atEmpty = engine->samplesProduced();
         QVERIFY(!engine->isSpeaking());
-        QCOMPARE(queuedBytes(), Uint32(0));
+        QVERIFY(queuedBytes() <= kFadeTailBytes);
         QTest::qWait(50);
         QCOMPARE(engine->samplesProduced(), atEmpty);
         QCOMPARE(engine->lastSpokenText(), QString());
@@ -258,21 +264,75 @@ private slots:
         QTEST(engine->rate(), "rateOut");
     }
 
-    void rateChangesTheSpeed()
+    // Every one of the 21 steps is faster than the one below it, counted in samples.
+    void everyRateStepIsFaster()
     {
         useSilentEngine();
-        engine->setRate(10);
-        const long long fast = samplesOf(QStringLiteral("中国"));
-        engine->setRate(0);
-        const long long normal = samplesOf(QStringLiteral("中国"));
-        engine->setRate(-10);
-        const long long slow = samplesOf(QStringLiteral("中国"));
-        QVERIFY2(fast < normal && normal < slow,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(fast).arg(normal).arg(slow)));
+        const QString text = QStringLiteral("中华人民共和国，美利坚合众国");
+        QList<long long> lengths;
+        for (int rate = -10; rate <= 10; ++rate) {
+            engine->setRate(rate);
+            lengths << samplesOf(text);
+        }
+        QString shown;
+        for (long long n : lengths)
+            shown += QString::number(n) + QLatin1Char(' ');
+        for (int i = 1; i < lengths.size(); ++i)
+            QVERIFY2(lengths[i] > 0 && lengths[i] < lengths[i - 1], qPrintable(shown));
+        // The slowest step is about 175/80 times normal speed, the fastest 175/449 of it.
+        const double slow = double(lengths.first()) / lengths[10];
+        const double fast = double(lengths.last()) / lengths[10];
+        QVERIFY2(slow > 1.6 && slow < 2.6 && fast > 0.2 && fast < 0.5, qPrintable(shown));
         // Muted speech is still synthesised in full.
         engine->setRate(0);
         engine->setVolume(0);
-        QVERIFY(aboutTheSame(samplesOf(QStringLiteral("中国")), normal));
+        QVERIFY(aboutTheSame(samplesOf(text), lengths[10]));
+    }
+
+    // On SDL's disk driver the played samples land in a file. With the device held, a stop
+    // leaves only the ramp behind: each sample within a straight line down to zero, then none.
+    void stopRampsDownInsteadOfCutting()
+    {
+        engine.reset();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("speech.raw"));
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
+        engine = chineseEngine();
+        qputenv("SDL_AUDIODRIVER", driver);
+        engine->speak(0, kManyMinutes);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 22050; }, kDeadlineMs));
+        SDL_AudioDeviceID device = 0;
+        for (SDL_AudioDeviceID id = 1; id <= 16 && !device; ++id)
+            device = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING ? id : 0;
+        QVERIFY(device);
+        SDL_PauseAudioDevice(device, 1);
+        QTest::qWait(100); // a buffer taken before the pause is written by now
+        const qint64 atStop = QFileInfo(file).size();
+        engine->stop();
+        SDL_PauseAudioDevice(device, 0);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > atStop + 8192; }, kDeadlineMs));
+        engine.reset();
+
+        QFile played(file);
+        QVERIFY(played.open(QIODevice::ReadOnly));
+        played.seek(atStop);
+        const QByteArray rest = played.read(8192);
+        // A paused device writes silence, so the ramp comes after some zeros.
+        const auto* samples = reinterpret_cast<const short*>(rest.constData());
+        int count = int(rest.size() / 2);
+        while (count > 0 && *samples == 0) {
+            ++samples;
+            --count;
+        }
+        int loudest = 0;
+        for (int i = 0; i < count; ++i) {
+            const int line = 32767 * std::max(0, kFadeSamples - i) / kFadeSamples + 64;
+            QVERIFY2(std::abs(samples[i]) <= line, qPrintable(QStringLiteral("sample %1: %2").arg(i).arg(samples[i])));
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        }
+        QVERIFY(loudest > 0); // it did stop mid-speech, not in a pause of the device's making
     }
 
     void enginesOneAfterAnother()

@@ -26,6 +26,9 @@ double raisedCosine(double x) // 0 -> 0, 1 -> 1, smooth at both ends
     return x <= 0 ? 0 : x >= 1 ? 1 : 0.5 - 0.5 * std::cos(kPi * x);
 }
 
+// The peaks below bring both sounds to about -20 dBFS gated RMS, the loudness the tune, the
+// anthems and speech are set to as well (bench_platform_levels measures it).
+//
 // Scales to the given peak and fades both ends so playback starts and stops without a click.
 void finish(std::vector<double>& samples, double peak, double fadeIn, double fadeOut)
 {
@@ -65,7 +68,7 @@ std::vector<double> rightChime()
             out[i] += loudness * attack * s;
         }
     }
-    finish(out, 0.80, 0.004, 0.040);
+    finish(out, 0.37, 0.004, 0.040);
     return out;
 }
 
@@ -85,7 +88,7 @@ std::vector<double> wrongBoing()
         const double envelope = raisedCosine(t / 0.015) * std::exp(-t / 0.24);
         out[i] = tone * envelope;
     }
-    finish(out, 0.55, 0.004, 0.060);
+    finish(out, 0.32, 0.004, 0.060);
     return out;
 }
 
