@@ -1,6 +1,7 @@
 #include "app/about_window.h"
 
 #include "app/splash_window.h"
+#include "app/text_label.h"
 #include "assets/assets.h"
 #include "platform/fonts.h"
 #include "platform/widgets.h"
@@ -32,15 +33,6 @@ QFont smoothMing(int pixelHeight)
     return font;
 }
 
-platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geometry, QColor color)
-{
-    auto* l = new platform::TransparentLabel(parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setGeometry(geometry);
-    l->setTextColor(color);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
 } // namespace
 
 窗口_关于::窗口_关于()
@@ -50,7 +42,7 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     platform::setUpBorderlessWindow(this, QSize(478, 432));
     setModal(true);
 
-    标签2 = label(this, "标签2", {85, 72, 275, 48}, QColor(144, 0, 255));
+    标签2 = textLabel(this, "标签2", {85, 72, 275, 48}, QColor(144, 0, 255));
     标签2->setText(QStringLiteral("Orvanta"));
     标签2->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 35));
     标签2->setAlignment(Qt::AlignCenter);
@@ -59,14 +51,14 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     画板1->setObjectName(QStringLiteral("画板1"));
     画板1->setGeometry(85, 130, 275, 130);
 
-    标签1 = label(画板1, "标签1", {5, 12, 264, 300}, QColor(255, 80, 128));
+    标签1 = textLabel(画板1, "标签1", {5, 12, 264, 300}, QColor(255, 80, 128));
     标签1->setFont(smoothMing(14));
     标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签1->setWordWrap(true);
     标签1->setTextFormat(Qt::PlainText);
     标签1->setLineHeight(16, 8);
 
-    标签3 = label(this, "标签3", {64, 312, 264, 70}, QColor(0, 0, 255));
+    标签3 = textLabel(this, "标签3", {64, 312, 264, 70}, QColor(0, 0, 255));
     标签3->setFont(crispMing(13));
     标签3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签3->setWordWrap(true);
@@ -83,7 +75,7 @@ platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geome
     时钟1->setObjectName(QStringLiteral("时钟1"));
     connect(时钟1, &QTimer::timeout, this, [this] { 滚动步进(); });
 
-    // Created handler.
+    // The panel: a cyan tile under the texts, the credits scrolling up from its foot.
     const QPixmap tile(assets::kCyanTile);
     for (platform::TransparentLabel* l : {标签1, 标签2, 标签3})
         l->setBackgroundPicture(tile, true);

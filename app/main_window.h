@@ -1,12 +1,21 @@
 #pragma once
 // 窗口_主界面: the program's one top-level window, with the status panel, the mode buttons
-// and the work area into which one child window at a time is docked.
-#include <QWidget>
+// and the work area into which one mode window at a time is docked. It owns the score board
+// and the navigation, and hands them with the program's engines to every window it docks.
+#include "modes/services.h"
 
+#include <QWidget>
+#include <memory>
+
+class Navigation;
+class Program;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+namespace modes {
+class ScoreBoard;
+}
 namespace platform {
 class TransparentLabel;
 class ClickShield;
@@ -15,7 +24,7 @@ class PictureButton;
 
 class 窗口_主界面 : public QWidget {
 public:
-    窗口_主界面();
+    explicit 窗口_主界面(Program& program);
     // About to be destroyed: closes the country database.
     ~窗口_主界面() override;
 
@@ -23,24 +32,29 @@ public:
     // process must end at once (database files missing or unusable).
     bool 创建完毕();
 
-    platform::TransparentLabel* 透明标签正;
-    platform::TransparentLabel* 透明标签误;
-    platform::TransparentLabel* 透明标签分;
-    platform::TransparentLabel* 透明标签计时;
-    QComboBox* 组合框限时;
-    platform::ClickShield* 透明标签遮盖;
-    QPushButton* 按钮学习;
+    modes::ScoreBoard& scoreBoard() { return *scoreBoard_; }
+    Navigation& navigation() { return *navigation_; }
+    // What a docked window is handed.
+    modes::Services services();
+
+    platform::TransparentLabel* 透明标签正;   // right answers
+    platform::TransparentLabel* 透明标签误;   // wrong answers
+    platform::TransparentLabel* 透明标签分;   // score
+    platform::TransparentLabel* 透明标签计时; // time of day, or the countdown of a timed run
+    QComboBox* 组合框限时;                   // the time limit of a quiz run
+    platform::ClickShield* 透明标签遮盖;      // over the mode buttons while a mode is open
+    QPushButton* 按钮学习;                   // the four mode buttons, tags "1".."4"
     QPushButton* 按钮选国旗;
     QPushButton* 按钮选国名;
     QPushButton* 按钮填国名;
     QPushButton* 按钮语音设置;
     QPushButton* 按钮帮助;
     QPushButton* 按钮关于;
-    platform::TransparentLabel* 底层父窗口;
+    platform::TransparentLabel* 底层父窗口;   // the work area the mode windows dock into
     platform::PictureButton* 图形按钮最小化;
     platform::PictureButton* 图形按钮退出;
-    platform::PictureButton* 图形按钮音乐;
-    QTimer* 时钟现时;
+    platform::PictureButton* 图形按钮音乐;   // background tune on and off
+    QTimer* 时钟现时;                       // ticks the time of day
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,12 +63,12 @@ protected:
 private:
     void 设计控件();
     void 连接事件();
+    void 子程序_切换背景音乐();
+    bool 子程序_检查语音库(const QString& voiceName) const;
+    void 按钮语音设置_被单击();
+
+    Program& program_;
+    std::unique_ptr<modes::ScoreBoard> scoreBoard_;
+    std::unique_ptr<Navigation> navigation_;
     QPixmap background_;
 };
-
-// Routines of the main window, used across the program.
-void 子程序_切换背景音乐();
-void 子程序_应用限时();
-void 子程序_显示当前时间();
-void 子程序_重置计分();
-bool 子程序_检查语音库(const QString& voiceName);

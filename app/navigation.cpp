@@ -1,6 +1,5 @@
 #include "app/navigation.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/welcome_window.h"
 #include "assets/assets.h"
@@ -8,153 +7,153 @@
 #include "modes/learn_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
-#include "modes/quiz_scoring.h"
+#include "modes/score_board.h"
 #include "platform/gui_thread.h"
 #include "platform/sound_player.h"
 #include "platform/widgets.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
-QPointer<QWidget> dockedWindow;
-
-QWidget* createWindow(子窗口 which)
+template <typename W>
+ModeWindow* make(const modes::Services& services)
 {
-    switch (which) {
-    case 子窗口::欢迎: return new 窗口_欢迎();
-    case 子窗口::学知识: return new 窗口_学知识();
-    case 子窗口::选国旗: return new 窗口_选国旗();
-    case 子窗口::选国名: return new 窗口_选国名();
-    case 子窗口::填国名: return new 窗口_填国名();
-    }
-    return nullptr;
+    return new W(services);
 }
 
-// Destroys a child window; deleteLater because this often runs inside its own Back handler.
-void destroyWindow(QWidget* window)
+const std::array<ModeEntry, 5> kModes{{
+    {子窗口::欢迎, "窗口_欢迎", nullptr, nullptr, nullptr, 0, nullptr, make<窗口_欢迎>, false},
+    {子窗口::学知识, "窗口_学知识", &窗口_主界面::按钮学习, "按钮学习", "看国旗学知识", 190, "1", make<窗口_学知识>,
+     false},
+    {子窗口::选国旗, "窗口_选国旗", &窗口_主界面::按钮选国旗, "按钮选国旗", "看国名选国旗", 226, "2",
+     make<窗口_选国旗>, true},
+    {子窗口::选国名, "窗口_选国名", &窗口_主界面::按钮选国名, "按钮选国名", "看国旗选国家", 262, "3",
+     make<窗口_选国名>, true},
+    {子窗口::填国名, "窗口_填国名", &窗口_主界面::按钮填国名, "按钮填国名", "看国旗填国名", 300, "4",
+     make<窗口_填国名>, true},
+}};
+
+const ModeEntry& entryOf(子窗口 which)
+{
+    for (const ModeEntry& m : kModes)
+        if (m.which == which)
+            return m;
+    return kModes.front();
+}
+} // namespace
+
+const std::array<ModeEntry, 5>& modeTable()
+{
+    return kModes;
+}
+
+void Navigation::子程序_转移模式按钮事件()
+{
+    for (const ModeEntry& m : kModes) {
+        if (!m.button)
+            continue;
+        QPushButton* b = window_.*m.button;
+        QObject::connect(b, &QPushButton::clicked, &window_, [this, b] { 模式按钮_被单击(b); });
+    }
+}
+
+void Navigation::模式按钮_被单击(QPushButton* source)
+{
+    const QString tag = source->property("tag").toString();
+    for (const ModeEntry& m : kModes) {
+        if (!m.tag || tag != QLatin1String(m.tag))
+            continue;
+        子程序_切换子窗口(m.which);
+        window_.组合框限时->setEnabled(m.quiz);
+        window_.按钮帮助->setFocus();
+        setModeButtonsEnabled(false);
+        return;
+    }
+}
+
+void Navigation::open(const ModeEntry& entry)
+{
+    ModeWindow* window = entry.create(window_.services());
+    // Mode windows never close on Esc: they are plain widgets, not dialogs.
+    QPalette p = window->palette();
+    p.setBrush(QPalette::Window, QBrush(QPixmap(assets::kWorkArea)));
+    window->setPalette(p);
+    window->setAutoFillBackground(true);
+    window->标签1->setBackgroundPicture(QPixmap(assets::kTitleBar));
+    window->setParent(window_.底层父窗口);
+    window->move(0, 0);
+    window->show();
+    docked_ = window;
+    // The shield keeps the mode buttons from being pressed while a mode is open.
+    window_.透明标签遮盖->setEnabled(entry.which != 子窗口::欢迎);
+    window->创建完毕();
+}
+
+// Destroys a mode window; deleteLater because this often runs inside its own Back handler.
+void Navigation::destroy(QWidget* window)
 {
     if (!window)
         return;
     window->hide();
     window->setParent(nullptr);
     window->deleteLater();
-    if (dockedWindow == window)
-        dockedWindow = nullptr;
+    if (docked_ == window)
+        docked_ = nullptr;
 }
 
-// The worker hands the change to the GUI thread, which owns the buttons.
-void setModeButtonsEnabled(bool enabled)
+// The buttons change from a short worker, which hands the change to the GUI thread that
+// owns them.
+void Navigation::setModeButtonsEnabled(bool enabled)
 {
-    platform::postToGui([enabled] {
-        窗口_主界面* w = 主窗口();
-        if (!w)
-            return;
-        for (QPushButton* b : {w->按钮学习, w->按钮填国名, w->按钮选国名, w->按钮选国旗})
-            b->setEnabled(enabled);
+    platform::startWorker([w = QPointer<窗口_主界面>(&window_), enabled] {
+        platform::postToGui([w, enabled] {
+            if (!w)
+                return;
+            for (const ModeEntry& m : kModes)
+                if (m.button)
+                    (w->*m.button)->setEnabled(enabled);
+        });
     });
 }
-} // namespace
 
-void 子程序_转移模式按钮事件()
+void Navigation::子程序_切换子窗口(子窗口 which)
 {
-    窗口_主界面* w = 主窗口();
-    for (const char* tag : {"2", "3", "4"}) {
-        for (QPushButton* b : w->findChildren<QPushButton*>()) {
-            if (b->property("tag").toString() == QLatin1String(tag))
-                QObject::connect(b, &QPushButton::clicked, w, [b] { 模式按钮_被单击(b); });
-        }
-    }
+    if (docked_ && docked_->objectName() == QLatin1String(entryOf(子窗口::欢迎).windowName))
+        destroy(docked_);
+    const ModeEntry& entry = entryOf(which);
+    open(entry);
+    window_.services().sound.setTuneMode(platform::TuneMode::DoNotPlay);
+    window_.图形按钮音乐->setEnabled(false);
+    window_.按钮语音设置->setEnabled(!entry.quiz);
+    window_.scoreBoard().reset();
 }
 
-void 模式按钮_被单击(QPushButton* source)
+void Navigation::载入欢迎窗口()
 {
-    窗口_主界面* w = 主窗口();
-    const int n = source->property("tag").toString().toInt();
-    static const 子窗口 windows[] = {子窗口::学知识, 子窗口::选国旗, 子窗口::选国名, 子窗口::填国名};
-    if (n < 1 || n > 4)
-        return;
-    子程序_切换子窗口(windows[n - 1]);
-    if (source->property("tag").toString() != QLatin1String("1"))
-        w->组合框限时->setEnabled(true);
-    w->按钮帮助->setFocus();
-    platform::startWorker([] { 子程序_禁用模式按钮(); });
+    open(entryOf(子窗口::欢迎));
 }
 
-void 子程序_停靠子窗口(QWidget* window, QLabel* titleLabel)
-{
-    窗口_主界面* w = 主窗口();
-    w->透明标签遮盖->setEnabled(true);
-    // Child windows never close on Esc: they are plain widgets, not dialogs.
-    QPalette p = window->palette();
-    p.setBrush(QPalette::Window, QBrush(QPixmap(assets::kWorkArea)));
-    window->setPalette(p);
-    window->setAutoFillBackground(true);
-    if (auto* title = dynamic_cast<platform::TransparentLabel*>(titleLabel))
-        title->setBackgroundPicture(QPixmap(assets::kTitleBar));
-    window->setParent(w->底层父窗口);
-    window->move(0, 0);
-    window->show();
-    dockedWindow = window;
-}
-
-void 子程序_切换子窗口(子窗口 which)
-{
-    窗口_主界面* w = 主窗口();
-    if (auto* welcome = qobject_cast<QWidget*>(dockedWindow.data());
-        welcome && welcome->objectName() == QStringLiteral("窗口_欢迎"))
-        destroyWindow(welcome);
-    createWindow(which);
-    platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::DoNotPlay);
-    w->图形按钮音乐->setEnabled(false);
-    w->按钮语音设置->setEnabled(which == 子窗口::欢迎 || which == 子窗口::学知识);
-    子程序_重置计分();
-}
-
-void 子程序_返回主界面(QWidget* window, QAbstractButton* stateButton)
-{
-    窗口_主界面* w = 主窗口();
-    if (stateButton->text() == QStringLiteral("停止"))
-        子程序_成绩报告();
-    子程序_显示当前时间();
-    w->透明标签遮盖->setEnabled(false);
-    w->透明标签计时->setTextColor(QColor(255, 128, 0));
-    destroyWindow(window);
-    w->底层父窗口->hide();
-    w->底层父窗口->show();
-    子程序_切换子窗口(子窗口::欢迎);
-    platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::Loop);
-    w->图形按钮音乐->setEnabled(true);
-    w->时钟现时->start(1000);
-    {
-        const QSignalBlocker notPickedByPlayer(w->组合框限时); // keeps the clock running
-        w->组合框限时->setCurrentIndex(0);
-    }
-    w->组合框限时->setEnabled(false);
-    w->按钮语音设置->setEnabled(true);
-    子程序_重置计分();
-}
-
-void 子程序_禁用模式按钮()
-{
-    setModeButtonsEnabled(false);
-}
-
-void 子程序_启用模式按钮()
+void Navigation::leaveMode(QWidget* window, bool runInProgress)
 {
     setModeButtonsEnabled(true);
-}
-
-void 载入欢迎窗口()
-{
-    new 窗口_欢迎();
-}
-
-QWidget* 当前子窗口()
-{
-    return dockedWindow.data();
+    modes::ScoreBoard& scores = window_.scoreBoard();
+    if (runInProgress)
+        scores.report();
+    window_.透明标签遮盖->setEnabled(false);
+    destroy(window);
+    window_.底层父窗口->hide();
+    window_.底层父窗口->show();
+    子程序_切换子窗口(子窗口::欢迎);
+    window_.services().sound.setTuneMode(platform::TuneMode::Loop);
+    window_.图形按钮音乐->setEnabled(true);
+    scores.resumeTimeOfDay();
+    {
+        const QSignalBlocker notPickedByPlayer(window_.组合框限时); // keeps the clock running
+        window_.组合框限时->setCurrentIndex(0);
+    }
+    window_.组合框限时->setEnabled(false);
+    window_.按钮语音设置->setEnabled(true);
+    scores.reset();
 }

@@ -1,22 +1,57 @@
 #pragma once
-// Docking one child window at a time into the main window's work area, and the way into
-// and out of the four modes.
-class QWidget;
-class QLabel;
-class QAbstractButton;
+// Navigation: the table of the work area's views and the way into and out of them. One
+// mode window at a time is docked into the main window; the table says, for each view,
+// which button opens it, what window it is, how it is made and whether it is a quiz, and
+// the main window's buttons and the state of each view follow from it.
+#include "modes/services.h"
+
+#include <QPointer>
+#include <array>
+
+class ModeWindow;
 class QPushButton;
+class QWidget;
+class 窗口_主界面;
 
 enum class 子窗口 { 欢迎, 学知识, 选国旗, 选国名, 填国名 };
 
-void 子程序_转移模式按钮事件();
-// The one mode handler: the click handler of 按钮学习, reached by all four mode buttons.
-void 模式按钮_被单击(QPushButton* source);
-void 子程序_停靠子窗口(QWidget* window, QLabel* titleLabel);
-void 子程序_切换子窗口(子窗口 which);
-void 子程序_返回主界面(QWidget* window, QAbstractButton* stateButton);
-void 子程序_禁用模式按钮();
-void 子程序_启用模式按钮();
-// The welcome window at start-up, loaded directly rather than through 子程序_切换子窗口.
-void 载入欢迎窗口();
-// The child window docked now, or nullptr.
-QWidget* 当前子窗口();
+struct ModeEntry {
+    子窗口 which;
+    const char* windowName;
+    // The main window's button that opens the view (none for the welcome view): its member,
+    // object name, caption, top edge and tag.
+    QPushButton* 窗口_主界面::*button;
+    const char* buttonName;
+    const char* caption;
+    int buttonTop;
+    const char* tag;
+    ModeWindow* (*create)(const modes::Services& services);
+    bool quiz;
+};
+
+const std::array<ModeEntry, 5>& modeTable();
+
+class Navigation : public modes::ModeHost {
+public:
+    explicit Navigation(窗口_主界面& window) : window_(window) {}
+
+    // Gives every mode button of the table the one mode handler.
+    void 子程序_转移模式按钮事件();
+    // The one mode handler: opens the view of the button's tag.
+    void 模式按钮_被单击(QPushButton* source);
+    void 子程序_切换子窗口(子窗口 which);
+    // The welcome view at start-up, docked without the changes a switch makes.
+    void 载入欢迎窗口();
+    // Back from a mode (子程序_返回主界面).
+    void leaveMode(QWidget* window, bool runInProgress) override;
+    // The window docked now, or nullptr.
+    QWidget* current() const { return docked_.data(); }
+
+private:
+    void open(const ModeEntry& entry);
+    void destroy(QWidget* window);
+    void setModeButtonsEnabled(bool enabled);
+
+    窗口_主界面& window_;
+    QPointer<QWidget> docked_;
+};

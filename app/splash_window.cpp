@@ -1,8 +1,9 @@
 #include "app/splash_window.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
+#include "app/text_label.h"
 #include "assets/assets.h"
+#include "modes/score_board.h"
 #include "platform/fonts.h"
 #include "platform/widgets.h"
 
@@ -16,15 +17,6 @@
 
 namespace {
 const int kLineLength = 37;
-
-platform::TransparentLabel* label(QWidget* parent, const char* name, QRect geometry, QColor color)
-{
-    auto* l = new platform::TransparentLabel(parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setGeometry(geometry);
-    l->setTextColor(color);
-    return l;
-}
 
 // For the start-up benchmark: when ORVANTA_STARTUP_PROBE is set, the moment the splash is
 // first painted goes to stderr on the steady (monotonic) clock, so a launcher can subtract
@@ -42,28 +34,28 @@ void reportFirstPaint()
 }
 } // namespace
 
-窗口_启动画面::窗口_启动画面()
+窗口_启动画面::窗口_启动画面(窗口_主界面* mainWindow) : mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("窗口_启动画面"));
     setWindowTitle(QStringLiteral("Orvanta"));
     platform::setUpBorderlessWindow(this, QSize(478, 432));
     setModal(true);
 
-    透明标签_程序名称 = label(this, "透明标签_程序名称", {84, 100, 275, 48}, QColor(144, 0, 255));
+    透明标签_程序名称 = textLabel(this, "透明标签_程序名称", {84, 100, 275, 48}, QColor(144, 0, 255));
     透明标签_程序名称->setText(QStringLiteral("Orvanta"));
     透明标签_程序名称->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 35));
     透明标签_程序名称->setAlignment(Qt::AlignCenter);
 
-    透明标签_编程语言 = label(this, "透明标签_编程语言", {137, 172, 168, 32}, QColor(255, 0, 0));
+    透明标签_编程语言 = textLabel(this, "透明标签_编程语言", {137, 172, 168, 32}, QColor(255, 0, 0));
     透明标签_编程语言->setText(QStringLiteral("本程序用 C++ 与 Qt 编写"));
     透明标签_编程语言->setAlignment(Qt::AlignCenter);
 
-    透明标签_工作组 = label(this, "透明标签_工作组", {88, 225, 264, 70}, QColor(0, 0, 255));
+    透明标签_工作组 = textLabel(this, "透明标签_工作组", {88, 225, 264, 70}, QColor(0, 0, 255));
     透明标签_工作组->setFont(platform::fontOf(QStringLiteral("宋体"), 13));
     透明标签_工作组->setLineHeight(14);
     透明标签_工作组->setText(工作组文字());
 
-    透明标签_进度条 = label(this, "透明标签_进度条", {135, 344, 224, 32}, QColor(255, 0, 0));
+    透明标签_进度条 = textLabel(this, "透明标签_进度条", {135, 344, 224, 32}, QColor(255, 0, 0));
     透明标签_进度条->setText(QString(kLineLength, QLatin1Char('=')));
     // Every step must show: the line, whether of '=' or of '>', is drawn condensed to fit its label.
     QFont lineFont = 透明标签_进度条->font();
@@ -76,7 +68,7 @@ void reportFirstPaint()
     connect(时钟1, &QTimer::timeout, this, [this] { 进度步进(); });
     时钟1->start();
 
-    // Created handler: the shape picture as background, and the window cut to it.
+    // The shape picture as background, and the window cut to it.
     const QImage shape(assets::kShape);
     shape_ = QPixmap::fromImage(shape);
     if (!shape.isNull())
@@ -85,9 +77,10 @@ void reportFirstPaint()
 
 窗口_启动画面::~窗口_启动画面()
 {
-    子程序_重置计分();
-    if (窗口_主界面* w = 主窗口())
-        w->show();
+    if (mainWindow_) {
+        mainWindow_->scoreBoard().reset();
+        mainWindow_->show();
+    }
 }
 
 QString 窗口_启动画面::工作组文字()

@@ -1,15 +1,18 @@
 #pragma once
 // 窗口_启动画面: the shaped splash shown while the program starts.
 #include <QDialog>
+#include <QPointer>
 
 class QTimer;
+class 窗口_主界面;
 namespace platform {
 class TransparentLabel;
 }
 
 class 窗口_启动画面 : public QDialog {
 public:
-    窗口_启动画面();
+    // mainWindow: shown when the splash goes.
+    explicit 窗口_启动画面(窗口_主界面* mainWindow);
     // Destroyed: resets the counters and shows the main window.
     ~窗口_启动画面() override;
 
@@ -28,5 +31,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPointer<窗口_主界面> mainWindow_;
     QPixmap shape_;
 };

@@ -1,11 +1,10 @@
 #include "app/startup.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "platform/fonts.h"
 #include "platform/sdl_hints.h"
 #include "platform/sound_player.h"
-#include "speech/speech_engine.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -28,21 +27,11 @@ void 准备平台()
     platform::SoundPlayer::instance().open();
 }
 
-void 退出步骤()
-{
-    delete 朗读对象;
-    朗读对象 = nullptr;
-    配置文件名.clear();
-}
-
 int 运行程序(QApplication& app)
 {
-    朗读对象 = new SpeechEngine();
-    struct ExitStep {
-        ~ExitStep() { 退出步骤(); }
-    } exitStep;
-
-    QPointer<窗口_主界面> window = new 窗口_主界面();
+    // Destroyed last, after the main window: the exit step.
+    Program program;
+    QPointer<窗口_主界面> window = new 窗口_主界面(program);
     if (!window->创建完毕()) {
         delete window.data();
         return 0;

@@ -1,11 +1,10 @@
 #pragma once
-// Process start and the exit step.
+// Process start and exit.
 class QApplication;
 
-// Creates the speech engine, loads the main window and runs the event loop until the main
-// window is gone. The exit step runs on every path; the result is always 0.
-int 运行程序(QApplication& app);
-// Destroys the speech engine and forgets the settings path.
-void 退出步骤();
-// Process-wide set-up done before any window: fonts, icon, sound device.
+// Process-wide set-up done before any window: SDL hints, fonts, the style's pixmap cache,
+// the sound device.
 void 准备平台();
+// Makes the program's engines, loads the main window and runs the event loop until the main
+// window is gone; the exit step runs on every path. The result is always 0.
+int 运行程序(QApplication& app);

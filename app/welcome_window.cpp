@@ -1,8 +1,5 @@
 #include "app/welcome_window.h"
 
-#include "app/main_window.h"
-#include "app/globals.h"
-#include "app/navigation.h"
 #include "platform/fonts.h"
 #include "platform/widgets.h"
 
@@ -19,15 +16,8 @@ void spaceParagraphs(platform::TransparentLabel* label, int lineHeight)
 }
 } // namespace
 
-窗口_欢迎::窗口_欢迎()
+窗口_欢迎::窗口_欢迎(const modes::Services& services) : ModeWindow(QStringLiteral("窗口_欢迎"), QString(), services)
 {
-    setObjectName(QStringLiteral("窗口_欢迎"));
-    setFixedSize(440, 480);
-
-    标签1 = new platform::TransparentLabel(this);
-    标签1->setObjectName(QStringLiteral("标签1"));
-    标签1->setGeometry(190, 0, 250, 50);
-
     透明标签1 = new platform::TransparentLabel(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
     透明标签1->setGeometry(48, 48, 344, 64);
@@ -46,10 +36,6 @@ void spaceParagraphs(platform::TransparentLabel* label, int lineHeight)
     透明标签2->setTextFormat(Qt::PlainText);
     透明标签2->setText(介绍文字());
     spaceParagraphs(透明标签2, 17);
-
-    // Created handler.
-    子程序_停靠子窗口(this, 标签1);
-    主窗口()->透明标签遮盖->setEnabled(false);
 }
 
 QString 窗口_欢迎::介绍文字()

@@ -1,18 +1,17 @@
 #pragma once
 // 窗口_欢迎: the welcome view docked in the work area between modes.
-#include <QWidget>
+#include "modes/mode_window.h"
 
 namespace platform {
 class TransparentLabel;
 }
 
-class 窗口_欢迎 : public QWidget {
+class 窗口_欢迎 : public ModeWindow {
 public:
-    窗口_欢迎();
+    explicit 窗口_欢迎(const modes::Services& services);
 
-    platform::TransparentLabel* 标签1;
-    platform::TransparentLabel* 透明标签1;
-    platform::TransparentLabel* 透明标签2;
+    platform::TransparentLabel* 透明标签1; // the game's name
+    platform::TransparentLabel* 透明标签2; // the welcome text
 
     static QString 介绍文字();
 };

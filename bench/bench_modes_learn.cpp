@@ -2,6 +2,7 @@
 // 20 ms), and a selection up to the flag shown and the name handed to the speech engine
 // (target 30 ms), over every country in turn and for the heaviest flag.
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
 #include "platform/widgets.h"
@@ -32,7 +33,8 @@ void BM_CreateLearnWindow(benchmark::State& state)
         return;
     int listed = 0;
     for (auto _ : state) {
-        auto* window = new 窗口_学知识();
+        auto* window = new 窗口_学知识(主窗口()->services());
+    window->创建完毕();
         QCoreApplication::processEvents(); // until it has been laid out and painted
         state.PauseTiming();
         listed = window->列表框_全部国名->count();
@@ -49,7 +51,8 @@ void BM_SelectEveryCountry(benchmark::State& state)
 {
     if (!programRunning(state))
         return;
-    auto* window = new 窗口_学知识();
+    auto* window = new 窗口_学知识(主窗口()->services());
+    window->创建完毕();
     QListWidget* list = window->列表框_全部国名;
     int row = 0;
     double worst = 0;
@@ -63,7 +66,7 @@ void BM_SelectEveryCountry(benchmark::State& state)
         benchmark::DoNotOptimize(window->图片框_国旗->hasPicture());
     }
     state.counters["worst_ms"] = worst;
-    朗读对象->stop();
+    朗读对象()->stop();
     delete window;
 }
 BENCHMARK(BM_SelectEveryCountry)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -73,7 +76,8 @@ void BM_SelectHeaviestFlag(benchmark::State& state)
 {
     if (!programRunning(state))
         return;
-    auto* window = new 窗口_学知识();
+    auto* window = new 窗口_学知识(主窗口()->services());
+    window->创建完毕();
     QListWidget* list = window->列表框_全部国名;
     CountryDatabase& db = 国家数据库();
     int row = 0;
@@ -88,7 +92,7 @@ void BM_SelectHeaviestFlag(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     state.SetLabel(list->item(row)->text().toStdString());
-    朗读对象->stop();
+    朗读对象()->stop();
     delete window;
 }
 BENCHMARK(BM_SelectHeaviestFlag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

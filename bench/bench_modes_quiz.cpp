@@ -67,7 +67,7 @@ QuizWindow* enterQuiz(const QString& modeButton, const QString& window, benchmar
     }
     // The flags are drawn ahead while the player reads the idle window; time that too.
     const auto opened = Clock::now();
-    while (!modes::flagsPrepared() && Clock::now() - opened < std::chrono::seconds(30))
+    while (!主窗口()->services().flags.prepared() && Clock::now() - opened < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::chrono::duration<double, std::milli> warm = Clock::now() - opened;
     state.counters["flags_ready_ms"] = warm.count();

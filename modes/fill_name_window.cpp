@@ -1,8 +1,7 @@
 #include "modes/fill_name_window.h"
 
-#include "app/globals.h"
-#include "app/main_window.h"
 #include "data/country_database.h"
+#include "modes/score_board.h"
 #include "modes/typed_name_check.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
@@ -12,11 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-窗口_填国名::窗口_填国名()
+窗口_填国名::窗口_填国名(const modes::Services& services)
     : QuizWindow(QStringLiteral("窗口_填国名"), QStringLiteral("看国旗填国名"), QStringLiteral("按钮_填国名开始"),
-                 QStringLiteral("按钮_返回"))
+                 QStringLiteral("按钮_返回"), services)
 {
-    图片框1 = modes::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 88, 128, 128));
+    图片框1 = makeFlagBox(QStringLiteral("图片框1"), QRect(156, 88, 128, 128));
 
     编辑框_名称 = new QLineEdit(this);
     编辑框_名称->setObjectName(QStringLiteral("编辑框_名称"));
@@ -39,16 +38,12 @@
     connect(按钮_答题, &QPushButton::clicked, this, [this] { 按钮_答题_被单击(); });
     platform::clickOnEnter(编辑框_名称, 按钮_答题);
     platform::ignoreSecondHalfOfDoubleClicks({按钮_答题});
-
-    停靠();
-    prepareFlagsFor(图片框1);
-    子程序_填国名复位();
 }
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    modes::showFlag(图片框1, platform::randomBetween(1, 当前记录数()));
-    图片框1->setProperty("tag", 国家数据库().readText(字段::中文名));
+    showFlag(图片框1, platform::randomBetween(1, recordCount()));
+    图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);
     编辑框_名称->clear();
@@ -58,8 +53,9 @@ void 窗口_填国名::子程序_填国名出题()
 void 窗口_填国名::按钮_答题_被单击()
 {
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
-    const bool right = modes::typedNameIsRight(编辑框_名称->text(), 图片框1->property("tag").toString());
-    子程序_判定答案(right ? 1 : -1);
+    const bool right =
+        modes::typedNameIsRight(编辑框_名称->text(), 图片框1->property("tag").toString(), services_.countries);
+    services_.scores.judge(right ? 1 : -1);
     子程序_填国名出题();
 }
 
@@ -71,5 +67,5 @@ void 窗口_填国名::子程序_填国名复位()
     按钮_答题->setEnabled(false);
     编辑框_名称->setEnabled(false);
     开始按钮->setFocus();
-    子程序_重置计分();
+    services_.scores.reset();
 }

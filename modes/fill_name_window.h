@@ -1,6 +1,6 @@
 #pragma once
 // 窗口_填国名: the program shows a flag; the player types the country's Chinese name.
-#include "modes/quiz_scoring.h"
+#include "modes/quiz_window.h"
 
 class QLineEdit;
 namespace platform {
@@ -9,8 +9,7 @@ class PictureBox;
 
 class 窗口_填国名 : public QuizWindow {
 public:
-    // The created handler: docks the window and resets it.
-    窗口_填国名();
+    explicit 窗口_填国名(const modes::Services& services);
 
     void 子程序_填国名出题();
     void 子程序_填国名复位();
@@ -18,13 +17,12 @@ public:
     void 按钮_答题_被单击();
 
     platform::PictureBox* 图片框1; // tag: the Chinese name of the country shown
-    QLineEdit* 编辑框_名称;
-    QPushButton* 按钮_答题;
-    QPushButton* 按钮_填国名开始 = 开始按钮;
-    QPushButton* 按钮_返回 = 返回按钮;
+    QLineEdit* 编辑框_名称;        // where the child types the name
+    QPushButton* 按钮_答题;        // judges the typed name
 
 protected:
     void 出题() override { 子程序_填国名出题(); }
     void 复位() override { 子程序_填国名复位(); }
     int 最少记录数() const override { return 1; }
+    const platform::PictureBox* flagBox() const override { return 图片框1; }
 };

@@ -1,178 +1,128 @@
 #include "modes/flag_cache.h"
 
-#include "app/globals.h"
 #include "data/country_database.h"
 #include "platform/widgets.h"
 
-#include <QBuffer>
-#include <QHash>
-#include <QImage>
 #include <QList>
 
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
-namespace {
+namespace modes {
 
-quint64 keyOf(int record, const QSize& size)
+QImage FlagCache::drawn(int record, const QSize& pixelSize) const
 {
-    return (quint64(quint32(record)) << 32) | (quint64(quint16(size.width())) << 16) | quint16(size.height());
+    std::lock_guard lock(mutex_);
+    return pixelSize == size_ ? drawn_.value(record) : QImage();
 }
 
-// Drawn exactly as a picture box draws the stored SVG, then kept as PNG bytes.
-QByteArray drawAsPng(const QByteArray& svg, const QSize& box)
+void FlagCache::startDrawing(const QHash<int, size_t>& sources, const QSize& pixelSize)
 {
-    if (!svg.left(512).contains("<svg"))
-        return {}; // raster flags are scaled quickly by the box itself
-    const QImage image = platform::renderPictureImage(svg, box);
-    if (image.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // Light compression: decoding must stay well under a millisecond.
-    return image.save(&buffer, "PNG", 90) ? png : QByteArray();
+    std::lock_guard lock(mutex_);
+    if (sources != sources_ || pixelSize != size_) {
+        drawn_.clear();
+        sources_ = sources;
+        size_ = pixelSize;
+    }
 }
 
-class FlagCache {
-public:
-    static FlagCache& instance()
-    {
-        static FlagCache cache;
-        return cache;
-    }
+void FlagCache::keep(int record, const QSize& pixelSize, const QImage& image)
+{
+    std::lock_guard lock(mutex_);
+    if (pixelSize == size_)
+        drawn_.insert(record, image);
+}
 
-    void prepare(const QSize& size)
-    {
-        CountryDatabase& db = 国家数据库();
-        const int current = db.recordNumber();
-        QList<Job> wanted;
-        bool changed = false;
-        for (int r = 1; r <= db.recordCount(); ++r) {
-            db.goTo(r);
-            const QByteArray bytes = db.readBytes(字段::国旗图片);
-            changed = changed || source_.value(r) != bytes;
-            source_.insert(r, bytes);
-            wanted.append(Job{r, size, bytes, 0});
-        }
-        db.goTo(current);
-
-        std::lock_guard lock(mutex_);
-        if (changed) {
-            // Another database: nothing drawn so far belongs to it.
-            drawn_.clear();
-            ++epoch_;
-        }
-        jobs_.clear();
-        for (Job& job : wanted) {
-            job.epoch = epoch_;
-            if (!drawn_.contains(keyOf(job.record, size)))
-                jobs_.append(job);
-        }
-        // The biggest files are the slow ones: draw them first.
-        std::stable_sort(jobs_.begin(), jobs_.end(),
-                         [](const Job& a, const Job& b) { return a.bytes.size() > b.bytes.size(); });
-        stopping_ = false;
-        if (!worker_.joinable() && !jobs_.isEmpty())
-            worker_ = std::thread([this] { work(); });
-        wake_.notify_one();
-    }
-
-    void stop()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        if (worker_.joinable())
-            worker_.join();
-    }
-
-    bool prepared()
-    {
-        std::lock_guard lock(mutex_);
-        return jobs_.isEmpty() && !busy_;
-    }
-
-    QByteArray flagFor(int record, const QSize& size)
-    {
-        CountryDatabase& db = 国家数据库();
-        db.goTo(record);
-        {
-            std::lock_guard lock(mutex_);
-            const auto found = drawn_.constFind(keyOf(record, size));
-            if (found != drawn_.constEnd())
-                return *found;
-        }
-        return db.readBytes(字段::国旗图片);
-    }
-
-    ~FlagCache() { stop(); }
-
-private:
+struct FlagDrawing::Worker {
     struct Job {
         int record;
-        QSize size;
-        QByteArray bytes;
-        int epoch;
+        QByteArray svg;
     };
 
-    void work()
+    Worker(FlagCache& cache, const QSize& size, QList<Job> jobs) : cache(cache), size(size), jobs(std::move(jobs))
+    {
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void run()
     {
         for (;;) {
             Job job;
             {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.isEmpty(); });
-                if (stopping_)
+                std::lock_guard lock(mutex);
+                if (stopping || jobs.isEmpty())
                     return;
-                job = jobs_.takeFirst();
-                busy_ = true;
+                job = jobs.takeFirst();
             }
-            const QByteArray png = drawAsPng(job.bytes, job.size);
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-            if (job.epoch == epoch_ && !png.isEmpty())
-                drawn_.insert(keyOf(job.record, job.size), png);
+            const QImage image = platform::renderPictureImage(job.svg, size);
+            if (!image.isNull())
+                cache.keep(job.record, size, image);
+            cache.jobDone();
         }
     }
 
-    QHash<int, QByteArray> source_; // GUI thread: the stored flags the drawings were made from
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    QList<Job> jobs_;
-    QHash<quint64, QByteArray> drawn_;
-    int epoch_ = 0;
-    bool stopping_ = false;
-    bool busy_ = false;
-    std::thread worker_;
+    FlagCache& cache;
+    const QSize size;
+    std::mutex mutex;
+    QList<Job> jobs;
+    bool stopping = false;
+    std::thread thread;
 };
 
-} // namespace
-
-namespace modes {
-
-void prepareFlags(const QSize& pixelSize)
+FlagDrawing::FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSize& pixelSize)
 {
-    FlagCache::instance().prepare(pixelSize);
+    const int current = countries.recordNumber();
+    QHash<int, size_t> sources;
+    QList<Worker::Job> wanted;
+    for (int r = 1; r <= countries.recordCount(); ++r) {
+        countries.goTo(r);
+        const QByteArray bytes = countries.readBytes(字段::国旗图片);
+        sources.insert(r, qHash(bytes));
+        // Raster flags are scaled quickly by the box itself.
+        if (bytes.left(512).contains("<svg"))
+            wanted.append({r, bytes});
+    }
+    countries.goTo(current);
+
+    cache.startDrawing(sources, pixelSize);
+    QList<Worker::Job> jobs;
+    for (Worker::Job& job : wanted)
+        if (cache.drawn(job.record, pixelSize).isNull())
+            jobs.append(std::move(job));
+    // The biggest files are the slow ones: draw them first.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Worker::Job& a, const Worker::Job& b) { return a.svg.size() > b.svg.size(); });
+    cache.pending_ = int(jobs.size());
+    if (!jobs.isEmpty())
+        worker_ = std::make_unique<Worker>(cache, pixelSize, std::move(jobs));
 }
 
-bool flagsPrepared()
+FlagDrawing::~FlagDrawing() = default;
+
+QSize pixelSizeOf(const platform::PictureBox* box)
 {
-    return FlagCache::instance().prepared();
+    return box->contentsRect().size() * box->devicePixelRatioF();
 }
 
-void stopPreparingFlags()
+void showFlag(platform::PictureBox* box, int record, CountryDatabase& countries, const FlagCache& flags)
 {
-    FlagCache::instance().stop();
-}
-
-QByteArray flagFor(int record, const QSize& pixelSize)
-{
-    return FlagCache::instance().flagFor(record, pixelSize);
+    countries.goTo(record);
+    const QImage image = flags.drawn(record, pixelSizeOf(box));
+    if (!image.isNull())
+        box->setPicture(image);
+    else
+        box->setPictureBytes(countries.readBytes(字段::国旗图片));
 }
 
 } // namespace modes

@@ -2,23 +2,70 @@
 // Flags drawn ahead of time for the flag boxes of the learn and quiz windows. A few flags
 // carry a coat of arms that takes tens of milliseconds to draw from its SVG (the Dominican
 // Republic's about 90 ms), too long between a press and the next question or a selection
-// and its flag. While such a window is open, a worker thread draws every country's flag for
-// the window's box size; the box then gets a finished picture. A flag not drawn yet is
-// shown from its stored SVG, as before.
-#include <QByteArray>
+// and its flag. While such a window is open, a worker thread it owns (FlagDrawing) draws
+// every country's flag for the window's box size into the FlagCache, which the program keeps
+// for its whole run; the box then gets the finished image. A flag not drawn yet is shown
+// from its stored SVG.
+#include <QHash>
+#include <QImage>
 #include <QSize>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class CountryDatabase;
+namespace platform {
+class PictureBox;
+}
 
 namespace modes {
 
-// Starts drawing the flags of the current database for boxes of this inner pixel size.
-// Flags already drawn from the same stored bytes are kept. GUI thread.
-void prepareFlags(const QSize& pixelSize);
-// True once every flag asked for by the last prepareFlags is drawn.
-bool flagsPrepared();
-// Stops the drawing, waiting for the flag in hand; what is drawn stays.
-void stopPreparingFlags();
-// Goes to the record and returns its flag as picture bytes for a box of that inner pixel
-// size: the finished picture when there is one, else the stored SVG. GUI thread.
-QByteArray flagFor(int record, const QSize& pixelSize);
+class FlagCache {
+public:
+    FlagCache() = default;
+    FlagCache(const FlagCache&) = delete;
+    FlagCache& operator=(const FlagCache&) = delete;
+
+    // The finished image of a record's flag at this pixel size, or a null image. Any thread.
+    QImage drawn(int record, const QSize& pixelSize) const;
+    // True once every flag asked for by the latest drawing is in the cache.
+    bool prepared() const { return pending_.load() == 0; }
+
+private:
+    friend class FlagDrawing;
+    // Forgets what was drawn when the stored flags changed (another database) or the size
+    // did: only one box size is kept, a finished image costs far more than its SVG.
+    void startDrawing(const QHash<int, size_t>& sources, const QSize& pixelSize);
+    void keep(int record, const QSize& pixelSize, const QImage& image);
+    void jobDone() { --pending_; }
+
+    mutable std::mutex mutex_;
+    QHash<int, size_t> sources_; // record → hash of the stored flag the drawings were made from
+    QSize size_;
+    QHash<int, QImage> drawn_;
+    std::atomic<int> pending_{0};
+};
+
+// Draws every flag of the database for boxes of one pixel size into the cache while it
+// lives. Owned by the window that shows the flags; its destructor stops the drawing and
+// waits for the flag in hand. GUI thread.
+class FlagDrawing {
+public:
+    FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSize& pixelSize);
+    ~FlagDrawing();
+    FlagDrawing(const FlagDrawing&) = delete;
+    FlagDrawing& operator=(const FlagDrawing&) = delete;
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+// The size in device pixels a box draws its picture at.
+QSize pixelSizeOf(const platform::PictureBox* box);
+// Goes to the record and shows its flag in the box: the finished image when there is one,
+// else the stored picture.
+void showFlag(platform::PictureBox* box, int record, CountryDatabase& countries, const FlagCache& flags);
 
 } // namespace modes

@@ -1,16 +1,12 @@
 #include "modes/learn_window.h"
 
+#include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/map_window.h"
-#include "modes/quiz_scoring.h"
-
-#include "app/globals.h"
-#include "app/navigation.h"
-#include "data/country_database.h"
 #include "platform/fonts.h"
-#include "platform/gui_thread.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
+#include "platform/placed.h"
 #include "platform/sound_player.h"
 #include "platform/widgets.h"
 #include "speech/speech_engine.h"
@@ -19,18 +15,12 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+using platform::placed;
+
 namespace {
 const QString kListenCaption = QStringLiteral("听国歌");
 const QString kStopCaption = QStringLiteral("停止播放");
 const QString kNoChoiceSpoken = QStringLiteral("您未选择国家，请您选择一个国家。");
-
-template <typename W>
-W* placed(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 QFont nameFont()
 {
@@ -39,7 +29,7 @@ QFont nameFont()
 
 platform::TransparentLabel* nameLine(QWidget* parent, const char* name, int top)
 {
-    auto* label = placed(new platform::TransparentLabel(parent), name, 152, top, 272, 32);
+    auto* label = placed(new platform::TransparentLabel(parent), name, {152, top, 272, 32});
     label->setTextColor(QColor(255, 0, 0));
     label->setFont(nameFont());
     label->setAlignment(Qt::AlignCenter);
@@ -59,52 +49,33 @@ QListWidgetItem* selectedItem(QListWidget* list)
     return items.isEmpty() ? nullptr : items.first();
 }
 
-// The answer to a button that needs a country when none is chosen.
-void askForCountry(QListWidget* list)
-{
-    platform::showMessageBox(QStringLiteral("系统提示"), QStringLiteral("请选择一个国家！"),
-                             platform::BoxIcon::Warning);
-    list->setFocus();
-}
-
 MapCountry mapCountryOf(const CountryDatabase& db)
 {
     return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::大洲),
             db.readField(字段::首都纬度).toDouble(), db.readField(字段::首都经度).toDouble(),
             db.readField(字段::面积).toDouble()};
 }
-
-void stopAnthem(QPushButton* anthemButton)
-{
-    platform::SoundPlayer::instance().stop();
-    anthemButton->setText(kListenCaption);
-}
 } // namespace
 
-窗口_学知识::窗口_学知识()
+窗口_学知识::窗口_学知识(const modes::Services& services)
+    : ModeWindow(QStringLiteral("窗口_学知识"), QStringLiteral("看国旗学知识"), services)
 {
     设计控件();
-    // Created handler.
-    子程序_停靠子窗口(this, 标签1);
-    子程序_载入全部国名(this);
+}
+
+void 窗口_学知识::创建完毕()
+{
+    子程序_载入全部国名();
     // A few flags take tens of milliseconds to draw from their SVG: draw them all ahead.
-    modes::prepareFlags(modes::pixelSizeOf(图片框_国旗));
+    flagDrawing_ = std::make_unique<modes::FlagDrawing>(services_.flags, services_.countries,
+                                                        modes::pixelSizeOf(图片框_国旗));
     prepareMapAhead(devicePixelRatioF());
     show();
 }
 
 void 窗口_学知识::设计控件()
 {
-    setObjectName(QStringLiteral("窗口_学知识"));
-    setFixedSize(440, 480);
-
-    标签1 = placed(new platform::TransparentLabel(this), "标签1", 190, 0, 250, 50);
-    标签1->setText(QStringLiteral("看国旗学知识"));
-    标签1->setTextColor(QColor(255, 128, 0));
-    标签1->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 37));
-    标签1->setAlignment(Qt::AlignCenter);
-
-    列表框_全部国名 = placed(new QListWidget(this), "列表框_全部国名", 15, 55, 120, 408);
+    列表框_全部国名 = placed(new QListWidget(this), "列表框_全部国名", {15, 55, 120, 408});
     列表框_全部国名->setSelectionMode(QAbstractItemView::SingleSelection);
     // A long name ends in an ellipsis; it is shown in full under the flag once chosen.
     列表框_全部国名->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,20 +86,20 @@ void 窗口_学知识::设计控件()
     列表框_全部国名->setPalette(listColours);
     platform::selectFirstRowOnFirstArrow(列表框_全部国名);
 
-    图片框_国旗 = placed(new platform::PictureBox(this), "图片框_国旗", 224, 55, 128, 128);
+    图片框_国旗 = placed(new platform::PictureBox(this), "图片框_国旗", {224, 55, 128, 128});
 
     透明标签1 = nameLine(this, "透明标签1", 193);
     透明标签2 = nameLine(this, "透明标签2", 220);
 
     // Nothing reads the notes back, so the player may select them but not change them.
-    超级编辑框1 = placed(new QTextEdit(this), "超级编辑框1", 152, 256, 272, 136);
+    超级编辑框1 = placed(new QTextEdit(this), "超级编辑框1", {152, 256, 272, 136});
     超级编辑框1->setReadOnly(true);
     超级编辑框1->setAcceptRichText(false);
 
-    按钮_读国名 = placed(new QPushButton(QStringLiteral("读国名"), this), "按钮_读国名", 192, 405, 80, 20);
-    按钮_听国歌 = placed(new QPushButton(kListenCaption, this), "按钮_听国歌", 320, 405, 80, 20);
-    按钮_看地图 = placed(new QPushButton(QStringLiteral("看地图"), this), "按钮_看地图", 192, 440, 80, 20);
-    按钮_返回 = placed(new QPushButton(QStringLiteral("返回"), this), "按钮_返回", 360, 440, 64, 24);
+    按钮_读国名 = placed(new QPushButton(QStringLiteral("读国名"), this), "按钮_读国名", {192, 405, 80, 20});
+    按钮_听国歌 = placed(new QPushButton(kListenCaption, this), "按钮_听国歌", {320, 405, 80, 20});
+    按钮_看地图 = placed(new QPushButton(QStringLiteral("看地图"), this), "按钮_看地图", {192, 440, 80, 20});
+    按钮_返回 = placed(new QPushButton(QStringLiteral("返回"), this), "按钮_返回", {360, 440, 64, 24});
 
     // Mouse and arrow keys both change the selection; a click on the chosen row does not.
     connect(列表框_全部国名, &QListWidget::itemSelectionChanged, this, [this] { 显示国家(); });
@@ -138,19 +109,18 @@ void 窗口_学知识::设计控件()
     connect(按钮_返回, &QPushButton::clicked, this, [this] { 按钮_返回_被单击(); });
 }
 
-void 子程序_载入全部国名(窗口_学知识* window)
+void 窗口_学知识::子程序_载入全部国名()
 {
-    QListWidget* list = window->列表框_全部国名;
+    QListWidget* list = 列表框_全部国名;
     list->clear();
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = services_.countries;
     db.makeCurrent(QStringLiteral("data"));
     db.goFirst();
     // One pass; the list keeps the record numbers, selections read only the record shown.
     list->setUpdatesEnabled(false);
     while (!db.pastEnd()) {
         // Each name is spoken with the reading of the table, which the notes also show.
-        if (朗读对象)
-            朗读对象->addReading(db.readText(字段::中文名), db.readText(字段::拼音));
+        services_.speech.addReading(db.readText(字段::中文名), db.readText(字段::拼音));
         auto* item = new QListWidgetItem(db.readText(字段::中文名));
         item->setData(Qt::UserRole, db.recordNumber());
         list->addItem(item);
@@ -159,9 +129,26 @@ void 子程序_载入全部国名(窗口_学知识* window)
     list->setUpdatesEnabled(true);
 }
 
-窗口_学知识::~窗口_学知识()
+// Leaving the learn mode ends the drawing of flags ahead.
+窗口_学知识::~窗口_学知识() = default;
+
+void 窗口_学知识::stopAnthem()
 {
-    modes::stopPreparingFlags();
+    services_.sound.stop();
+    按钮_听国歌->setText(kListenCaption);
+}
+
+bool 窗口_学知识::goToSelected()
+{
+    QListWidgetItem* item = selectedItem(列表框_全部国名);
+    if (!item) {
+        platform::showMessageBox(QStringLiteral("系统提示"), QStringLiteral("请选择一个国家！"),
+                                 platform::BoxIcon::Warning);
+        列表框_全部国名->setFocus();
+        return false;
+    }
+    services_.countries.goTo(item->data(Qt::UserRole).toInt());
+    return true;
 }
 
 void 窗口_学知识::显示国家()
@@ -169,9 +156,9 @@ void 窗口_学知识::显示国家()
     QListWidgetItem* item = selectedItem(列表框_全部国名);
     if (!item)
         return;
-    stopAnthem(按钮_听国歌);
-    CountryDatabase& db = 国家数据库();
-    modes::showFlag(图片框_国旗, item->data(Qt::UserRole).toInt()); // also goes to the record
+    stopAnthem();
+    CountryDatabase& db = services_.countries;
+    modes::showFlag(图片框_国旗, item->data(Qt::UserRole).toInt(), db, services_.flags);
     透明标签1->setText(db.readText(字段::中文名));
     showFitted(透明标签2, db.readText(字段::英文名));
     超级编辑框1->setPlainText(db.readText(字段::备注信息));
@@ -181,51 +168,37 @@ void 窗口_学知识::显示国家()
 
 void 窗口_学知识::按钮_读国名_被单击()
 {
-    stopAnthem(按钮_听国歌);
-    if (!朗读对象)
-        return;
-    朗读对象->stop();
+    stopAnthem();
+    services_.speech.stop();
     // The name on screen, not read again from the database.
-    朗读对象->speak(0, selectedItem(列表框_全部国名) ? 透明标签1->text() : kNoChoiceSpoken);
+    services_.speech.speak(0, selectedItem(列表框_全部国名) ? 透明标签1->text() : kNoChoiceSpoken);
 }
 
 void 窗口_学知识::按钮_听国歌_被单击()
 {
     if (按钮_听国歌->text() == kStopCaption) {
-        stopAnthem(按钮_听国歌);
+        stopAnthem();
         return;
     }
-    QListWidgetItem* item = selectedItem(列表框_全部国名);
-    if (!item) {
-        askForCountry(列表框_全部国名);
+    if (!goToSelected())
         return;
-    }
-    CountryDatabase& db = 国家数据库();
-    db.goTo(item->data(Qt::UserRole).toInt());
     // The name being read goes on: only the sound playback changes.
-    platform::SoundPlayer::instance().play(db.readBytes(字段::国歌), true);
+    services_.sound.play(services_.countries.readBytes(字段::国歌), true);
     按钮_听国歌->setText(kStopCaption);
 }
 
 void 窗口_学知识::按钮_看地图_被单击()
 {
-    QListWidgetItem* item = selectedItem(列表框_全部国名);
-    if (!item) {
-        askForCountry(列表框_全部国名);
+    if (!goToSelected())
         return;
-    }
-    CountryDatabase& db = 国家数据库();
-    db.goTo(item->data(Qt::UserRole).toInt());
     // Modal; an anthem or a name being read goes on meanwhile.
-    窗口_地图 map(mapCountryOf(db), this);
+    窗口_地图 map(mapCountryOf(services_.countries), this);
     map.exec();
 }
 
 void 窗口_学知识::按钮_返回_被单击()
 {
-    platform::startWorker([] { 子程序_启用模式按钮(); });
-    platform::SoundPlayer::instance().stop();
-    if (朗读对象)
-        朗读对象->stop();
-    子程序_返回主界面(this, 按钮_返回);
+    services_.sound.stop();
+    services_.speech.stop();
+    services_.host.leaveMode(this, false);
 }

@@ -4,22 +4,32 @@
 // and see on a world map where the country lies.
 // The window keeps no state of its own: the list's selection is the country on show and the
 // caption of 按钮_听国歌 says whether an anthem plays.
-#include <QWidget>
+#include "modes/mode_window.h"
+
+#include <memory>
 
 class QListWidget;
 class QPushButton;
 class QTextEdit;
+namespace modes {
+class FlagDrawing;
+}
 namespace platform {
 class TransparentLabel;
 class PictureBox;
 } // namespace platform
 
-class 窗口_学知识 : public QWidget {
+class 窗口_学知识 : public ModeWindow {
 public:
-    // The created handler: docks the window and fills the list.
-    窗口_学知识();
+    explicit 窗口_学知识(const modes::Services& services);
     ~窗口_学知识() override;
 
+    // Fills the list and draws the flags and the map ahead.
+    void 创建完毕() override;
+
+    // Fills the list with every country, in record order, each item carrying its record
+    // number; nothing is selected afterwards.
+    void 子程序_载入全部国名();
     // Selection changed in 列表框_全部国名.
     void 显示国家();
     // Clicked handlers.
@@ -28,21 +38,20 @@ public:
     void 按钮_看地图_被单击();
     void 按钮_返回_被单击();
 
-    platform::TransparentLabel* 标签1;
     QListWidget* 列表框_全部国名;
     platform::PictureBox* 图片框_国旗;
-    platform::TransparentLabel* 透明标签1;
-    platform::TransparentLabel* 透明标签2;
-    QTextEdit* 超级编辑框1;
+    platform::TransparentLabel* 透明标签1; // the Chinese name
+    platform::TransparentLabel* 透明标签2; // the English name
+    QTextEdit* 超级编辑框1;               // the notes
     QPushButton* 按钮_读国名;
-    QPushButton* 按钮_听国歌;
+    QPushButton* 按钮_听国歌;             // caption "停止播放" while an anthem plays
     QPushButton* 按钮_看地图;
     QPushButton* 按钮_返回;
 
 private:
     void 设计控件();
+    void stopAnthem();
+    // Goes to the selected country's record; false (and a word to the player) when none is.
+    bool goToSelected();
+    std::unique_ptr<modes::FlagDrawing> flagDrawing_;
 };
-
-// Fills the window's list with every country, in record order, each item carrying its record
-// number; nothing is selected afterwards.
-void 子程序_载入全部国名(窗口_学知识* window);

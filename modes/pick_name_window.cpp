@@ -1,13 +1,10 @@
 #include "modes/pick_name_window.h"
 
-#include "app/globals.h"
-#include "app/main_window.h"
 #include "data/country_database.h"
-#include "modes/pick_flag_window.h"
+#include "modes/score_board.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
-#include "platform/random.h"
 #include "platform/widgets.h"
 
 #include <QListWidget>
@@ -18,11 +15,12 @@ const int kRecordRole = Qt::UserRole;
 const int kLines = 5;
 } // namespace
 
-窗口_选国名::窗口_选国名()
+窗口_选国名::窗口_选国名(const modes::Services& services)
     : QuizWindow(QStringLiteral("窗口_选国名"), QStringLiteral("看国旗选国名"), QStringLiteral("按钮选国名开始"),
-                 QStringLiteral("按钮1"))
+                 QStringLiteral("按钮1"), services),
+      choices_(services.countries)
 {
-    图片框1 = modes::makeFlagBox(this, QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
+    图片框1 = makeFlagBox(QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
     图片框1->setProperty("tag", QString());
 
     透明标签1 = new platform::TransparentLabel(this);
@@ -54,10 +52,6 @@ const int kLines = 5;
 
     connect(列表框1, &QListWidget::itemSelectionChanged, this, [this] { 列表框1_选择改变(); });
     connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });
-
-    停靠();
-    prepareFlagsFor(图片框1);
-    子程序_选国名复位();
 }
 
 int 窗口_选国名::选中行() const
@@ -68,21 +62,19 @@ int 窗口_选国名::选中行() const
 
 void 窗口_选国名::子程序_选国名出题()
 {
-    CountryDatabase& db = 国家数据库();
-    QList<int> a;
-    子程序_抽取五个记录号(a, 当前记录数());
+    CountryDatabase& db = services_.countries;
+    choices_.draw();
     列表框1->clear();
     const int lineHeight = (列表框1->contentsRect().height()) / kLines;
-    for (int record : a) {
+    for (int record : choices_.records()) {
         db.goTo(record);
         auto* line = new QListWidgetItem(db.readText(字段::中文名));
         line->setData(kRecordRole, db.recordNumber());
         line->setSizeHint(QSize(0, lineHeight));
         列表框1->addItem(line);
     }
-    const int k = platform::randomBetween(1, 5);
-    图片框1->setProperty("tag", QString::number(a[k - 1]));
-    modes::showFlag(图片框1, a[k - 1]);
+    图片框1->setProperty("tag", QString::number(choices_.answerRecord()));
+    showFlag(图片框1, choices_.answerRecord());
     透明标签1->setText(QStringLiteral("请选择一个国名，并按[答题]"));
     按钮国名答题->setEnabled(true);
     按钮国名答题->setFocus();
@@ -93,7 +85,7 @@ void 窗口_选国名::列表框1_选择改变()
     const int row = 选中行();
     if (row < 0)
         return; // the list was just emptied or refilled
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = services_.countries;
     db.goTo(列表框1->item(row)->data(kRecordRole).toInt());
     透明标签1->setText(db.readText(字段::英文名));
 }
@@ -107,8 +99,8 @@ void 窗口_选国名::按钮国名答题_被单击()
                                  platform::BoxIcon::Warning);
         return;
     }
-    const QString chosen = QString::number(列表框1->item(row)->data(kRecordRole).toInt());
-    子程序_判定答案(chosen == 图片框1->property("tag").toString() ? 1 : -1);
+    const int chosen = 列表框1->item(row)->data(kRecordRole).toInt();
+    services_.scores.judge(chosen == choices_.answerRecord() ? 1 : -1);
     子程序_选国名出题();
 }
 
@@ -119,5 +111,5 @@ void 窗口_选国名::子程序_选国名复位()
     透明标签1->setText(QStringLiteral("请点[开始]按钮"));
     开始按钮->setFocus();
     按钮国名答题->setEnabled(false);
-    子程序_重置计分();
+    services_.scores.reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // 窗口_选国名: the program shows a flag; the player chooses the country's name from a list
 // of five and presses 答题. Selecting a name shows its English name as a hint.
-#include "modes/quiz_scoring.h"
+#include "modes/five_choices.h"
+#include "modes/quiz_window.h"
 
 class QListWidget;
 namespace platform {
@@ -11,8 +12,7 @@ class TransparentLabel;
 
 class 窗口_选国名 : public QuizWindow {
 public:
-    // The created handler: docks the window and resets it.
-    窗口_选国名();
+    explicit 窗口_选国名(const modes::Services& services);
 
     void 子程序_选国名出题();
     void 子程序_选国名复位();
@@ -26,12 +26,14 @@ public:
     platform::PictureBox* 图片框1;        // tag: record number of the country shown
     platform::TransparentLabel* 透明标签1; // prompt, or the selected country's English name
     QListWidget* 列表框1;                 // five names, each line carrying its record number
-    QPushButton* 按钮国名答题;
-    QPushButton* 按钮选国名开始 = 开始按钮;
-    QPushButton* 按钮1 = 返回按钮;
+    QPushButton* 按钮国名答题;            // judges the selected name
 
 protected:
     void 出题() override { 子程序_选国名出题(); }
     void 复位() override { 子程序_选国名复位(); }
     int 最少记录数() const override { return 5; }
+    const platform::PictureBox* flagBox() const override { return 图片框1; }
+
+private:
+    modes::FiveChoices choices_;
 };

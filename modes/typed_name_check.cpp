@@ -1,6 +1,5 @@
 #include "modes/typed_name_check.h"
 
-#include "app/globals.h"
 #include "data/country_database.h"
 #include "data/country_names.h"
 
@@ -9,9 +8,8 @@ namespace {
 
 // The other names of the record whose 中文名 is name. The question's record is usually the
 // current one; otherwise the records are searched. The current record is left as it was.
-QStringList otherNamesOf(const QString& name)
+QStringList otherNamesOf(const QString& name, CountryDatabase& db)
 {
-    CountryDatabase& db = 国家数据库();
     if (name.isEmpty() || !db.isOpen())
         return {};
     if (db.readText(字段::中文名) == name)
@@ -29,9 +27,9 @@ QStringList otherNamesOf(const QString& name)
 
 } // namespace
 
-bool typedNameIsRight(const QString& typed, const QString& expected)
+bool typedNameIsRight(const QString& typed, const QString& expected, CountryDatabase& countries)
 {
-    return country_names::matches(typed, expected, otherNamesOf(expected));
+    return country_names::matches(typed, expected, otherNamesOf(expected, countries));
 }
 
 } // namespace modes

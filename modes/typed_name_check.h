@@ -2,11 +2,13 @@
 // Judging the name a child typed in the fill-in quiz against the country asked for.
 #include <QString>
 
+class CountryDatabase;
+
 namespace modes {
 
 // True when typed is the country's 中文名 expected or one of the other forms the database
 // lists for it (阿拉伯联合酋长国 for 阿联酋), half-width brackets standing for full-width
 // ones. A space before or after the name, or any other difference, is wrong.
-bool typedNameIsRight(const QString& typed, const QString& expected);
+bool typedNameIsRight(const QString& typed, const QString& expected, CountryDatabase& countries);
 
 } // namespace modes

@@ -290,6 +290,14 @@ void PictureBox::setPictureBytes(const QByteArray& bytes)
     render();
 }
 
+void PictureBox::setPicture(const QImage& image)
+{
+    bytes_.clear();
+    picture_ = QPixmap::fromImage(image);
+    picture_.setDevicePixelRatio(devicePixelRatioF());
+    update();
+}
+
 void PictureBox::clearPicture()
 {
     bytes_.clear();

@@ -56,6 +56,8 @@ class PictureBox : public QFrame {
 public:
     explicit PictureBox(QWidget* parent = nullptr);
     void setPictureBytes(const QByteArray& bytes);
+    // A picture already drawn at the box's pixel size, shown as it is.
+    void setPicture(const QImage& image);
     void clearPicture();
     bool hasPicture() const { return !picture_.isNull(); }
     const QPixmap& picture() const { return picture_; }

@@ -1,8 +1,8 @@
 #include "speech/voice_settings_window.h"
 
-#include "app/globals.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
+#include "platform/placed.h"
 #include "platform/sound_player.h"
 #include "platform/widgets.h"
 #include "speech/speech_engine.h"
@@ -16,24 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
+using platform::placed;
+
 namespace {
 const QString kSection = QStringLiteral("语音设置");
 const QString kVolumeKey = QStringLiteral("朗读音量");
 const QString kRateKey = QStringLiteral("朗读语速");
 const QString kSampleText = QStringLiteral("\u3000\u3000请您在这里输入一段文字，以测试设置的效果。");
 
-template <typename W>
-W* placed(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 platform::TransparentLabel* endMark(QWidget* parent, const char* name, QRect geometry, const char* caption)
 {
-    auto* label = placed(new platform::TransparentLabel(parent), name, geometry.x(), geometry.y(),
-                         geometry.width(), geometry.height());
+    auto* label = placed(new platform::TransparentLabel(parent), name, geometry);
     label->setText(QString::fromUtf8(caption));
     // The designed widths were made for a narrower font; the marks must not lose a digit,
     // and the right-hand one stays clear of the group box's frame.
@@ -63,9 +56,9 @@ int cutInto(double value, int lowest, int highest)
     return int(cut);
 }
 
-QString readSetting(const QString& key, const QString& defaultText)
+QString readSettingFrom(const QString& path, const QString& key, const QString& defaultText)
 {
-    return platform::readIniKey(配置文件名, kSection, key, defaultText);
+    return platform::readIniKey(path, kSection, key, defaultText);
 }
 
 bool isFilteredOut(QChar c)
@@ -124,10 +117,10 @@ void TestTextEdit::inputMethodEvent(QInputMethodEvent* event)
 
 // ---- the window ----
 
-窗口_语音设置::窗口_语音设置()
+窗口_语音设置::窗口_语音设置(SpeechEngine& speech, const QString& settingsPath)
+    : speech_(speech), settingsPath_(settingsPath)
 {
     设计控件();
-    // Created handler.
     滑块条音量->setValue(cutInto(storedNumber(readSetting(kVolumeKey, QStringLiteral("100"))), 0, 100));
     滑块条语速->setValue(cutInto(storedNumber(readSetting(kRateKey, QStringLiteral("0"))) + 10, 0, 20));
     滑块条音量_位置被改变();
@@ -140,8 +133,12 @@ void TestTextEdit::inputMethodEvent(QInputMethodEvent* event)
 
 窗口_语音设置::~窗口_语音设置()
 {
-    if (朗读对象)
-        朗读对象->stop();
+    speech_.stop();
+}
+
+QString 窗口_语音设置::readSetting(const QString& key, const QString& defaultText) const
+{
+    return readSettingFrom(settingsPath_, key, defaultText);
 }
 
 void 窗口_语音设置::设计控件()
@@ -151,8 +148,8 @@ void 窗口_语音设置::设计控件()
     setModal(true);
     setFixedSize(450, 300);
 
-    分组框1 = placed(new QGroupBox(QStringLiteral("语速"), this), "分组框1", 2, 5, 440, 70);
-    滑块条语速 = placed(new QSlider(Qt::Horizontal, 分组框1), "滑块条语速", 5, 15, 430, 20);
+    分组框1 = placed(new QGroupBox(QStringLiteral("语速"), this), "分组框1", {2, 5, 440, 70});
+    滑块条语速 = placed(new QSlider(Qt::Horizontal, 分组框1), "滑块条语速", {5, 15, 430, 20});
     滑块条语速->setRange(0, 20);
     滑块条语速->setPageStep(2);
     滑块条语速->setValue(10);
@@ -160,8 +157,8 @@ void 窗口_语音设置::设计控件()
     透明标签1 = endMark(分组框1, "透明标签1", {215, 40, 10, 20}, "0");
     透明标签3 = endMark(分组框1, "透明标签3", {420, 40, 10, 20}, "10");
 
-    分组框2 = placed(new QGroupBox(QStringLiteral("音量"), this), "分组框2", 2, 75, 440, 70);
-    滑块条音量 = placed(new QSlider(Qt::Horizontal, 分组框2), "滑块条音量", 5, 15, 430, 20);
+    分组框2 = placed(new QGroupBox(QStringLiteral("音量"), this), "分组框2", {2, 75, 440, 70});
+    滑块条音量 = placed(new QSlider(Qt::Horizontal, 分组框2), "滑块条音量", {5, 15, 430, 20});
     滑块条音量->setRange(0, 100);
     滑块条音量->setPageStep(10);
     滑块条音量->setValue(50);
@@ -169,13 +166,13 @@ void 窗口_语音设置::设计控件()
     透明标签5 = endMark(分组框2, "透明标签5", {212, 40, 15, 20}, "50");
     透明标签6 = endMark(分组框2, "透明标签6", {420, 40, 18, 20}, "100");
 
-    分组框3 = placed(new QGroupBox(QStringLiteral("测试"), this), "分组框3", 2, 150, 440, 115);
-    超级编辑框1 = placed(new TestTextEdit(分组框3), "超级编辑框1", 5, 15, 340, 95);
+    分组框3 = placed(new QGroupBox(QStringLiteral("测试"), this), "分组框3", {2, 150, 440, 115});
+    超级编辑框1 = placed(new TestTextEdit(分组框3), "超级编辑框1", {5, 15, 340, 95});
     超级编辑框1->setAcceptRichText(false);
     超级编辑框1->setPlainText(kSampleText);
-    按钮_试听 = placed(new QPushButton(QStringLiteral("效果试听"), 分组框3), "按钮_试听", 350, 33, 80, 20);
-    按钮_保存 = placed(new QPushButton(QStringLiteral("保存设置"), 分组框3), "按钮_保存", 350, 61, 80, 20);
-    按钮_退出 = placed(new QPushButton(QStringLiteral("退出"), 分组框3), "按钮_退出", 350, 90, 80, 20);
+    按钮_试听 = placed(new QPushButton(QStringLiteral("效果试听"), 分组框3), "按钮_试听", {350, 33, 80, 20});
+    按钮_保存 = placed(new QPushButton(QStringLiteral("保存设置"), 分组框3), "按钮_保存", {350, 61, 80, 20});
+    按钮_退出 = placed(new QPushButton(QStringLiteral("退出"), 分组框3), "按钮_退出", {350, 90, 80, 20});
     // Enter is no typed character in the test box, so no button may take it as a default.
     for (QPushButton* b : {按钮_试听, 按钮_保存, 按钮_退出})
         b->setAutoDefault(false);
@@ -188,31 +185,27 @@ void 窗口_语音设置::设计控件()
 void 窗口_语音设置::滑块条音量_位置被改变()
 {
     const int v = 滑块条音量->value();
-    if (朗读对象)
-        朗读对象->setVolume(v);
+    speech_.setVolume(v);
     分组框2->setTitle(QStringLiteral("音量（") + QString::number(v) + QStringLiteral("）"));
 }
 
 void 窗口_语音设置::滑块条语速_位置被改变()
 {
     const int r = 滑块条语速->value() - 10;
-    if (朗读对象)
-        朗读对象->setRate(r);
+    speech_.setRate(r);
     分组框1->setTitle(QStringLiteral("语速（") + QString::number(r) + QStringLiteral("）"));
 }
 
 void 窗口_语音设置::按钮_试听_被单击()
 {
-    if (!朗读对象)
-        return;
-    朗读对象->stop();
-    朗读对象->speak(0, 超级编辑框1->toPlainText());
+    speech_.stop();
+    speech_.speak(0, 超级编辑框1->toPlainText());
 }
 
 void 窗口_语音设置::按钮_保存_被单击()
 {
     // Both in one replacement of the file: a save cut short keeps the old pair whole.
-    const bool saved = platform::writeIniKeys(配置文件名, kSection,
+    const bool saved = platform::writeIniKeys(settingsPath_, kSection,
                                               {{kVolumeKey, QString::number(滑块条音量->value())},
                                                {kRateKey, QString::number(滑块条语速->value() - 10)}});
     if (!saved) {
@@ -231,22 +224,19 @@ void 窗口_语音设置::按钮_退出_被单击()
     reject();
 }
 
-void 按钮语音设置_被单击()
+void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsPath, platform::SoundPlayer& sound)
 {
-    platform::SoundPlayer::instance().setTuneMode(platform::TuneMode::DoNotPlay);
+    sound.setTuneMode(platform::TuneMode::DoNotPlay);
     {
-        窗口_语音设置 window;
+        窗口_语音设置 window(speech, settingsPath);
         window.exec();
     }
-    if (朗读对象)
-        朗读对象->stop();
-    子程序_应用语音设置();
+    speech.stop();
+    子程序_应用语音设置(speech, settingsPath);
 }
 
-void 子程序_应用语音设置()
+void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath)
 {
-    if (!朗读对象)
-        return;
-    朗读对象->setVolume(cutInto(storedNumber(readSetting(kVolumeKey, QStringLiteral("100"))), 0, 100));
-    朗读对象->setRate(cutInto(storedNumber(readSetting(kRateKey, QStringLiteral("-2"))), -10, 10));
+    speech.setVolume(cutInto(storedNumber(readSettingFrom(settingsPath, kVolumeKey, QStringLiteral("100"))), 0, 100));
+    speech.setRate(cutInto(storedNumber(readSettingFrom(settingsPath, kRateKey, QStringLiteral("-2"))), -10, 10));
 }

@@ -7,9 +7,11 @@
 class QGroupBox;
 class QPushButton;
 class QSlider;
+class SpeechEngine;
 namespace platform {
+class SoundPlayer;
 class TransparentLabel;
-}
+} // namespace platform
 
 // The test box: typing adds only characters beyond ASCII (Chinese, full-width signs), so
 // the test text stays something the Chinese voice can read. Backspace, Delete, the cursor
@@ -25,8 +27,8 @@ protected:
 
 class 窗口_语音设置 : public QDialog {
 public:
-    // The created handler: the sliders take the stored values and the engine follows them.
-    窗口_语音设置();
+    // The sliders take the values stored in the settings file and the engine follows them.
+    窗口_语音设置(SpeechEngine& speech, const QString& settingsPath);
     // About to be destroyed, however it was closed: the speech stops.
     ~窗口_语音设置() override;
 
@@ -54,10 +56,13 @@ public:
 
 private:
     void 设计控件();
+    QString readSetting(const QString& key, const QString& defaultText) const;
+    SpeechEngine& speech_;
+    const QString settingsPath_;
 };
 
-// The click handler of the main window's 按钮语音设置: opens the window modally and, once it
-// is gone, puts the stored settings into force.
-void 按钮语音设置_被单击();
-// Reads both settings from USER.ini and hands them to the speech engine.
-void 子程序_应用语音设置();
+// The click handler of the main window's 按钮语音设置: stops the tune, opens the window
+// modally and, once it is gone, puts the stored settings into force.
+void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsPath, platform::SoundPlayer& sound);
+// Reads both settings from the settings file and hands them to the speech engine.
+void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath);

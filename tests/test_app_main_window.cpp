@@ -1,7 +1,7 @@
 // The main window's own controls: clock, time limit, tune switch, help, exit.
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "modes/quiz_scoring.h"
+#include "modes/quiz_window.h"
 #include "platform/clock.h"
 #include "platform/program_dir.h"
 #include "platform/shell.h"
@@ -116,7 +116,7 @@ void MainWindowTest::timeLimitStopsClockAndShowsLimit()
     w->时钟现时->start(1000);
     w->组合框限时->setCurrentIndex(index);
     子程序_应用限时();
-    QCOMPARE(限时秒数, seconds);
+    QCOMPARE(限时秒数(), seconds);
     QCOMPARE(w->透明标签计时->text(), shown);
     QCOMPARE(w->透明标签计时->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(!w->时钟现时->isActive());

@@ -1,6 +1,7 @@
 // The splash: its progress line, closing at the 9th tick or on Esc, and what its going does.
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/splash_window.h"
 #include "platform/widgets.h"
 #include "tests/support/test_support.h"
@@ -20,22 +21,25 @@ private slots:
     void textsFitTheirLabels();
 
 private:
+    Program* program_ = nullptr;
     窗口_主界面* main_ = nullptr;
 };
 
 void SplashTest::init()
 {
-    main_ = new 窗口_主界面();
+    program_ = new Program;
+    main_ = new 窗口_主界面(*program_);
 }
 
 void SplashTest::cleanup()
 {
     delete main_;
+    delete program_;
 }
 
 void SplashTest::progressLineFillsFasterAndFaster()
 {
-    auto* splash = new 窗口_启动画面();
+    auto* splash = new 窗口_启动画面(main_);
     splash->show();
     QCOMPARE(splash->size(), QSize(478, 432));
     QCOMPARE(splash->透明标签_进度条->text(), QString(37, QLatin1Char('=')));
@@ -57,7 +61,7 @@ void SplashTest::progressLineFillsFasterAndFaster()
 
 void SplashTest::escClosesEarlyWithSameOutcome()
 {
-    auto* splash = new 窗口_启动画面();
+    auto* splash = new 窗口_启动画面(main_);
     splash->show();
     for (int tick = 0; tick < 3; ++tick)
         splash->进度步进();
@@ -70,7 +74,7 @@ void SplashTest::escClosesEarlyWithSameOutcome()
 
 void SplashTest::whiteAroundThePanelIsCutAway()
 {
-    窗口_启动画面 splash;
+    窗口_启动画面 splash(main_);
     const QRegion shape = splash.mask();
     QVERIFY(!shape.isEmpty());
     QVERIFY(!shape.contains(QPoint(0, 0)));        // white corner: gone
@@ -80,7 +84,7 @@ void SplashTest::whiteAroundThePanelIsCutAway()
 
 void SplashTest::textsFitTheirLabels()
 {
-    窗口_启动画面 splash;
+    窗口_启动画面 splash(main_);
     auto* credits = splash.透明标签_工作组;
     QCOMPARE(credits->text().split(QLatin1Char('\n')).size(), 5);
     QVERIFY(credits->textHeightForWidth(credits->width()) <= credits->height());

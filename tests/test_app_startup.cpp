@@ -99,7 +99,7 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
     QVERIFY(!主窗口());
     QVERIFY(!testing::topLevel(QStringLiteral("窗口_启动画面")));
-    QVERIFY(!朗读对象);
+    QVERIFY(!朗读对象());
     platform::setProgramDirectory(QString());
 }
 
@@ -121,7 +121,7 @@ void StartupTest::startsWithTuneCountersAndWelcome()
     QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     QVERIFY(国家数据库().isOpen());
-    QCOMPARE(配置文件名, platform::settingsFilePath(QStringLiteral("USER.ini")));
+    QCOMPARE(配置文件名(), platform::settingsFilePath(QStringLiteral("USER.ini")));
     platform::setDesktopOpener({});
 }
 
@@ -142,7 +142,7 @@ void StartupTest::missingVoiceOffersInstaller()
     QStringList opened;
     platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
     ProgramRun run;
-    朗读对象->withholdVoice(SpeechEngine::kChineseVoiceName);
+    朗读对象()->withholdVoice(SpeechEngine::kChineseVoiceName);
     QVERIFY(run.start()); // the program starts normally either way
     platform::setDesktopOpener({});
 

@@ -29,7 +29,7 @@ class SpeechLog {
 public:
     SpeechLog()
     {
-        朗读对象->setObserver([this](const QString& event, const QString& text) {
+        朗读对象()->setObserver([this](const QString& event, const QString& text) {
             if (event == QLatin1String("stop"))
                 entries << QStringLiteral("stop");
             else if (event == QLatin1String("speak"))
@@ -38,8 +38,8 @@ public:
     }
     ~SpeechLog()
     {
-        if (朗读对象)
-            朗读对象->setObserver({});
+        if (朗读对象())
+            朗读对象()->setObserver({});
     }
     QStringList entries;
 };
@@ -179,7 +179,7 @@ void LearnModeTest::selectionShowsRecordAndSpeaksName()
     QCOMPARE(w_->超级编辑框1->toPlainText(), r.notes);
     QCOMPARE(w_->图片框_国旗->hasPicture(), flagShown);
     QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), r.zh}));
-    QCOMPARE(朗读对象->lastSpokenText(), r.zh);
+    QCOMPARE(朗读对象()->lastSpokenText(), r.zh);
 }
 
 // The learn mode hands the engine each name's reading from the table; what espeak-ng gets for
@@ -191,8 +191,8 @@ void LearnModeTest::namesAreSpokenWithTheTablePinyin()
         国家数据库().goTo(n);
         const QString pinyin = 国家数据库().readText(字段::拼音);
         QVERIFY(!pinyin.isEmpty());
-        QCOMPARE(朗读对象->lastSpokenText(), w_->透明标签1->text());
-        QCOMPARE(朗读对象->spokenForm(朗读对象->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
+        QCOMPARE(朗读对象()->lastSpokenText(), w_->透明标签1->text());
+        QCOMPARE(朗读对象()->spokenForm(朗读对象()->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
     }
 }
 
@@ -293,18 +293,18 @@ void LearnModeTest::backSilencesBothBeforeWelcomeReturns()
         if (e.kind == platform::SoundEvent::Stop && !testing::docked(QStringLiteral("窗口_欢迎")))
             soundStoppedInMode = true;
     });
-    朗读对象->setObserver([&](const QString& event, const QString&) {
+    朗读对象()->setObserver([&](const QString& event, const QString&) {
         if (event == QLatin1String("stop") && !testing::docked(QStringLiteral("窗口_欢迎")))
             speechStoppedInMode = true;
     });
     testing::click(w_, QStringLiteral("按钮_返回"));
     testing::settle();
     platform::SoundPlayer::instance().setObserver({});
-    朗读对象->setObserver({});
+    朗读对象()->setObserver({});
     QVERIFY(soundStoppedInMode);
     QVERIFY(speechStoppedInMode);
     QVERIFY(!platform::SoundPlayer::instance().playing());
-    QVERIFY(!朗读对象->isSpeaking());
+    QVERIFY(!朗读对象()->isSpeaking());
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     QCOMPARE(boxes_->count(), 0); // no quiz report for the learn mode
     for (QPushButton* b : {主窗口()->按钮学习, 主窗口()->按钮选国旗, 主窗口()->按钮选国名, 主窗口()->按钮填国名})

@@ -542,7 +542,7 @@ void QuizTest::oneMinuteRunEndsAtZero()
     QVERIFY(stoppedBeforeReport);
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1\r\n错误：00\r\n您的得分：5")));
     verifyIdle(quiz);
-    QCOMPARE(限时秒数, 0);
+    QCOMPARE(限时秒数(), 0);
     leave(quiz);
 }
 
@@ -907,10 +907,10 @@ void QuizTest::typedNameCheckFindsItsCountry()
 {
     CountryDatabase& db = 国家数据库();
     QVERIFY(db.goTo(1));
-    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("阿联酋")));
-    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), QStringLiteral("刚果（布）")));
-    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), QStringLiteral("刚果（布）")));
-    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("不是国名")));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("阿联酋"), db));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), QStringLiteral("刚果（布）"), db));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), QStringLiteral("刚果（布）"), db));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("不是国名"), db));
     QCOMPARE(db.recordNumber(), 1);
 }
 
@@ -970,7 +970,7 @@ void QuizTest::everyFlagKeepsItsShape()
     QVERIFY(n > 150);
     for (int pass = 0; pass < 2; ++pass) {
         for (int r = 1; r <= n; ++r) {
-            modes::showFlag(box, r);
+            modes::showFlag(box, r, 国家数据库(), 主窗口()->services().flags);
             const QSize shown = box->picture().size();
             const int width = box->contentsRect().width();
             QVERIFY(国家数据库().goTo(r));
@@ -983,9 +983,9 @@ void QuizTest::everyFlagKeepsItsShape()
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }
-        for (int i = 0; i < 3000 && !modes::flagsPrepared(); ++i)
+        for (int i = 0; i < 3000 && !主窗口()->services().flags.prepared(); ++i)
             QTest::qWait(10);
-        QVERIFY(modes::flagsPrepared());
+        QVERIFY(主窗口()->services().flags.prepared());
     }
     box->clearPicture();
     leave(quiz);

@@ -138,7 +138,7 @@ void QuizDrawTest::lookalikesKeptApart()
 
 void QuizDrawTest::realDatabaseKeepsItsPairsApart()
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase db;
     QVERIFY(db.open(testing::binDir(), QStringLiteral("data"), QStringLiteral("data"), true, databasePassword()));
     const int n = db.recordCount();
     Pairs pairs;
@@ -151,7 +151,7 @@ void QuizDrawTest::realDatabaseKeepsItsPairsApart()
     QSet<int> reached;
     QList<int> a;
     for (int i = 0; i < 10000; ++i) {
-        子程序_抽取五个记录号(a, n);
+        子程序_抽取五个记录号(a, n, db);
         QVERIFY(wellFormed(a, n));
         QCOMPARE(pairsTogether(a, pairs), 0);
         reached.unite(QSet<int>(a.begin(), a.end()));

@@ -196,7 +196,7 @@ void SoakTest::initTestCase()
     backToWelcome();
     for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
         enterMode(quiz);
-        QTRY_VERIFY_WITH_TIMEOUT(modes::flagsPrepared(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(主窗口()->services().flags.prepared(), 120000);
         backToWelcome();
     }
     actions_ = 0;
@@ -297,7 +297,7 @@ void SoakTest::voiceSettings(bool save)
     testing::settle();
     QVERIFY2(reached, "the voice settings window did not open");
     if (save)
-        QCOMPARE(platform::readIniKey(配置文件名, QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
+        QCOMPARE(platform::readIniKey(配置文件名(), QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
                  QString::number(volume));
     acted();
 }

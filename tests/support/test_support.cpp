@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "app/program.h"
 #include "app/splash_window.h"
 #include "app/startup.h"
 #include "countries/database_builder.h"
@@ -67,19 +68,19 @@ ProgramRun::ProgramRun(const QString& programDir)
         准备平台();
         platformReady = true;
     }
-    朗读对象 = new SpeechEngine();
+    program_ = std::make_unique<Program>();
 }
 
 ProgramRun::~ProgramRun()
 {
     exit();
-    退出步骤();
+    program_.reset();
     platform::setProgramDirectory(QString());
 }
 
 bool ProgramRun::start()
 {
-    auto* window = new 窗口_主界面();
+    auto* window = new 窗口_主界面(*program_);
     // The splash runs modally inside the created handler: let its own ticks close it.
     QTimer::singleShot(0, [] {
         if (auto* splash = dynamic_cast<窗口_启动画面*>(testing::topLevel(QStringLiteral("窗口_启动画面"))))

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class Program;
 class 窗口_主界面;
 namespace builder {
 struct Country;
@@ -61,6 +64,7 @@ public:
     void exit();
 
 private:
+    std::unique_ptr<Program> program_;
     bool started_ = false;
 };
 

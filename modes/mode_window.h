@@ -1,0 +1,23 @@
+#pragma once
+// ModeWindow: a window docked into the main window's work area (the welcome view, the
+// learn mode and the quizzes). It is handed the services when it is made; the navigation
+// docks it and then runs its created handler.
+#include "modes/services.h"
+
+#include <QWidget>
+
+namespace platform {
+class TransparentLabel;
+}
+
+class ModeWindow : public QWidget {
+public:
+    // The created handler: runs once the window is docked and shown.
+    virtual void 创建完毕() {}
+
+    platform::TransparentLabel* 标签1; // the title, drawn on the title bar picture
+
+protected:
+    ModeWindow(const QString& windowName, const QString& title, const modes::Services& services);
+    const modes::Services services_;
+};
