@@ -15,7 +15,7 @@
 
 namespace {
 // Ming at 13 to 14 pixels is drawn from the font's own bitmaps, like the Windows 宋体 the
-// design was made with: antialiased, its hairline strokes fade into the cyan panel.
+// layout's sizes were chosen for: antialiased, its hairline strokes fade into the cyan panel.
 QFont crispMing(int pixelHeight)
 {
     QFont font = platform::fontOf(QStringLiteral("宋体"), pixelHeight);

@@ -11,19 +11,19 @@ class TransparentLabel;
 
 class 窗口_关于 : public QDialog {
 public:
-    // The created handler: set up hidden, shown only once shaped.
+    // Set up hidden, shown only once shaped.
     窗口_关于();
 
     // 时钟1 fired: the text moves up one pixel, and starts again below the viewport once
     // it has left it entirely.
     void 滚动步进();
 
-    platform::TransparentLabel* 标签2;
-    QWidget* 画板1;
-    platform::TransparentLabel* 标签1;
-    platform::TransparentLabel* 标签3;
-    QPushButton* 按钮_知道了;
-    QTimer* 时钟1;
+    platform::TransparentLabel* 标签2; // the game's name
+    QWidget* 画板1;                    // the viewport the about text scrolls in
+    platform::TransparentLabel* 标签1; // the about text, scrolling up
+    platform::TransparentLabel* 标签3; // the work group
+    QPushButton* 按钮_知道了;          // closes the window
+    QTimer* 时钟1;                     // the scroll's tick
 
     static QString 关于文字();
 

@@ -22,8 +22,8 @@ public:
     platform::TransparentLabel* 透明标签_程序名称;
     platform::TransparentLabel* 透明标签_编程语言;
     platform::TransparentLabel* 透明标签_工作组;
-    platform::TransparentLabel* 透明标签_进度条;
-    QTimer* 时钟1;
+    platform::TransparentLabel* 透明标签_进度条; // tag: the steps taken
+    QTimer* 时钟1;                             // the progress line's tick
 
     static QString 工作组文字();
 

@@ -1,5 +1,6 @@
 #pragma once
-// The program's designs name Windows font faces; map them to installed Kai / Ming families.
+// The windows ask for Windows font faces by name (宋体, 楷体_GB2312); these map them to the
+// installed Kai / Ming families.
 #include <QFont>
 #include <QString>
 

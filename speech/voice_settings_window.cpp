@@ -28,7 +28,7 @@ platform::TransparentLabel* endMark(QWidget* parent, const char* name, QRect geo
 {
     auto* label = placed(new platform::TransparentLabel(parent), name, geometry);
     label->setText(QString::fromUtf8(caption));
-    // The designed widths were made for a narrower font; the marks must not lose a digit,
+    // The laid-out widths were made for a narrower font; the marks must not lose a digit,
     // and the right-hand one stays clear of the group box's frame.
     label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     const int overflow = label->x() + label->width() - (parent->width() - 2);
