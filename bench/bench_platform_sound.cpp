@@ -1,8 +1,8 @@
 // How soon a sound starts: from play() of a short, already heard WAV to the mixer reporting
 // it, and to the first mixed buffer that carries it (bounded by the buffer size); and from
 // play() of a real anthem's MIDI to its first sound, rendered afresh and heard before, with
-// the longest the mixer went without mixing meanwhile; and how long the GUI thread's calls take
-// while an anthem renders.
+// the longest the mixer went without mixing meanwhile; how long the GUI thread's calls take
+// while an anthem renders; and how soon a stop or switching the tune off is silent.
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -31,6 +32,8 @@ std::atomic<bool> listening{false};
 std::atomic<Clock::rep> heardAt{0};
 std::atomic<Clock::rep> lastMixedAt{0};
 std::atomic<Clock::rep> longestMixGap{0};
+std::atomic<bool> awaitingSilence{false};
+std::atomic<Clock::rep> silentAt{0};
 
 // Runs on the audio thread after each buffer is mixed.
 void SDLCALL listen(void*, Uint8* stream, int len)
@@ -40,9 +43,16 @@ void SDLCALL listen(void*, Uint8* stream, int len)
     const Clock::rep before = lastMixedAt.exchange(now);
     if (before != 0 && now - before > longestMixGap)
         longestMixGap = now - before;
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    if (awaitingSilence) {
+        // Below FluidSynth's dither and a fade's last steps, as the sound tests judge silence.
+        if (std::all_of(samples, samples + len / 2, [](Sint16 s) { return std::abs(int(s)) < 100; })) {
+            silentAt = now;
+            awaitingSilence = false;
+        }
+    }
     if (!listening)
         return;
-    const auto* samples = reinterpret_cast<const Sint16*>(stream);
     for (int i = 0; i < len / 2; ++i) {
         if (std::abs(int(samples[i])) > 1000) {
             heardAt = Clock::now().time_since_epoch().count();
@@ -145,6 +155,90 @@ void BM_PlayToFirstMixedBuffer(benchmark::State& state)
     reportMixGap(state);
 }
 BENCHMARK(BM_PlayToFirstMixedBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Waits until a mixed buffer carries sound (listening set before the call that starts it);
+// false after two seconds.
+bool waitHeard()
+{
+    const auto start = Clock::now();
+    while (heardAt == 0) {
+        if (Clock::now() - start > std::chrono::seconds(2))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// Runs `call` while something sounds and records, as the iteration's time, how long from the
+// call until the first mixed buffer that is silent: the call itself, the fade, and the
+// buffer already under way.
+bool timeCallToSilence(benchmark::State& state, const std::function<void()>& call)
+{
+    silentAt = 0;
+    awaitingSilence = true;
+    const auto start = Clock::now();
+    call();
+    while (silentAt == 0) {
+        if (Clock::now() - start > std::chrono::seconds(2)) {
+            awaitingSilence = false;
+            state.SkipWithError("never silent after the call");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const Clock::time_point silent{Clock::duration(silentAt.load())};
+    state.SetIterationTime(std::chrono::duration<double>(silent - start).count());
+    return true;
+}
+
+// A repeating answer sound stopped, as the Back button and every new question do.
+void BM_StopToSilence(benchmark::State& state)
+{
+    SoundPlayer* player = openPlayer(state);
+    if (!player)
+        return;
+    const QByteArray beep = sound_fixtures::wav(100);
+    int iteration = 0;
+    for (auto _ : state) {
+        heardAt = 0;
+        listening = true;
+        player->play(beep, true);
+        if (!waitHeard()) {
+            state.SkipWithError("the sound never reached the mixer");
+            return;
+        }
+        // Stops come at any moment of the mixer's cycle.
+        std::this_thread::sleep_for(std::chrono::microseconds(++iteration * 3701 % 12000));
+        if (!timeCallToSilence(state, [player] { player->stop(); }))
+            return;
+    }
+    reportBuffer(state);
+}
+BENCHMARK(BM_StopToSilence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The tune switched off with the music button while it plays music without rests.
+void BM_TuneOffToSilence(benchmark::State& state)
+{
+    SoundPlayer* player = openPlayer(state);
+    if (!player)
+        return;
+    player->setTune(sound_fixtures::longMidi(60));
+    int iteration = 0;
+    for (auto _ : state) {
+        heardAt = 0;
+        listening = true;
+        player->setTuneMode(platform::TuneMode::Loop);
+        if (!waitHeard()) {
+            state.SkipWithError("the tune never reached the mixer");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(++iteration * 3701 % 12000));
+        if (!timeCallToSilence(state, [player] { player->setTuneMode(platform::TuneMode::DoNotPlay); }))
+            return;
+    }
+    reportBuffer(state);
+}
+BENCHMARK(BM_TuneOffToSilence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The anthem as the build makes it: its ABC source compiled by abc2midi.
 QByteArray anthem(const char* code)

@@ -4,6 +4,7 @@
 #include "data/country_database.h"
 #include "data/database_password.h"
 #include "platform/widgets.h"
+#include "tests/support/country_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -524,7 +525,7 @@ private slots:
 
     void realDatabase()
     {
-        if (!QFileInfo::exists(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv")))
+        if (!QFileInfo::exists(testing::countryTablePath()))
             QSKIP("the country table is not written yet");
         CountryDatabase db;
         QString error;

@@ -3,6 +3,8 @@
 // numbers that a Mandarin voice reads as they are meant, and no note copied from another.
 // Also the rest of the hand-kept data beside them: the other names the fill-in quiz accepts,
 // and the flags we draw ourselves, each listed in countries/README.md with what its note says.
+#include "tests/support/country_table.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -42,25 +44,14 @@ QString readUtf8(const QString& path, QString* error)
     return text;
 }
 
-// The table, its columns found by their header names.
+// The table's countries with what the notes are checked against.
 QList<Country> readTable()
 {
-    QString error;
-    const QString text = readUtf8(countriesDir + QStringLiteral("/countries.tsv"), &error);
     QList<Country> countries;
-    if (!error.isEmpty())
-        return countries;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // Columns by their header names: new ones are added at the end.
-    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
-    const auto column = [&](const QStringList& columns, const char* name) {
-        return columns.value(header.indexOf(QLatin1String(name)));
-    };
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList columns = lines[i].split(QLatin1Char('\t'));
-        const QString others = column(columns, "alt_names");
-        countries.append({column(columns, "code"), column(columns, "zh"), column(columns, "continent"),
-                          column(columns, "pinyin"), others.isEmpty() ? QStringList() : others.split(QLatin1Char('|'))});
+    for (const testing::CountryRow& row : testing::readCountryTable()) {
+        const QString others = row["alt_names"];
+        countries.append({row["code"], row["zh"], row["continent"], row["pinyin"],
+                          others.isEmpty() ? QStringList() : others.split(QLatin1Char('|'))});
     }
     return countries;
 }

@@ -1,7 +1,10 @@
 // The sound playback over the real SDL2_mixer and FluidSynth, on SDL's dummy (or disk) audio
 // driver. A post-mix hook records every sample the mixer puts out, and the tests judge those
 // samples by their position in the mixed stream, never by a window of wall-clock time: a busy
-// machine mixes later, not differently. Only waits have (generous) time bounds.
+// machine mixes later, not differently. A stretch of the stream is counted from the first sound
+// a call made, or from a mark taken once the call has returned, so how long a call takes (which
+// bench/bench_platform_sound.cpp measures) never decides a test. Only waits have (generous)
+// time bounds.
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
 
@@ -187,8 +190,8 @@ private slots:
         QVERIFY(loudest(first, 1000, 300) > kSounding);
         QVERIFY(player.tuneSounding());
 
-        const qsizetype off = mark();
         player.setTuneMode(TuneMode::DoNotPlay);
+        const qsizetype off = mark();
         QVERIFY(!player.tuneSounding());
         QVERIFY(loudest(off, 50, 300) < kSilent); // a mixer buffer and a short fade
         QCOMPARE(player.tuneMode(), TuneMode::DoNotPlay);
@@ -224,8 +227,10 @@ private slots:
         const qsizetype start = mark();
         player.play(wav(200), false);
         QVERIFY(player.playing());
-        QVERIFY(loudest(start, 0, 100) > kSounding);
-        QVERIFY(loudest(start, 300, 300) < kSilent);
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 0, 100) > kSounding);
+        QVERIFY(loudest(first, 300, 300) < kSilent);
         QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
     }
 
@@ -233,10 +238,12 @@ private slots:
     {
         const qsizetype start = mark();
         player.play(wav(50), true);
-        QVERIFY(loudest(start, 250, 100) > kSounding); // after five lengths of the sound
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 250, 100) > kSounding); // after five lengths of the sound
         QVERIFY(player.playing());
-        const qsizetype stopped = mark();
         player.stop();
+        const qsizetype stopped = mark();
         QVERIFY(!player.playing());
         QVERIFY(loudest(stopped, 20, 300) < kSilent); // one mixer buffer and the fade
         player.stop(); // stopping again is harmless
@@ -249,10 +256,14 @@ private slots:
     {
         const qsizetype start = mark();
         player.play(wav(100), true);
-        QVERIFY(loudest(start, 100, 50) > kSounding);
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 100, 50) > kSounding);
+        // Marked before the call, so the envelope holds the full level before the ramp; a
+        // second of frames, so however long stop() takes the ramp is in it.
         const qsizetype stopped = mark();
         player.stop();
-        const std::vector<Sint16> after = framesAfter(stopped, 100);
+        const std::vector<Sint16> after = framesAfter(stopped, 1000);
         QVERIFY(!after.empty());
         std::vector<int> envelope;
         for (size_t ms = 0; ms + 1 < after.size() / size_t(framesOf(1)); ++ms) {
@@ -274,11 +285,11 @@ private slots:
 
     void newPlayCutsOffTheLastOne()
     {
-        const qsizetype start = mark();
         player.play(wav(100, 20), true);
         player.play(wav(100, 30), false);
         QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
-        QVERIFY(loudest(start, 150, 300) < kSilent); // the repeating one is gone too
+        const qsizetype ended = mark();
+        QVERIFY(loudest(ended, 50, 300) < kSilent); // the repeating one is gone too
         // What was cut off faded out on its channel and left it.
         QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
     }
@@ -361,7 +372,7 @@ private slots:
         const qsizetype start = mark();
         player.play(anthem, false);
         QVERIFY(soundingChunk()); // started in play() itself: nothing left to render
-        QVERIFY(loudest(start, 0, 200) > kSounding);
+        QVERIFY(soundsAfter(start));
     }
 
     // The child presses 听国歌 and then Back: the tune comes back on and an answer sound may
@@ -381,7 +392,8 @@ private slots:
         player.play(wav(100), false);
         QVERIFY(loudest(start, 0, 100) > kSounding);
         QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
-        QVERIFY(loudest(start, 200, 1000) < kSilent); // the anthem it cut off never comes back
+        const qsizetype ended = mark();
+        QVERIFY(loudest(ended, 50, 1000) < kSilent); // the anthem it cut off never comes back
     }
 
     void stopDuringRenderNeverSounds_data()
@@ -399,8 +411,8 @@ private slots:
         player.play(longMidi(300, letItSound ? 3 : 2), true);
         if (letItSound)
             QVERIFY(soundsAfter(start));
-        start = mark();
         player.stop();
+        start = mark();
         QVERIFY(!player.playing());
         QVERIFY(loudest(start, 30, 1000) < kSilent);
         QVERIFY(!player.playing());
@@ -455,8 +467,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         player.play(wav(50), true);
         for (bool repeat : {false, true}) {
-            const qsizetype start = mark();
             player.play(bytes, repeat);
+            const qsizetype start = mark();
             QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
             QVERIFY(loudest(start, 30, 100) < kSilent); // and what played before is faded out
             QCOMPARE(events.last().kind, SoundEvent::Play);

@@ -2,8 +2,8 @@
 // text with polyphonic characters, and espeak-ng's phonemes for what the engine hands it.
 #include "speech/pinyin_converter.h"
 #include "speech/speech_engine.h"
+#include "tests/support/country_table.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -13,21 +13,12 @@ struct TableName {
     QString zh, pinyin;
 };
 
-// The country table's zh and pinyin columns, found by their header names.
+// The country table's zh and pinyin columns.
 QList<TableName> tableNames()
 {
-    QFile file(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QStringList header = lines.value(0).split(QLatin1Char('\t'));
-    const qsizetype zh = header.indexOf(QStringLiteral("zh"));
-    const qsizetype pinyin = header.indexOf(QStringLiteral("pinyin"));
     QList<TableName> names;
-    for (qsizetype i = 1; i < lines.size() && zh >= 0 && pinyin >= 0; ++i) {
-        const QStringList columns = lines[i].split(QLatin1Char('\t'));
-        names.append({columns.value(zh), columns.value(pinyin)});
-    }
+    for (const testing::CountryRow& row : testing::readCountryTable())
+        names.append({row["zh"], row["pinyin"]});
     return names;
 }
 

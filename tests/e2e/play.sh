@@ -3,6 +3,10 @@
 # of each quiz with its report, the voice settings, the about window, and the exit button.
 # Screenshots of every step are kept for a person to look at.
 #
+# Nothing waits a fixed time: each step waits for what it expects (a window mapped or gone, a
+# region of the screen changed or steady, a file written, the process ended), polling up to
+# E2E_WAIT seconds (default 20), and fails saying what never came.
+#
 # usage: play.sh [BIN_DIR] [ARTIFACT_DIR]
 #   BIN_DIR      holds orvanta, data.EDB, data.EDT, help.chm (default: the current directory)
 #   ARTIFACT_DIR where screenshots and logs go (default: BIN_DIR/../Testing/e2e)
@@ -15,17 +19,23 @@ mkdir -p "$ART_DIR" && ART_DIR=$(cd "$ART_DIR" && pwd)
 rm -f "$ART_DIR"/*.png "$ART_DIR"/program.log "$ART_DIR"/USER.ini
 
 SCREEN_W=1024 SCREEN_H=768
+WAIT=${E2E_WAIT:-20}
 XVFB_PID="" APP_PID="" WORK=""
 STEP=0
 START_TIME=$(date +%s.%N)
 
 log() { printf '[e2e %5.1fs] %s\n' "$(echo "$(date +%s.%N) - $START_TIME" | bc)" "$*"; }
 
+deadline_in() { echo "$(date +%s.%N) + $1" | bc; } # seconds from now, for past
+past() { [ "$(echo "$(date +%s.%N) > $1" | bc)" = 1 ]; }
+
 cleanup() {
     # Only the processes this script started, by their ids.
     if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
         kill "$APP_PID" 2>/dev/null
-        sleep 0.3
+        local deadline
+        deadline=$(deadline_in 5)
+        while kill -0 "$APP_PID" 2>/dev/null && ! past "$deadline"; do sleep 0.05; done
         kill -9 "$APP_PID" 2>/dev/null
     fi
     if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
@@ -88,7 +98,8 @@ for n in $(seq 57 99); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 30); do
+    deadline=$(deadline_in 10)
+    while ! past "$deadline"; do
         if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
         if DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
             export DISPLAY=":$n"
@@ -124,25 +135,45 @@ alive() { kill -0 "$APP_PID" 2>/dev/null || fail "the program ended unexpectedly
 
 wait_window() { # title-regex [seconds]: prints the id of the visible window once it is there
     local deadline id
-    deadline=$(echo "$(date +%s.%N) + ${2:-5}" | bc)
+    deadline=$(deadline_in "${2:-$WAIT}")
     while :; do
         # Runs in a subshell: the caller's fail tells that the program has gone.
         kill -0 "$APP_PID" 2>/dev/null || return 1
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$(echo "$(date +%s.%N) > $deadline" | bc)" = 1 ] && return 1
+        past "$deadline" && return 1
         sleep 0.1
     done
 }
 
 wait_gone() { # window-id description
-    local i
-    for i in $(seq 50); do
+    local deadline
+    deadline=$(deadline_in "$WAIT")
+    while ! past "$deadline"; do
         xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
         xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
         sleep 0.1
     done
-    fail "$2 did not close"
+    fail "$2 did not close within $WAIT s"
+}
+
+wait_focus() { # window-id description: until the window has the keyboard focus
+    local deadline
+    deadline=$(deadline_in "$WAIT")
+    while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$1" ]; do
+        alive "waiting for $2 to take the focus"
+        past "$deadline" && fail "$2 did not take the keyboard focus within $WAIT s"
+        sleep 0.05
+    done
+}
+
+wait_file() { # path description
+    local deadline
+    deadline=$(deadline_in "$WAIT")
+    until [ -f "$1" ]; do
+        past "$deadline" && fail "$2 was not written within $WAIT s ($(ls "$(dirname "$1")"))"
+        sleep 0.1
+    done
 }
 
 check_window() { # id title width height [centred]; leaves the position in WIN_X, WIN_Y
@@ -166,13 +197,36 @@ only_main_visible() { # what: no box or window other than the main window is sho
     [ -z "$ids" ] || fail "unexpected window '$(xdotool getwindowname "$(echo "$ids" | head -n1)")' after $1"
 }
 
+# The same, once a window that was closing has gone from the screen.
+wait_only_main() { # what
+    local deadline
+    deadline=$(deadline_in "$WAIT")
+    until [ -z "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vx "$MAIN")" ]; do
+        past "$deadline" && break
+        sleep 0.1
+    done
+    only_main_visible "$1"
+}
+
 click() { # x y in main-window coordinates
     alive "before a click at $1,$2"
     xdotool mousemove --window "$MAIN" "$1" "$2" click 1
-    sleep 0.25
 }
 work_click() { click $((120 + $1)) $((40 + $2)); } # x y in the work area
-key() { alive "before pressing $*"; xdotool key --delay 60 "$@"; sleep 0.2; }
+
+# The quizzes drop a press on an answer control that comes within the double-click interval
+# of the last one (Qt's default, 400 ms), as a double click's second half. A second answer
+# therefore waits out that interval since the last answer: the program's own rule, so the
+# one wait here that is a length of time.
+LAST_ANSWER=0
+answer_click() { # x y in the work area
+    local due
+    due=$(echo "$LAST_ANSWER + 0.5" | bc)
+    while ! past "$due"; do sleep 0.02; done
+    work_click "$1" "$2"
+    LAST_ANSWER=$(date +%s.%N)
+}
+key() { alive "before pressing $*"; xdotool key --delay 60 "$@"; }
 
 # Pixels that differ between two screenshots inside a rectangle given in main-window coordinates.
 region_diff() { # a.png b.png x y w h
@@ -184,19 +238,55 @@ region_diff() { # a.png b.png x y w h
     echo "$d"
 }
 
-# Waits until a rectangle differs from a reference screenshot by more than min pixels.
-wait_change() { # what ref.png x y w h min
-    local i d
-    for i in $(seq 25); do
+# A screenshot for comparing only, not kept; its path is in REF_SHOT.
+snap() {
+    REF_SHOT="$WORK/ref-$((++SNAPS)).png"
+    import -window root "$REF_SHOT" 2>/dev/null
+}
+SNAPS=0
+
+# Takes the screenshot `what` again and again until test (a function given the shot) holds,
+# keeping only the last; false when WAIT seconds passed first.
+shot_until() { # what test
+    local deadline
+    deadline=$(deadline_in "$WAIT")
+    while :; do
+        alive "waiting for $1"
         shot "$1"
-        d=$(region_diff "$2" "$LAST_SHOT" "$3" "$4" "$5" "$6")
-        [ "${d%.*}" -gt "$7" ] && return 0
+        "$2" "$LAST_SHOT" && return 0
+        past "$deadline" && return 1
         rm -f "$LAST_SHOT"
         STEP=$((STEP - 1))
-        sleep 0.12
+        sleep 0.05
     done
-    shot "$1"
-    fail "$1: nothing changed at $3,$4 ${5}x$6 (differs by $d pixels, wanted more than $7)"
+}
+
+# Waits until a rectangle differs from a reference screenshot by more than min pixels.
+wait_change() { # what ref.png x y w h min
+    local ref=$2 x=$3 y=$4 w=$5 h=$6 min=$7 d
+    changed() { d=$(region_diff "$ref" "$1" "$x" "$y" "$w" "$h"); [ "${d%.*}" -gt "$min" ]; }
+    shot_until "$1" changed ||
+        fail "$1: nothing changed at $x,$y ${w}x$h within $WAIT s (differs by $d pixels, wanted more than $min)"
+}
+
+# Waits until a rectangle looks the same as in a reference screenshot.
+wait_same() { # what ref.png x y w h message
+    local ref=$2 x=$3 y=$4 w=$5 h=$6 d
+    same() { d=$(region_diff "$ref" "$1" "$x" "$y" "$w" "$h"); [ "${d%.*}" -le 20 ]; }
+    shot_until "$1" same || fail "$7 (differs by $d pixels at $x,$y ${w}x$h after $WAIT s; see $LAST_SHOT)"
+}
+
+# Waits until a rectangle stops changing: the same in two screenshots in a row, 0.1 s apart.
+wait_steady() { # what x y w h
+    local x=$2 y=$3 w=$4 h=$5 previous="" d
+    steady() {
+        local was=$previous
+        previous="$WORK/steady.png"
+        [ -n "$was" ] && d=$(region_diff "$was" "$1" "$x" "$y" "$w" "$h")
+        cp "$1" "$previous"
+        [ -n "$was" ] && [ "${d%.*}" -le 20 ]
+    }
+    shot_until "$1" steady || fail "$1: still changing at $x,$y ${w}x$h after $WAIT s"
 }
 
 # Fails unless a rectangle looks the same as in a reference screenshot.
@@ -219,26 +309,27 @@ answer_report() { # what
     shot "$1-report"
     key Return
     wait_gone "$box" "the report box of $1"
-    sleep 0.2
-    shot "$1-reset"
-    expect_same "$1: the counters are not back at 00 after the report" "$WELCOME" "$LAST_SHOT" $COUNTERS
+    wait_same "$1-reset" "$WELCOME" $COUNTERS "$1: the counters are not back at 00 after the report"
 }
 
 # Back leaves the mode and the welcome view is exactly as it was at the start.
 back_to_welcome() { # what
     work_click 392 452
-    sleep 0.3
-    shot "$1-back"
+    wait_same "$1-back" "$WELCOME" $WORK_AREA "the welcome view is not restored after leaving $1"
     only_main_visible "leaving $1"
-    expect_same "the welcome view is not restored after leaving $1" "$WELCOME" "$LAST_SHOT" $WORK_AREA
-    # The mode buttons are enabled again by a worker; give it a moment.
-    local i
-    for i in $(seq 10); do
-        [ "$(region_diff "$WELCOME" "$LAST_SHOT" $MODE_BUTTONS)" -le 20 ] && return 0
-        sleep 0.15
-        shot "$1-back"
-    done
-    fail "the mode buttons do not look as at the start after leaving $1 (see $LAST_SHOT)"
+    # The mode buttons are enabled again by a worker.
+    rm -f "$LAST_SHOT"
+    STEP=$((STEP - 1))
+    wait_same "$1-back" "$WELCOME" $MODE_BUTTONS "the mode buttons do not look as at the start after leaving $1"
+}
+
+# A mode button: waits until the mode's window has replaced the welcome view and is drawn.
+enter_mode() { # what y
+    click 60 "$2"
+    wait_change "$1" "$WELCOME" $WORK_AREA 2000
+    rm -f "$LAST_SHOT"
+    STEP=$((STEP - 1))
+    wait_steady "$1" $WORK_AREA
 }
 
 # Counts the lines of text of one colour inside a rectangle of a screenshot (screen coordinates):
@@ -258,25 +349,26 @@ check_credits() { # what png x y (screen coordinates of the 264 x 70 label)
 }
 
 # ---- splash, then the main window with the welcome view ----
-SPLASH=$(wait_window '^Orvanta$' 10) || fail "the splash window did not appear"
+SPLASH=$(wait_window '^Orvanta$') || fail "the splash window did not appear within $WAIT s"
 check_window "$SPLASH" "Orvanta" 478 432 centred
 shot splash
 check_credits "the splash" "$LAST_SHOT" $((WIN_X + 88)) $((WIN_Y + 225))
 log "splash shown"
-MAIN=$(wait_window '^Orvanta Ver' 10) || fail "the main window did not appear after the splash"
+MAIN=$(wait_window '^Orvanta Ver') || fail "the main window did not appear within $WAIT s after the splash"
 wait_gone "$SPLASH" "the splash"
 check_window "$MAIN" "Orvanta Ver:1.0" 602 602 centred
 eval "$(xdotool getwindowgeometry --shell "$MAIN" | sed 's/^/MAIN_/')"
-sleep 0.3
 only_main_visible "the start"
-shot welcome
+# Everything but the ticking clock: the view every later one is compared with.
+wait_steady welcome 0 0 602 120
+rm -f "$LAST_SHOT"
+STEP=$((STEP - 1))
+wait_steady welcome 0 160 602 442
 WELCOME=$LAST_SHOT
 log "main window shown"
 
 # ---- learn: a country shown from the list, its name read aloud, its map ----
-click 60 200
-sleep 0.3
-shot learn
+enter_mode learn 200
 LEARN_EMPTY=$LAST_SHOT
 work_click 75 70
 key Down Down Down
@@ -284,7 +376,7 @@ wait_change learn-country "$LEARN_EMPTY" $((120 + 224)) $((40 + 55)) 128 128 200
 work_click 232 415 # 读国名
 shot learn-read
 work_click 232 450 # 看地图
-MAP=$(wait_window '^看地图$' 5) || fail "the map window did not open"
+MAP=$(wait_window '^看地图$') || fail "the map window did not open within $WAIT s"
 check_window "$MAP" "看地图" 560 360
 shot learn-map
 key Escape
@@ -293,20 +385,17 @@ back_to_welcome learn
 log "learn mode played"
 
 # ---- pick the flag: two answers, then stop ----
-click 60 236
-sleep 0.3
-shot pick-flag
+enter_mode pick-flag 236
 PF_IDLE=$LAST_SHOT
 FLAGS_ROW="$((120 + 5)) $((40 + 240)) 430 80"
 work_click 302 452
 wait_change pick-flag-question "$PF_IDLE" $FLAGS_ROW 8000
 Q1=$LAST_SHOT
-work_click 45 280
+answer_click 45 280
 wait_change pick-flag-answered "$Q1" $FLAGS_ROW 4000
 [ "$(region_diff "$Q1" "$LAST_SHOT" $COUNTERS)" -gt 20 ] ||
     fail "pick the flag: the counters did not change after an answer"
-work_click 219 280
-sleep 0.2
+answer_click 219 280
 work_click 302 452 # 停止
 answer_report pick-flag
 expect_same "pick the flag: the flags stay after the run was stopped" "$PF_IDLE" "$LAST_SHOT" $FLAGS_ROW
@@ -314,21 +403,19 @@ back_to_welcome pick-flag
 log "pick-the-flag played"
 
 # ---- pick the name: choose a line, 答题, twice, then stop ----
-click 60 272
-sleep 0.3
-shot pick-name
+enter_mode pick-name 272
 PN_IDLE=$LAST_SHOT
 work_click 302 452
 wait_change pick-name-question "$PN_IDLE" $((120 + 156)) $((40 + 80)) 128 128 2000
 Q1=$LAST_SHOT
 work_click 220 290 # second line of the list
-shot pick-name-chosen
-work_click 220 382 # 答题
+wait_change pick-name-chosen "$Q1" $((120 + 75)) $((40 + 260)) 290 100 500
+answer_click 220 382 # 答题
 wait_change pick-name-answered "$Q1" $((120 + 75)) $((40 + 80)) 290 280 2000
 [ "$(region_diff "$Q1" "$LAST_SHOT" $COUNTERS)" -gt 20 ] ||
     fail "pick the name: the counters did not change after an answer"
 work_click 220 350 # fifth line
-work_click 220 382
+answer_click 220 382
 work_click 302 452 # 停止
 answer_report pick-name
 expect_same "pick the name: the flag stays after the run was stopped" "$PN_IDLE" "$LAST_SHOT" \
@@ -337,25 +424,25 @@ back_to_welcome pick-name
 log "pick-the-name played"
 
 # ---- fill in the name: type, 答题, then stop ----
-click 60 310
-sleep 0.3
-shot fill-name
+enter_mode fill-name 310
 FN_IDLE=$LAST_SHOT
 work_click 302 452
 wait_change fill-name-question "$FN_IDLE" $((120 + 156)) $((40 + 88)) 128 128 2000
 xdotool type --delay 80 "中国"
-sleep 0.2
-shot fill-name-typed
+TYPED="$((120 + 80)) $((40 + 270)) 280 30"
+wait_change fill-name-typed "$FN_IDLE" $TYPED 50
+rm -f "$LAST_SHOT"
+STEP=$((STEP - 1))
+wait_steady fill-name-typed $TYPED # both characters
 Q1=$LAST_SHOT
-[ "$(region_diff "$FN_IDLE" "$Q1" $((120 + 80)) $((40 + 270)) 280 30)" -gt 50 ] ||
+[ "$(region_diff "$FN_IDLE" "$Q1" $TYPED)" -gt 50 ] ||
     fail "fill in the name: the typed answer does not show"
-work_click 220 342 # 答题
-sleep 0.2
-shot fill-name-answered
-[ "$(region_diff "$Q1" "$LAST_SHOT" $COUNTERS)" -gt 20 ] ||
-    fail "fill in the name: the counters did not change after an answer"
+answer_click 220 342 # 答题
+counters_changed() { [ "$(region_diff "$Q1" "$1" $COUNTERS)" -gt 20 ]; }
+shot_until fill-name-answered counters_changed ||
+    fail "fill in the name: the counters did not change within $WAIT s after an answer"
 xdotool type --delay 80 "abc"
-work_click 220 342
+answer_click 220 342
 work_click 302 452 # 停止
 answer_report fill-name
 back_to_welcome fill-name
@@ -363,16 +450,24 @@ log "fill-in-the-name played"
 
 # ---- voice settings: rate +3 and volume -4 with the keyboard, then 保存设置 ----
 click 60 362
-VOICE=$(wait_window '^语音设置' 3) || fail "the voice settings window did not open"
+VOICE=$(wait_window '^语音设置') || fail "the voice settings window did not open within $WAIT s"
 check_window "$VOICE" "语音设置" 450 300
-sleep 0.2
+VOICE_AREA="$((WIN_X - MAIN_X)) $((WIN_Y - MAIN_Y)) 450 300"
+VOLUME_ROW="$((WIN_X - MAIN_X)) $((WIN_Y - MAIN_Y + 80)) 450 70"
+wait_focus "$VOICE" "the voice settings window"
+wait_steady voice-settings $VOICE_AREA
+mv "$LAST_SHOT" "$WORK/voice-open.png"
+STEP=$((STEP - 1))
 key Right Right Right # the rate slider has the focus first
 key Tab Left Left Left Left # then the volume slider, from the default 100
-shot voice-settings
+wait_change voice-settings "$WORK/voice-open.png" $VOLUME_ROW 30
+rm -f "$LAST_SHOT"
+STEP=$((STEP - 1))
+wait_steady voice-settings $VOICE_AREA
 xdotool mousemove --window "$VOICE" 392 221 click 1 # 保存设置
 wait_gone "$VOICE" "the voice settings window after 保存设置"
 INI="$WORK/USER.ini"
-[ -f "$INI" ] || fail "USER.ini was not written beside the program ($(ls "$WORK"))"
+wait_file "$INI" "USER.ini beside the program"
 cp "$INI" "$ART_DIR/USER.ini"
 # GBK on disk: the section name's bytes, not UTF-8's.
 grep -qF "$(printf '[\xd3\xef\xd2\xf4\xc9\xe8\xd6\xc3]')" "$INI" ||
@@ -383,37 +478,42 @@ expected=$'[语音设置]\n朗读音量=96\n朗读语速=3'
 $saved
 expected
 $expected"
-sleep 0.2
-only_main_visible "saving the voice settings"
+wait_only_main "saving the voice settings"
 log "voice settings saved"
 
 # ---- about: Esc leaves it open, 知道了 closes it ----
 click 60 430
-ABOUT=$(wait_window '^关于 Orvanta' 3) || fail "the about window did not open"
+ABOUT=$(wait_window '^关于 Orvanta') || fail "the about window did not open within $WAIT s"
 check_window "$ABOUT" "关于 Orvanta" 478 432 centred
-sleep 0.5 # some text has scrolled into view
-shot about
+# The pink text has scrolled some way up into its panel (half a second's worth, 16 rows).
+scrolled_in() { [ "$(text_lines "$1" $((WIN_X + 85)) $((WIN_Y + 130)) 275 114 "rgb(255,80,128)")" -ge 1 ]; }
+shot_until about scrolled_in || fail "no text of the about window scrolled into view within $WAIT s"
 check_credits "the about window" "$LAST_SHOT" $((WIN_X + 64)) $((WIN_Y + 312))
+OK_BUTTON="$((WIN_X - MAIN_X + 345)) $((WIN_Y - MAIN_Y + 350)) 60 30"
+snap
 key Escape
+# The pointer then goes over 知道了: once the button shows it, the Esc before it was handled.
+xdotool mousemove --window "$ABOUT" 375 365
+wait_change about-hover "$REF_SHOT" $OK_BUTTON 10
+rm -f "$LAST_SHOT"
+STEP=$((STEP - 1))
 xwininfo -id "$ABOUT" | grep -q IsViewable || fail "Esc closed the about window"
-xdotool mousemove --window "$ABOUT" 375 365 click 1 # 知道了
+xdotool click 1 # 知道了
 wait_gone "$ABOUT" "the about window after 知道了"
-sleep 0.2
-shot welcome-again
+wait_same welcome-again "$WELCOME" $WORK_AREA "the welcome view is not as at the start after the about window"
 only_main_visible "closing the about window"
-expect_same "the welcome view is not as at the start after the about window" "$WELCOME" "$LAST_SHOT" $WORK_AREA
 log "about window shown"
 
 # ---- exit with the picture button ----
 click_time=$(date +%s.%N)
 xdotool mousemove --window "$MAIN" 583 23 click 1
-for _ in $(seq 100); do
-    kill -0 "$APP_PID" 2>/dev/null || break
+deadline=$(deadline_in "$WAIT")
+while kill -0 "$APP_PID" 2>/dev/null && ! past "$deadline"; do
     sleep 0.05
 done
 if kill -0 "$APP_PID" 2>/dev/null; then
     shot exit-hangs
-    fail "the program is still running 5 s after the exit button"
+    fail "the program is still running $WAIT s after the exit button"
 fi
 wait "$APP_PID"
 rc=$?

@@ -12,6 +12,7 @@
 #include "platform/program_dir.h"
 #include "platform/random.h"
 #include "speech/speech_engine.h"
+#include "tests/support/country_table.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -21,44 +22,6 @@
 #include <QTimer>
 
 #include <limits>
-
-ScriptedBoxes::ScriptedBoxes()
-{
-    platform::setBoxResponder([this](const platform::BoxRequest& request) {
-        boxes_.append(request);
-        if (onBox_) {
-            auto fn = std::move(onBox_);
-            onBox_ = nullptr;
-            fn(request);
-        }
-        if (!answers_.isEmpty())
-            return answers_.takeFirst();
-        return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
-                                                              : platform::BoxAnswer::Ok;
-    });
-}
-
-ScriptedBoxes::~ScriptedBoxes()
-{
-    platform::setBoxResponder({});
-}
-
-SoundLog::SoundLog()
-{
-    platform::SoundPlayer::instance().setObserver(
-        [this](const platform::SoundEvent& event) { events_.append(event); });
-}
-
-SoundLog::~SoundLog()
-{
-    platform::SoundPlayer::instance().setObserver({});
-}
-
-int SoundLog::count(platform::SoundEvent::Kind kind) const
-{
-    return int(std::count_if(events_.begin(), events_.end(),
-                             [kind](const platform::SoundEvent& e) { return e.kind == kind; }));
-}
 
 ProgramRun::ProgramRun(const QString& programDir)
 {
@@ -143,50 +106,24 @@ void click(QWidget* parent, const QString& name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-namespace {
-// The real table's lines as column name -> value, read by header name so that columns may
-// be added in any order.
-QList<QHash<QString, QString>> readTableRows()
-{
-    QList<QHash<QString, QString>> rows;
-    QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/countries.tsv"));
-    if (!table.open(QIODevice::ReadOnly))
-        return rows;
-    const QStringList header = QString::fromUtf8(table.readLine()).trimmed().split(QLatin1Char('\t'));
-    while (!table.atEnd()) {
-        QString line = QString::fromUtf8(table.readLine());
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QStringList cols = line.split(QLatin1Char('\t'));
-        if (cols.size() < 4)
-            continue;
-        QHash<QString, QString> row;
-        for (int k = 0; k < header.size(); ++k)
-            row.insert(header[k], cols.value(k));
-        rows.append(row);
-    }
-    return rows;
-}
-} // namespace
-
 bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QList<builder::Country>&)>& adjust)
 {
-    const QList<QHash<QString, QString>> rows = readTableRows();
+    const QList<CountryRow> rows = readCountryTable();
     if (rows.isEmpty())
         return false;
     QList<builder::Country> countries;
-    for (const QHash<QString, QString>& row : rows) {
+    for (const CountryRow& row : rows) {
         if (countries.size() >= n)
             break;
         builder::Country c;
-        c.code = row.value(QStringLiteral("code"));
-        c.zh = row.value(QStringLiteral("zh"));
-        c.en = row.value(QStringLiteral("en"));
-        c.continent = row.value(QStringLiteral("continent"));
-        c.pinyin = row.value(QStringLiteral("pinyin"));
-        c.capitalLatitude = row.value(QStringLiteral("capital_lat")).toDouble();
-        c.capitalLongitude = row.value(QStringLiteral("capital_lon")).toDouble();
-        c.areaKm2 = row.value(QStringLiteral("area_km2")).toDouble();
+        c.code = row["code"];
+        c.zh = row["zh"];
+        c.en = row["en"];
+        c.continent = row["continent"];
+        c.pinyin = row["pinyin"];
+        c.capitalLatitude = row["capital_lat"].toDouble();
+        c.capitalLongitude = row["capital_lon"].toDouble();
+        c.areaKm2 = row["area_km2"].toDouble();
         c.notes = QStringLiteral("拼音：\n首都：") + c.zh;
         QFile flag(QStringLiteral("/usr/share/iso-flags-svg/country-4x3/") + c.code + QStringLiteral(".svg"));
         if (flag.open(QIODevice::ReadOnly))
@@ -202,8 +139,8 @@ bool makeFixtureDatabase(const QString& dir, const QStringList& codes)
 {
     // The table's look-alike column, so that pairs among the chosen countries stay pairs.
     QHash<QString, QString> partnerOf;
-    for (const QHash<QString, QString>& row : readTableRows())
-        partnerOf.insert(row.value(QStringLiteral("code")), row.value(QStringLiteral("lookalike")));
+    for (const CountryRow& row : readCountryTable())
+        partnerOf.insert(row["code"], row["lookalike"]);
     return makeFixtureDatabase(dir, std::numeric_limits<int>::max(), [&](QList<builder::Country>& countries) {
         countries.removeIf([&](const builder::Country& c) { return !codes.contains(c.code); });
         for (builder::Country& c : countries)

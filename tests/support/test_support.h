@@ -1,8 +1,8 @@
 #pragma once
-// Shared test helpers: scripted message boxes, a sound log, and running the program's
-// start-up in-process with the splash closed by its own ticks.
-#include "platform/message_box.h"
-#include "platform/sound_player.h"
+// Helpers for the tests of the program's windows: running the program's start-up in-process
+// with the splash closed by its own ticks, finding and clicking its windows, and databases
+// made from the real table. Brings the recorders (message boxes, sound) along.
+#include "tests/support/recorders.h"
 
 #include <QApplication>
 #include <QList>
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Program;
@@ -17,39 +18,6 @@ class 窗口_主界面;
 namespace builder {
 struct Country;
 }
-
-// Records every message box and answers it from a queue (OK, or No for a question, when
-// the queue is empty).
-class ScriptedBoxes {
-public:
-    ScriptedBoxes();
-    ~ScriptedBoxes();
-    void answerNext(platform::BoxAnswer answer) { answers_.append(answer); }
-    // Runs fn when the next box opens, before it is answered (to look at the state then).
-    void onNextBox(std::function<void(const platform::BoxRequest&)> fn) { onBox_ = std::move(fn); }
-    const QList<platform::BoxRequest>& boxes() const { return boxes_; }
-    int count() const { return boxes_.size(); }
-    const platform::BoxRequest& last() const { return boxes_.last(); }
-    void clear() { boxes_.clear(); }
-
-private:
-    QList<platform::BoxRequest> boxes_;
-    QList<platform::BoxAnswer> answers_;
-    std::function<void(const platform::BoxRequest&)> onBox_;
-};
-
-// Records every request made of the sound playback.
-class SoundLog {
-public:
-    SoundLog();
-    ~SoundLog();
-    const QList<platform::SoundEvent>& events() const { return events_; }
-    int count(platform::SoundEvent::Kind kind) const;
-    void clear() { events_.clear(); }
-
-private:
-    QList<platform::SoundEvent> events_;
-};
 
 // Runs the program's start-up like the real process, minus the event loop.
 class ProgramRun {
