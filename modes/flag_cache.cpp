@@ -6,8 +6,10 @@
 #include <QList>
 
 #include <algorithm>
-#include <condition_variable>
 #include <thread>
+
+#include <malloc.h>
+#include <time.h>
 
 namespace modes {
 
@@ -33,6 +35,25 @@ void FlagCache::keep(int record, const QSize& pixelSize, const QImage& image)
     if (pixelSize == size_)
         drawn_.insert(record, image);
 }
+
+bool FlagCache::known(int record, const QSize& pixelSize) const
+{
+    std::lock_guard lock(mutex_);
+    return pixelSize == size_ && drawn_.contains(record);
+}
+
+namespace {
+// A finished image costs far more memory than its SVG (64 KB at 128 × 128), and most flags
+// draw from their SVG in well under a millisecond. Only those that took longer are kept.
+constexpr double kSlowDrawMs = 1.0;
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+} // namespace
 
 struct FlagDrawing::Worker {
     struct Job {
@@ -62,14 +83,17 @@ struct FlagDrawing::Worker {
             {
                 std::lock_guard lock(mutex);
                 if (stopping || jobs.isEmpty())
-                    return;
+                    break;
                 job = jobs.takeFirst();
             }
+            const double started = threadCpuMs();
             const QImage image = platform::renderPictureImage(job.svg, size);
             if (!image.isNull())
-                cache.keep(job.record, size, image);
+                cache.keep(job.record, size, threadCpuMs() - started >= kSlowDrawMs ? image : QImage());
             cache.jobDone();
         }
+        // The drawing's scratch memory sits in this thread's malloc arena; hand it back.
+        malloc_trim(0);
     }
 
     FlagCache& cache;
@@ -98,7 +122,7 @@ FlagDrawing::FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSi
     cache.startDrawing(sources, pixelSize);
     QList<Worker::Job> jobs;
     for (Worker::Job& job : wanted)
-        if (cache.drawn(job.record, pixelSize).isNull())
+        if (!cache.known(job.record, pixelSize))
             jobs.append(std::move(job));
     // The biggest files are the slow ones: draw them first.
     std::stable_sort(jobs.begin(), jobs.end(),

@@ -3,9 +3,9 @@
 // carry a coat of arms that takes tens of milliseconds to draw from its SVG (the Dominican
 // Republic's about 90 ms), too long between a press and the next question or a selection
 // and its flag. While such a window is open, a worker thread it owns (FlagDrawing) draws
-// every country's flag for the window's box size into the FlagCache, which the program keeps
-// for its whole run; the box then gets the finished image. A flag not drawn yet is shown
-// from its stored SVG.
+// every country's flag for the window's box size and keeps the slow ones in the FlagCache,
+// which the program keeps for its whole run; the box then gets the finished image. Any other
+// flag is drawn from its stored SVG when it is shown, in well under a millisecond.
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -37,13 +37,16 @@ private:
     // Forgets what was drawn when the stored flags changed (another database) or the size
     // did: only one box size is kept, a finished image costs far more than its SVG.
     void startDrawing(const QHash<int, size_t>& sources, const QSize& pixelSize);
+    // A null image: the flag draws fast at this size and is not kept.
     void keep(int record, const QSize& pixelSize, const QImage& image);
+    // Drawn once at this size, kept or found fast.
+    bool known(int record, const QSize& pixelSize) const;
     void jobDone() { --pending_; }
 
     mutable std::mutex mutex_;
     QHash<int, size_t> sources_; // record → hash of the stored flag the drawings were made from
     QSize size_;
-    QHash<int, QImage> drawn_;
+    QHash<int, QImage> drawn_; // null images for the fast ones
     std::atomic<int> pending_{0};
 };
 
