@@ -11,7 +11,7 @@
 #include "modes/quiz_scoring.h"
 #include "platform/gui_thread.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QComboBox>
 #include <QLabel>

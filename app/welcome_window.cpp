@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "app/navigation.h"
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 namespace {
 // Blank lines part the paragraphs: a full line high where the label has the room, otherwise

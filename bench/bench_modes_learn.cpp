@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "data/country_database.h"
-#include "platform/widgets.h"
+#include "platform/picture_render.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -11,8 +11,9 @@
 #include "platform/gui_thread.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
+#include "platform/picture_box.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 
 #include <QListWidget>

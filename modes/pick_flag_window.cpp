@@ -3,10 +3,11 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
+#include "platform/click_shield.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
+#include "platform/picture_box.h"
 #include "platform/random.h"
-#include "platform/widgets.h"
 
 #include <QLabel>
 #include <QPushButton>

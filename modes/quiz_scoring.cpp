@@ -9,8 +9,9 @@
 #include "platform/fonts.h"
 #include "platform/gui_thread.h"
 #include "platform/message_box.h"
+#include "platform/picture_box.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QComboBox>
 #include <QPushButton>

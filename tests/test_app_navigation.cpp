@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "platform/clock.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
