@@ -9,7 +9,9 @@
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "modes/quiz_scoring.h"
+#include "platform/click_shield.h"
 #include "platform/gui_thread.h"
+#include "platform/picture_button.h"
 #include "platform/sound_player.h"
 #include "platform/transparent_label.h"
 

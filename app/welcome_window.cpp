@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/globals.h"
 #include "app/navigation.h"
+#include "platform/click_shield.h"
 #include "platform/fonts.h"
 #include "platform/transparent_label.h"
 
