@@ -3,8 +3,9 @@
 #include "app/splash_window.h"
 #include "app/text_label.h"
 #include "assets/assets.h"
+#include "platform/borderless_window.h"
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -8,9 +8,11 @@
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "modes/score_board.h"
+#include "platform/click_shield.h"
 #include "platform/gui_thread.h"
+#include "platform/picture_button.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -4,8 +4,9 @@
 #include "app/text_label.h"
 #include "assets/assets.h"
 #include "modes/score_board.h"
+#include "platform/borderless_window.h"
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 // The plain coloured text labels the splash and the about window are laid out with.
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 inline platform::TransparentLabel* textLabel(QWidget* parent, const char* name, const QRect& geometry,
                                              const QColor& color)

@@ -1,7 +1,8 @@
 #include "app/welcome_window.h"
 
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
+#include "platform/transparent_label.h"
 
 namespace {
 // Blank lines part the paragraphs: a full line high where the label has the room, otherwise

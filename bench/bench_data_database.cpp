@@ -3,7 +3,7 @@
 // (every quiz question), and drawing a flag into a quiz-sized box.
 #include "data/country_database.h"
 #include "data/database_password.h"
-#include "platform/widgets.h"
+#include "platform/picture_render.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
 

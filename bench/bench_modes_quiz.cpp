@@ -11,11 +11,12 @@
 #include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "platform/picture_box.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>

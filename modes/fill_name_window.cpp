@@ -5,8 +5,8 @@
 #include "modes/typed_name_check.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
+#include "platform/picture_box.h"
 #include "platform/random.h"
-#include "platform/widgets.h"
 
 #include <QLineEdit>
 #include <QPushButton>

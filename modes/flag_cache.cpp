@@ -1,7 +1,8 @@
 #include "modes/flag_cache.h"
 
 #include "data/country_database.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
+#include "platform/picture_render.h"
 
 #include <QList>
 

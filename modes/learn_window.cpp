@@ -6,9 +6,10 @@
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
+#include "platform/picture_box.h"
 #include "platform/placed.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 
 #include <QListWidget>

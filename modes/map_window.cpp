@@ -4,7 +4,7 @@
 #include "modes/world_land.h"
 
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QPainter>
 #include <QPushButton>

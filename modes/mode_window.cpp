@@ -1,7 +1,7 @@
 #include "modes/mode_window.h"
 
 #include "platform/fonts.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 ModeWindow::ModeWindow(const QString& windowName, const QString& title, const modes::Services& services)
     : services_(services)

@@ -2,9 +2,10 @@
 
 #include "data/country_database.h"
 #include "modes/score_board.h"
+#include "platform/click_shield.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,7 +5,8 @@
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
+#include "platform/transparent_label.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "modes/flag_cache.h"
 #include "modes/score_board.h"
 #include "platform/message_box.h"
-#include "platform/widgets.h"
+#include "platform/picture_box.h"
 
 #include <QPushButton>
 #include <QTimer>

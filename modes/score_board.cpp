@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/placed.h"
 #include "platform/sound_player.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "app/about_window.h"
 #include "app/globals.h"
 #include "app/main_window.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/program_dir.h"
 #include "platform/shell.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>

@@ -2,8 +2,10 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "platform/click_shield.h"
 #include "platform/clock.h"
-#include "platform/widgets.h"
+#include "platform/picture_button.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>

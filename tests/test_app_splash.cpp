@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash_window.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QPainter>

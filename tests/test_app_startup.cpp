@@ -6,7 +6,7 @@
 #include "data/country_database.h"
 #include "platform/program_dir.h"
 #include "platform/shell.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include "countries/database_builder.h"
 #include "data/country_database.h"
 #include "data/database_password.h"
-#include "platform/widgets.h"
+#include "platform/picture_render.h"
 #include "tests/support/country_table.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "modes/map_projection.h"
 #include "modes/map_window.h"
 #include "modes/world_land.h"
-#include "platform/widgets.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>

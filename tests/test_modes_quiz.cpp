@@ -12,7 +12,10 @@
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "modes/typed_name_check.h"
-#include "platform/widgets.h"
+#include "platform/click_shield.h"
+#include "platform/picture_box.h"
+#include "platform/picture_render.h"
+#include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>

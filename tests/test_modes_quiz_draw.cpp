@@ -7,8 +7,9 @@
 #include "modes/fill_name_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "platform/click_shield.h"
+#include "platform/picture_box.h"
 #include "platform/random.h"
-#include "platform/widgets.h"
 #include "tests/support/test_support.h"
 
 #include <QLabel>

@@ -1,7 +1,9 @@
 // Drawing pictures from bytes and keeping what was drawn: proportions and real pixel size kept,
 // junk shows nothing, equal input comes back from the cache, any other input is drawn anew,
-// and the cache stays within its count and memory budget.
-#include "platform/widgets.h"
+// and the cache stays within its count and memory budget. A picture box shows an image drawn
+// for it as it is.
+#include "platform/picture_box.h"
+#include "platform/picture_render.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -77,6 +79,7 @@ private slots:
     void keepsSlowDrawingsLonger();
     void keepsWithinItsMemoryBudget();
     void sharedCacheStaysBounded();
+    void pictureBoxShowsAFinishedImage();
 };
 
 void TestPlatformWidgets::drawsKeepingProportions_data()
@@ -232,6 +235,28 @@ void TestPlatformWidgets::sharedCacheStaysBounded()
     QVERIFY2(shared.count() >= 24 && shared.count() <= 100, qPrintable(QString::number(shared.count())));
     QVERIFY(shared.memoryBytes() <= 16 * 1024 * 1024);
     QCOMPARE(platform::renderPicture(last, QSize(128, 128)).cacheKey(), lastKey);
+}
+
+// An image drawn for the box is shown as it is, at the box's pixel size. Bytes shown before do
+// not come back when the box is next resized (here: the resize a hidden box gets when shown).
+void TestPlatformWidgets::pictureBoxShowsAFinishedImage()
+{
+    platform::PictureBox box;
+    box.resize(130, 100);
+    const QSize pixels = box.contentsRect().size() * box.devicePixelRatioF();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::green);
+    box.setPictureBytes(flagSvg());
+    box.setPicture(image);
+    box.show();
+
+    QVERIFY(box.hasPicture());
+    QCOMPARE(box.picture().size(), pixels);
+    QCOMPARE(box.picture().deviceIndependentSize().toSize(), box.contentsRect().size());
+    QCOMPARE(pixelsOf(box.picture()), image);
+
+    box.clearPicture();
+    QVERIFY(!box.hasPicture());
 }
 
 QTEST_MAIN(TestPlatformWidgets)
