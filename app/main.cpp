@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/sound_player.h"
 
 #include <QApplication>
 
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
     准备平台();
     运行程序(app);
+    // Its threads end here, while QApplication still exists.
+    platform::SoundPlayer::instance().close();
     return 0;
 }

@@ -38,6 +38,5 @@ int 运行程序(QApplication& app)
     }
     app.exec();
     delete window.data();
-    platform::SoundPlayer::instance().close();
     return 0;
 }
