@@ -38,5 +38,8 @@ int 运行程序(QApplication& app)
     }
     app.exec();
     delete window.data();
+    // A mode window left just before the end still waits for its deferred delete; it goes now,
+    // with its flag drawing, before the engines it uses.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
