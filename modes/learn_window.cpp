@@ -3,6 +3,7 @@
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/map_window.h"
+#include "modes/name_line.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
@@ -23,24 +24,15 @@ const QString kListenCaption = QStringLiteral("听国歌");
 const QString kStopCaption = QStringLiteral("停止播放");
 const QString kNoChoiceSpoken = QStringLiteral("您未选择国家，请您选择一个国家。");
 
-QFont nameFont()
-{
-    return platform::fontOf(QStringLiteral("楷体_GB2312"), 19);
-}
-
 platform::TransparentLabel* nameLine(QWidget* parent, const char* name, int top)
 {
-    auto* label = placed(new platform::TransparentLabel(parent), name, {152, top, 272, 32});
-    label->setTextColor(QColor(255, 0, 0));
-    label->setFont(nameFont());
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return placed(modes::makeNameLine(parent, {}), name, {152, top, 272, 32});
 }
 
 // A long name ("Saint Vincent and the Grenadines") is drawn smaller so it shows whole.
 void showFitted(QLabel* line, const QString& text)
 {
-    line->setFont(platform::shrunkToFit(nameFont(), text, line->contentsRect().width()));
+    line->setFont(platform::shrunkToFit(modes::nameLineFont(), text, line->contentsRect().width()));
     line->setText(text);
 }
 

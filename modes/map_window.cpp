@@ -1,9 +1,9 @@
 #include "modes/map_window.h"
 
 #include "modes/map_projection.h"
+#include "modes/name_line.h"
 #include "modes/world_land.h"
 
-#include "platform/fonts.h"
 #include "platform/transparent_label.h"
 
 #include <QPainter>
@@ -29,12 +29,7 @@ constexpr double kRingPerKm = 0.006;
 
 platform::TransparentLabel* textLine(QWidget* parent, const QString& text, int top)
 {
-    auto* label = new platform::TransparentLabel(parent);
-    label->setGeometry(10, top, 540, 24);
-    // As the learn window writes a country's names.
-    label->setTextColor(QColor(255, 0, 0));
-    label->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 19));
-    label->setAlignment(Qt::AlignCenter);
+    auto* label = modes::makeNameLine(parent, {10, top, 540, 24});
     label->setText(text);
     return label;
 }
