@@ -83,6 +83,15 @@ void CountryDatabase::Impl::openFile(const QString& path, int maxValueBytes, sql
 
 // Only our own tables, exactly as the builder creates them: no views, triggers or other
 // tables whose queries could run without end.
+void CountryDatabase::Impl::openChecked(const QString& path, int maxValueBytes, const char* createSql, sqlite3** db)
+{
+    const QString file = QFileInfo(path).fileName();
+    openFile(path, maxValueBytes, db);
+    checkIntact(*db, path);
+    checkSchema(*db, createSql, file);
+    checkStructure(*db, file);
+}
+
 void CountryDatabase::Impl::checkSchema(sqlite3* db, const char* createSql, const QString& file)
 {
     if (database_content::schemaOf(db) != database_content::expectedSchema(createSql))
@@ -139,10 +148,7 @@ void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
 void CountryDatabase::Impl::readMain(const QString& path, const QString& password, QString* buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openFile(path, database_format::maxMainValueBytes, &main);
-    checkIntact(main, path);
-    checkSchema(main, database_format::createMainSql, file);
-    checkStructure(main, file);
+    openChecked(path, database_format::maxMainValueBytes, database_format::createMainSql, &main);
 
     sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash, content_hash FROM meta", file);
     const bool haveMeta = sqlite3_step(s) == SQLITE_ROW;
@@ -236,10 +242,7 @@ void CountryDatabase::Impl::readPlaces(const QString& path)
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openFile(path, database_format::maxMediaValueBytes, &media);
-    checkIntact(media, path);
-    checkSchema(media, database_format::createMediaSql, file);
-    checkStructure(media, file);
+    openChecked(path, database_format::maxMediaValueBytes, database_format::createMediaSql, &media);
 
     sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id, content_hash FROM meta", file);
     const bool sameBuild = sqlite3_step(s) == SQLITE_ROW

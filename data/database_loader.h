@@ -83,6 +83,8 @@ struct CountryDatabase::Impl {
 
 private:
     void openFile(const QString& path, int maxValueBytes, sqlite3** db);
+    // Opens the file and accepts it only whole and with exactly the schema createSql makes.
+    void openChecked(const QString& path, int maxValueBytes, const char* createSql, sqlite3** db);
     void checkSchema(sqlite3* db, const char* createSql, const QString& file);
     void checkContent(sqlite3* db, database_content::File which, const QByteArray& recordedHash,
                       const QString& file);
