@@ -351,8 +351,10 @@ check_credits() { # what png x y (screen coordinates of the 264 x 70 label)
 # ---- splash, then the main window with the welcome view ----
 SPLASH=$(wait_window '^Orvanta$') || fail "the splash window did not appear within $WAIT s"
 check_window "$SPLASH" "Orvanta" 478 432 centred
-shot splash
-check_credits "the splash" "$LAST_SHOT" $((WIN_X + 88)) $((WIN_Y + 225))
+# Mapped is not yet painted (a sanitizer build paints later): wait for the credits' lines.
+splash_credits_shown() { [ "$(text_lines "$1" $((WIN_X + 88)) $((WIN_Y + 225)) 264 70 "rgb(0,0,255)")" = 3 ]; }
+shot_until splash splash_credits_shown ||
+    check_credits "the splash" "$LAST_SHOT" $((WIN_X + 88)) $((WIN_Y + 225))
 log "splash shown"
 MAIN=$(wait_window '^Orvanta Ver') || fail "the main window did not appear within $WAIT s after the splash"
 wait_gone "$SPLASH" "the splash"
