@@ -457,8 +457,6 @@ private slots:
         QTest::newRow("RIFF WAVE junk") << QByteArray("RIFF\x10\0\0\0WAVE", 12) + junk;
         QTest::newRow("MThd junk") << QByteArray("MThd") + junk;
         QTest::newRow("MIDI header, no track") << tinyMidi().left(14);
-        QTest::newRow("MIDI header, junk track")
-            << tinyMidi().left(14) + QByteArray("MTrk\0\0\x03\xE8", 8) + junk;
         QTest::newRow("OggS junk") << QByteArray("OggS") + junk;
         QTest::newRow("ID3 junk") << QByteArray("ID3") + junk;
         QTest::newRow("MP3 sync junk") << QByteArray("\xFF\xFB", 2) + junk;

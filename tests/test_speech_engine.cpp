@@ -128,7 +128,8 @@ private slots:
 
         engine->pauseSynthesis(false);
         QTRY_VERIFY_WITH_TIMEOUT(engine->samplesProduced() > before, kDeadlineMs);
-        QVERIFY(queuedBytes() > 0);
+        // The first chunk may be all leading silence, which is counted but dropped.
+        QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
         QVERIFY(engine->isSpeaking()); // the queued audio has not played out yet
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
         QCOMPARE(queuedBytes(), Uint32(0));
@@ -177,9 +178,14 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return queuedBytes() > 0; }, kDeadlineMs));
         before = engine->samplesProduced();
         engine->speak(0, QStringLiteral("美国"));
-        QVERIFY(queuedBytes() <= Uint32(2 * (engine->samplesProduced() - before)) + kFadeTailBytes);
+        // The old text may still hand over a chunk or two before speak() has cut it off, and the
+        // new one may have begun by now: the new text's samples lie between these two counts.
+        const long long afterSpeak = engine->samplesProduced();
+        QVERIFY(queuedBytes() <= Uint32(2 * (afterSpeak - before)) + kFadeTailBytes);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
-        QVERIFY(aboutTheSame(engine->samplesProduced() - before, alone));
+        const long long end = engine->samplesProduced();
+        QVERIFY2((end - afterSpeak) * 5 <= alone * 6 && (end - before) * 5 >= alone * 4,
+                 qPrintable(QStringLiteral("%1..%2 samples, alone %3").arg(end - afterSpeak).arg(end - before).arg(alone)));
     }
 
     void stopWithNothingSpokenChangesNothing()
