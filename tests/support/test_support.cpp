@@ -73,6 +73,14 @@ void ProgramRun::exit()
 
 namespace testing {
 
+void useHeadlessDefaults()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+}
+
 QString binDir()
 {
     return QStringLiteral(ORVANTA_BIN_DIR);

@@ -37,6 +37,9 @@ private:
 };
 
 namespace testing {
+// Qt's offscreen platform and SDL's dummy audio driver, unless the environment names others;
+// before QApplication is made.
+void useHeadlessDefaults();
 // The real build's program directory (holds data.EDB, data.EDT, help.chm).
 QString binDir();
 // Finds a top-level window by its objectName.
