@@ -44,7 +44,7 @@ using platform::placed;
 
 QPixmap statePicture(const QString& prefix, const char* state)
 {
-    return QPixmap(prefix + QLatin1String(state) + QStringLiteral(".png"));
+    return QPixmap(prefix + QString::fromUtf8(state) + QStringLiteral(".png"));
 }
 
 platform::PictureButton* pictureButton(const QString& prefix, QWidget* parent)

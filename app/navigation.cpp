@@ -26,14 +26,14 @@ ModeWindow* make(const modes::Services& services)
 }
 
 const std::array<ModeEntry, 5> kModes{{
-    {子窗口::欢迎, "窗口_欢迎", nullptr, nullptr, nullptr, 0, nullptr, make<窗口_欢迎>, false},
-    {子窗口::学知识, "窗口_学知识", &窗口_主界面::按钮学习, "按钮学习", "看国旗学知识", 190, "1", make<窗口_学知识>,
+    {子窗口::欢迎, nullptr, nullptr, nullptr, 0, nullptr, make<窗口_欢迎>, false},
+    {子窗口::学知识, &窗口_主界面::按钮学习, "按钮学习", "看国旗学知识", 190, "1", make<窗口_学知识>,
      false},
-    {子窗口::选国旗, "窗口_选国旗", &窗口_主界面::按钮选国旗, "按钮选国旗", "看国名选国旗", 226, "2",
+    {子窗口::选国旗, &窗口_主界面::按钮选国旗, "按钮选国旗", "看国名选国旗", 226, "2",
      make<窗口_选国旗>, true},
-    {子窗口::选国名, "窗口_选国名", &窗口_主界面::按钮选国名, "按钮选国名", "看国旗选国家", 262, "3",
+    {子窗口::选国名, &窗口_主界面::按钮选国名, "按钮选国名", "看国旗选国家", 262, "3",
      make<窗口_选国名>, true},
-    {子窗口::填国名, "窗口_填国名", &窗口_主界面::按钮填国名, "按钮填国名", "看国旗填国名", 300, "4",
+    {子窗口::填国名, &窗口_主界面::按钮填国名, "按钮填国名", "看国旗填国名", 300, "4",
      make<窗口_填国名>, true},
 }};
 
@@ -65,7 +65,7 @@ void Navigation::模式按钮_被单击(QPushButton* source)
 {
     const QString tag = source->property("tag").toString();
     for (const ModeEntry& m : kModes) {
-        if (!m.tag || tag != QLatin1String(m.tag))
+        if (!m.tag || tag != QString::fromUtf8(m.tag))
             continue;
         子程序_切换子窗口(m.which);
         window_.组合框限时->setEnabled(m.quiz);
@@ -88,6 +88,7 @@ void Navigation::open(const ModeEntry& entry)
     window->move(0, 0);
     window->show();
     docked_ = window;
+    dockedView_ = entry.which;
     // The shield keeps the mode buttons from being pressed while a mode is open.
     window_.透明标签遮盖->setEnabled(entry.which != 子窗口::欢迎);
     window->创建完毕();
@@ -122,7 +123,8 @@ void Navigation::setModeButtonsEnabled(bool enabled)
 
 void Navigation::子程序_切换子窗口(子窗口 which)
 {
-    if (docked_ && docked_->objectName() == QLatin1String(entryOf(子窗口::欢迎).windowName))
+    // Compared by identity: a name comparison once missed and left welcome windows stacked up.
+    if (docked_ && dockedView_ == 子窗口::欢迎)
         destroy(docked_);
     const ModeEntry& entry = entryOf(which);
     open(entry);

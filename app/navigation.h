@@ -16,8 +16,7 @@ class 窗口_主界面;
 enum class 子窗口 { 欢迎, 学知识, 选国旗, 选国名, 填国名 };
 
 struct ModeEntry {
-    子窗口 which;
-    const char* windowName;
+    子窗口 which; // the view's identity; its window names itself
     // The main window's button that opens the view (none for the welcome view): its member,
     // object name, caption, top edge and tag.
     QPushButton* 窗口_主界面::*button;
@@ -54,4 +53,5 @@ private:
 
     窗口_主界面& window_;
     QPointer<QWidget> docked_;
+    子窗口 dockedView_ = 子窗口::欢迎; // which view docked_ is; meaningless while it is null
 };

@@ -69,11 +69,11 @@ void BM_RenderFlag(benchmark::State& state, const char* code)
     CountryDatabase db;
     if (!openReal(db, state))
         return;
-    db.goTo(recordOf(db, QString::fromLatin1(code)));
+    db.goTo(recordOf(db, QString::fromUtf8(code)));
     const QByteArray svg = db.readBytes(字段::国旗图片);
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::renderPicture(svg, QSize(80, 80)));
-    state.SetLabel(QStringLiteral("%1, %2 bytes").arg(QLatin1String(code)).arg(svg.size()).toStdString());
+    state.SetLabel(QStringLiteral("%1, %2 bytes").arg(QString::fromUtf8(code)).arg(svg.size()).toStdString());
 }
 BENCHMARK_CAPTURE(BM_RenderFlag, china, "cn")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // The largest flag in the set, with its detailed coat of arms.

@@ -84,7 +84,7 @@ QByteArray anthem(const char* code)
 {
     QTemporaryDir dir;
     const QString midi = dir.filePath(QStringLiteral("anthem.mid"));
-    const QString abc = QStringLiteral(ORVANTA_SOURCE_DIR "/countries/anthems/%1.abc").arg(QLatin1String(code));
+    const QString abc = QStringLiteral(ORVANTA_SOURCE_DIR "/countries/anthems/%1.abc").arg(QString::fromUtf8(code));
     QProcess abc2midi;
     abc2midi.start(QStringLiteral("abc2midi"), {abc, QStringLiteral("-o"), midi});
     abc2midi.waitForFinished();

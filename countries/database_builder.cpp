@@ -177,7 +177,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     const QByteArray salt = randomBytes(database_format::saltBytes);
     Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, ?3, ?4, x'')");
     w.bindInt(meta.get(), 1, database_format::schemaVersion);
-    w.bindText(meta.get(), 2, QString::fromLatin1(buildId));
+    w.bindText(meta.get(), 2, QString::fromUtf8(buildId));
     w.bindBlob(meta.get(), 3, salt);
     w.bindBlob(meta.get(), 4, database_format::passwordHash(salt, password));
     w.run(meta.get());
@@ -208,7 +208,7 @@ void writeMedia(const QString& path, const QList<Country>& countries, const QByt
     w.exec(database_format::createMediaSql);
     Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, x'')");
     w.bindInt(meta.get(), 1, database_format::schemaVersion);
-    w.bindText(meta.get(), 2, QString::fromLatin1(buildId));
+    w.bindText(meta.get(), 2, QString::fromUtf8(buildId));
     w.run(meta.get());
 
     Stmt row = w.prepare("INSERT INTO media VALUES(?1, ?2, ?3, ?4, ?5)");

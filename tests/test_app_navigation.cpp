@@ -2,6 +2,7 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "modes/mode_window.h"
 #include "platform/click_shield.h"
 #include "platform/clock.h"
 #include "platform/picture_button.h"
@@ -32,6 +33,17 @@ void verifyState(const ViewState& s)
     QVERIFY(w->图形按钮最小化->isEnabled() && w->图形按钮退出->isEnabled());
 }
 
+// Object names of every mode window alive, docked or not, pending deletes run first.
+QStringList liveModeWindows()
+{
+    testing::settle();
+    QStringList names;
+    for (QWidget* w : QApplication::allWidgets())
+        if (dynamic_cast<ModeWindow*>(w))
+            names << w->objectName();
+    return names;
+}
+
 QString backButtonOf(const QString& window)
 {
     return window == QStringLiteral("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
@@ -52,6 +64,7 @@ private slots:
     void shieldBlocksModeButtonsDuringMode();
     void eachVisitCreatesWindowAnew();
     void backDuringQuizRunReportsFirst();
+    void modeVisitsLeaveNothingBehind();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -220,6 +233,39 @@ void NavigationTest::backDuringQuizRunReportsFirst()
     QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     QVERIFY(quizStillThere);
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+}
+
+// Looks at everything alive, not only at what is docked: the welcome window once survived every
+// mode entry under the mode window, and a test that looked only for the mode missed it.
+void NavigationTest::modeVisitsLeaveNothingBehind()
+{
+    QCOMPARE(liveModeWindows(), QStringList{QStringLiteral("窗口_欢迎")});
+    auto sortedTopLevels = [] {
+        QList<QWidget*> all = QApplication::topLevelWidgets();
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const QList<QWidget*> topLevels = sortedTopLevels();
+    const qsizetype widgets = QApplication::allWidgets().size();
+    const qsizetype mainWindowObjects = 主窗口()->findChildren<QObject*>().size();
+    struct Mode {
+        const char* button;
+        const char* window;
+    };
+    for (const Mode& m : {Mode{"按钮学习", "窗口_学知识"}, Mode{"按钮选国旗", "窗口_选国旗"},
+                          Mode{"按钮选国名", "窗口_选国名"}, Mode{"按钮填国名", "窗口_填国名"}}) {
+        const QString window = QString::fromUtf8(m.window);
+        for (int visit = 0; visit < 10; ++visit) {
+            testing::click(主窗口(), QString::fromUtf8(m.button));
+            QCOMPARE(liveModeWindows(), QStringList{window});
+            QVERIFY(testing::docked(window)->isVisible());
+            testing::click(testing::docked(window), backButtonOf(window));
+            QCOMPARE(liveModeWindows(), QStringList{QStringLiteral("窗口_欢迎")});
+        }
+    }
+    QCOMPARE(sortedTopLevels(), topLevels);
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    QCOMPARE(主窗口()->findChildren<QObject*>().size(), mainWindowObjects);
 }
 
 QTEST_MAIN(NavigationTest)

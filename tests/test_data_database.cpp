@@ -214,7 +214,7 @@ private slots:
         QTest::newRow("EDB empty") << Damage([](const QString& d) { resize(edb(d), 0); }) << "data.EDB is empty" << password;
         QTest::newRow("EDT empty") << Damage([](const QString& d) { resize(edt(d), 0); }) << "data.EDT is empty" << password;
         for (const char* file : {"data.EDB", "data.EDT"}) {
-            const QString name = QString::fromLatin1(file);
+            const QString name = QString::fromUtf8(file);
             QTest::addRow("%s garbage", file) << Damage([name](const QString& d) {
                 QFile::remove(QDir(d).filePath(name));
                 QFile f(QDir(d).filePath(name));
@@ -489,9 +489,9 @@ private slots:
         QTemporaryDir dir;
         const QDir d(dir.path());
         for (const char* sub : {"notes", "flags", "anthems", "midi", "out"})
-            QVERIFY(d.mkpath(QString::fromLatin1(sub)));
+            QVERIFY(d.mkpath(QString::fromUtf8(sub)));
         for (const char* code : {"cn", "va"}) {
-            QFile flag(d.filePath(QStringLiteral("flags/%1.svg").arg(QLatin1String(code))));
+            QFile flag(d.filePath(QStringLiteral("flags/%1.svg").arg(QString::fromUtf8(code))));
             QVERIFY(flag.open(QIODevice::WriteOnly) && flag.write(flagSvg("red")) > 0);
         }
         QFile file(d.filePath(QStringLiteral("countries.tsv")));

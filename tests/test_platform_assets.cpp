@@ -83,7 +83,7 @@ void TestAssets::picturesHaveTheirFormatAndSize_data()
     for (const QString& button : {assets::kMinimise, assets::kExit, assets::kMusic})
         for (const char* state : {"normal", "hover", "pressed"})
             QTest::addRow("%s%s", qPrintable(button.section(QLatin1Char('/'), -1)), state)
-                << button + QLatin1String(state) + QStringLiteral(".png") << QByteArray("png") << QSize(16, 16);
+                << button + QString::fromUtf8(state) + QStringLiteral(".png") << QByteArray("png") << QSize(16, 16);
 }
 
 void TestAssets::picturesHaveTheirFormatAndSize()

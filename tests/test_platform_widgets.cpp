@@ -31,7 +31,7 @@ QByteArray heavySvg(int variant = 0)
                    .arg((i * 37 + variant) % 620)
                    .arg(i * 91 % 460)
                    .arg(i % 0xffffff, 6, 16, QLatin1Char('0'))
-                   .toLatin1();
+                   .toUtf8();
     return svg + "</svg>";
 }
 

@@ -163,6 +163,6 @@ int main(int argc, char** argv)
     }
 
     for (const char* name : {"minimise", "exit", "music"})
-        pictureButton(QString::fromLatin1(name));
+        pictureButton(QString::fromUtf8(name));
     return 0;
 }

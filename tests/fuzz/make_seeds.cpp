@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     for (const char* sub : {"pair", "corpus/ini", "corpus/database"})
-        out.mkpath(QString::fromLatin1(sub));
+        out.mkpath(QString::fromUtf8(sub));
 
     // The INI target reads its three choices from the end of the input: one byte each.
     const QByteArray choices("\x00\x00\x00", 3);
@@ -78,8 +78,8 @@ int main(int argc, char** argv)
         return 1;
     }
     for (auto [name, selector] : {std::pair{"data.EDB", '\0'}, std::pair{"data.EDT", '\1'}}) {
-        const QByteArray file = fuzz::readFile(out.filePath(QStringLiteral("pair/") + QLatin1String(name)));
-        write(out.filePath(QStringLiteral("corpus/database/") + QLatin1String(name)), selector + file);
+        const QByteArray file = fuzz::readFile(out.filePath(QStringLiteral("pair/") + QString::fromUtf8(name)));
+        write(out.filePath(QStringLiteral("corpus/database/") + QString::fromUtf8(name)), selector + file);
     }
     return 0;
 }

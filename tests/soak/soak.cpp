@@ -173,7 +173,7 @@ void SoakTest::initTestCase()
     // not write USER.ini beside the build's programs.
     QVERIFY(dir_.isValid());
     for (const char* name : {"data.EDB", "data.EDT"})
-        QVERIFY(QFile::copy(QDir(testing::binDir()).filePath(QLatin1String(name)), dir_.filePath(QLatin1String(name))));
+        QVERIFY(QFile::copy(QDir(testing::binDir()).filePath(QString::fromUtf8(name)), dir_.filePath(QString::fromUtf8(name))));
     boxes_ = new ScriptedBoxes;
     run_ = new ProgramRun(dir_.path());
     QVERIFY(run_->start());

@@ -11,7 +11,7 @@ namespace testing {
 struct CountryRow {
     QHash<QString, QString> cells; // header name -> value
     // The cell under the named column; empty when the line or the header lacks it.
-    QString operator[](const char* column) const { return cells.value(QString::fromLatin1(column)); }
+    QString operator[](const char* column) const { return cells.value(QString::fromUtf8(column)); }
 };
 
 // Where the table is in the source tree.
