@@ -39,6 +39,12 @@ const QString kVoiceMissingTitle = QStringLiteral("系统提示");
 const QString kVoiceMissingText = QStringLiteral(
     "您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
     "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d");
+// What to install, for the parent: the game cannot install a system package by itself.
+const QString kVoicePackageText = QStringLiteral(
+    "中文语音库需要由家长或电脑管理员安装。\r\n\r\n"
+    "请安装软件包 espeak-ng-data，例如在终端中输入：\r\n"
+    "sudo apt install espeak-ng-data\r\n\r\n"
+    "安装完成后重新打开本程序，就能听到中文朗读了。");
 
 using platform::placed;
 
@@ -211,8 +217,9 @@ bool 窗口_主界面::创建完毕()
         const auto answer = platform::showMessageBox(kVoiceMissingTitle, kVoiceMissingText,
                                                      platform::BoxIcon::Exclamation,
                                                      platform::BoxButtons::YesNo);
+        // No installer of ours exists on this system; the voice comes with a system package.
         if (answer == platform::BoxAnswer::Yes)
-            platform::openWithDesktop(platform::programPath(QStringLiteral("SimpChinese Speech Package.msi")));
+            platform::showMessageBox(kVoiceMissingTitle, kVoicePackageText, platform::BoxIcon::Information);
     }
     speech.selectVoice(SpeechEngine::kChineseVoiceName);
     // Tune and picture; the tune starts as do-not-play, so the toggle starts it.

@@ -23,8 +23,8 @@ private slots:
     void damagedDatabaseEndsBeforeAnyWindow_data();
     void damagedDatabaseEndsBeforeAnyWindow();
     void startsWithTuneCountersAndWelcome();
-    void missingVoiceOffersInstaller_data();
-    void missingVoiceOffersInstaller();
+    void missingVoiceTellsWhatToInstall_data();
+    void missingVoiceTellsWhatToInstall();
     void exitClosesDatabase();
 };
 
@@ -125,18 +125,18 @@ void StartupTest::startsWithTuneCountersAndWelcome()
     platform::setDesktopOpener({});
 }
 
-void StartupTest::missingVoiceOffersInstaller_data()
+void StartupTest::missingVoiceTellsWhatToInstall_data()
 {
     QTest::addColumn<platform::BoxAnswer>("answer");
-    QTest::addColumn<bool>("installerOpened");
+    QTest::addColumn<bool>("toldWhatToInstall");
     QTest::newRow("yes") << platform::BoxAnswer::Yes << true;
     QTest::newRow("no") << platform::BoxAnswer::No << false;
 }
 
-void StartupTest::missingVoiceOffersInstaller()
+void StartupTest::missingVoiceTellsWhatToInstall()
 {
     QFETCH(platform::BoxAnswer, answer);
-    QFETCH(bool, installerOpened);
+    QFETCH(bool, toldWhatToInstall);
     ScriptedBoxes boxes;
     boxes.answerNext(answer);
     QStringList opened;
@@ -146,17 +146,21 @@ void StartupTest::missingVoiceOffersInstaller()
     QVERIFY(run.start()); // the program starts normally either way
     platform::setDesktopOpener({});
 
-    QCOMPARE(boxes.count(), 1); // asked once, not again during the run
-    QCOMPARE(boxes.last().title, QStringLiteral("系统提示"));
-    QCOMPARE(boxes.last().text,
+    // Asked once, not again during the run; on Yes a second box names the package to install.
+    QCOMPARE(boxes.count(), toldWhatToInstall ? 2 : 1);
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("系统提示"));
+    QCOMPARE(boxes.boxes().first().text,
              QStringLiteral("您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
                             "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d"));
-    QCOMPARE(boxes.last().icon, platform::BoxIcon::Exclamation);
-    QCOMPARE(boxes.last().buttons, platform::BoxButtons::YesNo);
-    const QStringList expected = installerOpened
-        ? QStringList{platform::programPath(QStringLiteral("SimpChinese Speech Package.msi"))}
-        : QStringList{};
-    QCOMPARE(opened, expected);
+    QCOMPARE(boxes.boxes().first().icon, platform::BoxIcon::Exclamation);
+    QCOMPARE(boxes.boxes().first().buttons, platform::BoxButtons::YesNo);
+    if (toldWhatToInstall) {
+        QCOMPARE(boxes.last().icon, platform::BoxIcon::Information);
+        QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
+        QVERIFY2(boxes.last().text.contains(QStringLiteral("sudo apt install espeak-ng-data")),
+                 qPrintable(boxes.last().text));
+    }
+    QCOMPARE(opened, QStringList{}); // no installer file exists to open
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
 }
