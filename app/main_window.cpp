@@ -142,8 +142,8 @@ void 窗口_主界面::设计控件()
     透明标签计时->setAlignment(Qt::AlignCenter);
 
     组合框限时 = placed(new QComboBox(this), "组合框限时", {20, 145, 80, 20});
-    组合框限时->addItems({QStringLiteral("不限时"), QStringLiteral("1分钟"), QStringLiteral("3分钟"),
-                      QStringLiteral("5分钟"), QStringLiteral("10分钟")});
+    for (const modes::TimeLimit& limit : modes::kTimeLimits)
+        组合框限时->addItem(limit.caption.toString());
     组合框限时->setCurrentIndex(0);
     组合框限时->setEnabled(false);
 

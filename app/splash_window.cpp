@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -91,12 +92,12 @@ QString 窗口_启动画面::工作组文字()
 
 void 窗口_启动画面::进度步进()
 {
-    const int n = 透明标签_进度条->property("tag").toString().toInt() + 1;
-    透明标签_进度条->setProperty("tag", QString::number(n));
-    const QString caption = 透明标签_进度条->text();
-    const QString next = (QString(n, QLatin1Char('>')) + caption).left(caption.length());
-    透明标签_进度条->setText(next);
-    if (next == QString(kLineLength, QLatin1Char('>'))) {
+    ++steps_;
+    透明标签_进度条->setProperty("tag", QString::number(steps_));
+    // Step n adds n marks to the line: after n steps n(n+1)/2 of it is filled.
+    const int filled = std::min(kLineLength, steps_ * (steps_ + 1) / 2);
+    透明标签_进度条->setText(QString(filled, QLatin1Char('>')) + QString(kLineLength - filled, QLatin1Char('=')));
+    if (filled == kLineLength) {
         时钟1->stop();
         accept();
     }

@@ -18,6 +18,8 @@ public:
 
     // 时钟1 fired: one step of the progress line; closes the splash when it is full.
     void 进度步进();
+    // Steps taken so far; the progress line's tag shows the same number.
+    int stepsTaken() const { return steps_; }
 
     platform::TransparentLabel* 透明标签_程序名称;
     platform::TransparentLabel* 透明标签_编程语言;
@@ -32,5 +34,6 @@ protected:
 
 private:
     QPointer<窗口_主界面> mainWindow_;
+    int steps_ = 0;
     QPixmap shape_;
 };

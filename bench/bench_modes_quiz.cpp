@@ -72,13 +72,13 @@ QuizWindow* enterQuiz(const QString& modeButton, const QString& window, benchmar
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::chrono::duration<double, std::milli> warm = Clock::now() - opened;
     state.counters["flags_ready_ms"] = warm.count();
-    quiz->开始停止(); // start a run
+    quiz->startOrStop(); // start a run
     return quiz;
 }
 
 void leaveQuiz(QuizWindow* quiz)
 {
-    quiz->返回按钮->click(); // the report is answered by the scripted boxes
+    quiz->backButton()->click(); // the report is answered by the scripted boxes
     testing::settle();
 }
 
@@ -147,7 +147,7 @@ void answerBench(benchmark::State& state, const char* name, const QString& butto
     for (auto _ : state) {
         std::chrono::duration<double, std::milli> ms{};
         if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
-            platform::PictureBox* box = flag->图片框(flag->标签2->property("tag").toString().right(1));
+            platform::PictureBox* box = flag->图片框(QString::number(flag->answerPosition()));
             const QPoint at = box->mapTo(主窗口(), box->rect().center());
             const auto start = Clock::now();
             QTest::mousePress(handle, Qt::LeftButton, {}, at);

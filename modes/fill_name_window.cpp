@@ -42,7 +42,8 @@
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    showFlag(图片框1, platform::randomBetween(1, recordCount()));
+    answerRecord_ = platform::randomBetween(1, recordCount());
+    showFlag(图片框1, answerRecord_);
     图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);
@@ -54,7 +55,7 @@ void 窗口_填国名::按钮_答题_被单击()
 {
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
     const bool right =
-        modes::typedNameIsRight(编辑框_名称->text(), 图片框1->property("tag").toString(), services_.countries);
+        modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
     services_.scores.judge(right ? 1 : -1);
     子程序_填国名出题();
 }
@@ -63,9 +64,10 @@ void 窗口_填国名::子程序_填国名复位()
 {
     图片框1->clearPicture();
     图片框1->setProperty("tag", QString());
+    answerRecord_ = 0;
     编辑框_名称->setText(QStringLiteral("请点击[开始]按钮"));
     按钮_答题->setEnabled(false);
     编辑框_名称->setEnabled(false);
-    开始按钮->setFocus();
+    startStopButton()->setFocus();
     services_.scores.reset();
 }

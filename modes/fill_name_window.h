@@ -16,13 +16,19 @@ public:
     // 按钮_答题 clicked.
     void 按钮_答题_被单击();
 
+    // The record of the country shown, 0 while idle; 图片框1's tag shows its name.
+    int answerRecord() const { return answerRecord_; }
+
     platform::PictureBox* 图片框1; // tag: the Chinese name of the country shown
     QLineEdit* 编辑框_名称;        // where the child types the name
     QPushButton* 按钮_答题;        // judges the typed name
 
 protected:
-    void 出题() override { 子程序_填国名出题(); }
-    void 复位() override { 子程序_填国名复位(); }
-    int 最少记录数() const override { return 1; }
+    void askQuestion() override { 子程序_填国名出题(); }
+    void resetToIdle() override { 子程序_填国名复位(); }
+    int fewestRecords() const override { return 1; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+
+private:
+    int answerRecord_ = 0;
 };

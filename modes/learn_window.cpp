@@ -53,7 +53,7 @@ MapCountry mapCountryOf(const CountryDatabase& db)
 窗口_学知识::窗口_学知识(const modes::Services& services)
     : ModeWindow(QStringLiteral("窗口_学知识"), QStringLiteral("看国旗学知识"), services)
 {
-    设计控件();
+    makeControls();
 }
 
 void 窗口_学知识::创建完毕()
@@ -66,7 +66,7 @@ void 窗口_学知识::创建完毕()
     show();
 }
 
-void 窗口_学知识::设计控件()
+void 窗口_学知识::makeControls()
 {
     列表框_全部国名 = placed(new QListWidget(this), "列表框_全部国名", {15, 55, 120, 408});
     列表框_全部国名->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -128,6 +128,7 @@ void 窗口_学知识::子程序_载入全部国名()
 void 窗口_学知识::stopAnthem()
 {
     services_.sound.stop();
+    anthemPlaying_ = false;
     按钮_听国歌->setText(kListenCaption);
 }
 
@@ -169,7 +170,7 @@ void 窗口_学知识::按钮_读国名_被单击()
 
 void 窗口_学知识::按钮_听国歌_被单击()
 {
-    if (按钮_听国歌->text() == kStopCaption) {
+    if (anthemPlaying_) {
         stopAnthem();
         return;
     }
@@ -177,6 +178,7 @@ void 窗口_学知识::按钮_听国歌_被单击()
         return;
     // The name being read goes on: only the sound playback changes.
     services_.sound.play(services_.countries.readBytes(字段::国歌), true);
+    anthemPlaying_ = true;
     按钮_听国歌->setText(kStopCaption);
 }
 

@@ -2,8 +2,8 @@
 // 窗口_学知识: the learn mode. The player picks a country from the list of all countries and
 // sees its flag, both names and its notes, hears its name read aloud, may play its anthem
 // and see on a world map where the country lies.
-// The window keeps no state of its own: the list's selection is the country on show and the
-// caption of 按钮_听国歌 says whether an anthem plays.
+// The list's selection is the country on show; whether an anthem plays is held here, and the
+// caption of 按钮_听国歌 shows it.
 #include "modes/mode_window.h"
 
 #include <memory>
@@ -37,6 +37,7 @@ public:
     void 按钮_听国歌_被单击();
     void 按钮_看地图_被单击();
     void 按钮_返回_被单击();
+    bool anthemPlaying() const { return anthemPlaying_; }
 
     QListWidget* 列表框_全部国名;
     platform::PictureBox* 图片框_国旗;
@@ -49,9 +50,10 @@ public:
     QPushButton* 按钮_返回;
 
 private:
-    void 设计控件();
+    void makeControls();
     void stopAnthem();
     // Goes to the selected country's record; false (and a word to the player) when none is.
     bool goToSelected();
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;
+    bool anthemPlaying_ = false;
 };

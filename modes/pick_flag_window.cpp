@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 窗口_选国旗::窗口_选国旗(const modes::Services& services)
     : QuizWindow(QStringLiteral("窗口_选国旗"), QStringLiteral("看国名识国旗"), QStringLiteral("按钮_识国旗开始"),
                  QStringLiteral("按钮_返回"), services),
@@ -70,8 +72,8 @@ void 窗口_选国旗::子程序_转移图片框事件()
 void 窗口_选国旗::子程序_选国旗出题()
 {
     choices_.draw();
-    for (int i = 1; i <= 5; ++i)
-        showFlag(图片框(QString::number(i)), choices_.records()[i - 1]);
+    for (int i = 0; i < 5; ++i)
+        showFlag(boxes()[i], choices_.records()[i]);
     services_.countries.goTo(choices_.answerRecord());
     标签2->setText(services_.countries.readText(字段::中文名));
     标签2->setProperty("tag", QString::number(9990 + choices_.answerPosition()));
@@ -80,17 +82,24 @@ void 窗口_选国旗::子程序_选国旗出题()
 
 void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
 {
-    services_.scores.judge(choices_.isAnswer(source->property("tag").toInt()) ? 1 : -1);
+    services_.scores.judge(choices_.isAnswer(positionOf(source)) ? 1 : -1);
     子程序_选国旗出题();
+}
+
+int 窗口_选国旗::positionOf(const platform::PictureBox* box) const
+{
+    const auto all = boxes();
+    const auto at = std::find(all.begin(), all.end(), box);
+    return at == all.end() ? 0 : int(at - all.begin()) + 1;
 }
 
 void 窗口_选国旗::子程序_选国旗复位()
 {
     标签2->setText(QStringLiteral("请按[开始]以开始"));
     透明标签1->setEnabled(true);
-    for (int i = 1; i <= 5; ++i)
-        图片框(QString::number(i))->clearPicture();
-    开始按钮->setFocus();
+    for (platform::PictureBox* box : boxes())
+        box->clearPicture();
+    startStopButton()->setFocus();
     时钟1->stop();
     services_.scores.reset();
 }

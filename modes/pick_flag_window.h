@@ -4,6 +4,8 @@
 #include "modes/five_choices.h"
 #include "modes/quiz_window.h"
 
+#include <array>
+
 class QLabel;
 namespace platform {
 class ClickShield;
@@ -24,6 +26,8 @@ public:
     void 图片框1_左键被按下(platform::PictureBox* source);
     // The box holding position "1".."5", found by its tag.
     platform::PictureBox* 图片框(const QString& tag) const;
+    // The position 1..5 of the country asked for, 0 while idle; 标签2's tag shows it too.
+    int answerPosition() const { return choices_.answerPosition(); }
 
     QLabel* 标签2;                    // the name asked for; tag: the answer code 9990 + position
     platform::PictureBox* 图片框1;    // the five flags, left to right; tags "1".."5"
@@ -34,11 +38,15 @@ public:
     platform::ClickShield* 透明标签1; // over the flags while idle
 
 protected:
-    void 出题() override { 子程序_选国旗出题(); }
-    void 复位() override { 子程序_选国旗复位(); }
-    int 最少记录数() const override { return 5; }
+    void askQuestion() override { 子程序_选国旗出题(); }
+    void resetToIdle() override { 子程序_选国旗复位(); }
+    int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
 
 private:
+    // The position 1..5 of one of the five boxes, 0 for anything else.
+    int positionOf(const platform::PictureBox* box) const;
+    std::array<platform::PictureBox*, 5> boxes() const { return {图片框1, 图片框2, 图片框3, 图片框4, 图片框5}; }
+
     modes::FiveChoices choices_;
 };

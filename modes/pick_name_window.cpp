@@ -55,7 +55,7 @@ const int kLines = 5;
     connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });
 }
 
-int 窗口_选国名::选中行() const
+int 窗口_选国名::chosenRow() const
 {
     const QList<QListWidgetItem*> selected = 列表框1->selectedItems();
     return selected.isEmpty() ? -1 : 列表框1->row(selected.first());
@@ -83,7 +83,7 @@ void 窗口_选国名::子程序_选国名出题()
 
 void 窗口_选国名::列表框1_选择改变()
 {
-    const int row = 选中行();
+    const int row = chosenRow();
     if (row < 0)
         return; // the list was just emptied or refilled
     CountryDatabase& db = services_.countries;
@@ -93,7 +93,7 @@ void 窗口_选国名::列表框1_选择改变()
 
 void 窗口_选国名::按钮国名答题_被单击()
 {
-    const int row = 选中行();
+    const int row = chosenRow();
     if (row < 0) {
         // No choice yet: ask for one; the question and the countdown go on.
         platform::showMessageBox(QStringLiteral("请您答题"), QStringLiteral("请选择一个国名！"),
@@ -110,7 +110,7 @@ void 窗口_选国名::子程序_选国名复位()
     图片框1->clearPicture();
     列表框1->clear();
     透明标签1->setText(QStringLiteral("请点[开始]按钮"));
-    开始按钮->setFocus();
+    startStopButton()->setFocus();
     按钮国名答题->setEnabled(false);
     services_.scores.reset();
 }

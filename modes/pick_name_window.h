@@ -21,7 +21,9 @@ public:
     // 按钮国名答题 clicked.
     void 按钮国名答题_被单击();
     // The selected line, counted from 0, or -1 when none is selected.
-    int 选中行() const;
+    int chosenRow() const;
+    // The record of the country shown, 0 while idle; 图片框1's tag shows it too.
+    int answerRecord() const { return choices_.answerRecord(); }
 
     platform::PictureBox* 图片框1;        // tag: record number of the country shown
     platform::TransparentLabel* 透明标签1; // prompt, or the selected country's English name
@@ -29,9 +31,9 @@ public:
     QPushButton* 按钮国名答题;            // judges the selected name
 
 protected:
-    void 出题() override { 子程序_选国名出题(); }
-    void 复位() override { 子程序_选国名复位(); }
-    int 最少记录数() const override { return 5; }
+    void askQuestion() override { 子程序_选国名出题(); }
+    void resetToIdle() override { 子程序_选国名复位(); }
+    int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
 
 private:

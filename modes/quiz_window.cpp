@@ -9,22 +9,27 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+const QString kStartCaption = QStringLiteral("开始");
+const QString kStopCaption = QStringLiteral("停止");
+} // namespace
+
 QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
                        const QString& backButtonName, const modes::Services& services)
     : ModeWindow(windowName, title, services)
 {
-    开始按钮 = new QPushButton(QStringLiteral("开始"), this);
-    开始按钮->setObjectName(startButtonName);
-    开始按钮->setGeometry(270, 440, 64, 24);
-    返回按钮 = new QPushButton(QStringLiteral("返回"), this);
-    返回按钮->setObjectName(backButtonName);
-    返回按钮->setGeometry(360, 440, 64, 24);
+    startStop_ = new QPushButton(kStartCaption, this);
+    startStop_->setObjectName(startButtonName);
+    startStop_->setGeometry(270, 440, 64, 24);
+    back_ = new QPushButton(QStringLiteral("返回"), this);
+    back_->setObjectName(backButtonName);
+    back_->setGeometry(360, 440, 64, 24);
 
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));
-    connect(时钟1, &QTimer::timeout, this, [this] { 倒计时(); });
-    connect(开始按钮, &QPushButton::clicked, this, [this] { 开始停止(); });
-    connect(返回按钮, &QPushButton::clicked, this, [this] { 返回(); });
+    connect(时钟1, &QTimer::timeout, this, [this] { countDown(); });
+    connect(startStop_, &QPushButton::clicked, this, [this] { startOrStop(); });
+    connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
 }
 
 // Leaving the quiz ends the drawing of flags ahead.
@@ -33,7 +38,7 @@ QuizWindow::~QuizWindow() = default;
 void QuizWindow::创建完毕()
 {
     drawFlagsAhead();
-    复位();
+    resetToIdle();
 }
 
 void QuizWindow::drawFlagsAhead()
@@ -61,39 +66,50 @@ int QuizWindow::recordCount() const
     return db.makeCurrent(QStringLiteral("data")) ? db.recordCount() : 0;
 }
 
-void QuizWindow::开始停止()
+void QuizWindow::startOrStop()
 {
-    if (开始按钮->text() == QStringLiteral("开始")) {
-        // Too few countries for a question: say so and stay idle rather than draw from nothing.
-        if (recordCount() < 最少记录数()) {
-            platform::showMessageBox(
-                QStringLiteral("系统提示"),
-                QStringLiteral("国家数据太少，无法开始测验。\r\n这个测验至少需要 %1 个国家。").arg(最少记录数()),
-                platform::BoxIcon::Warning);
-            return;
-        }
-        开始按钮->setText(QStringLiteral("停止"));
-        时钟1->start(1000);
-        services_.scores.applyLimit();
-        出题();
-    } else {
-        开始按钮->setText(QStringLiteral("开始"));
-        时钟1->stop();
-        services_.scores.report();
-        复位();
-    }
+    if (running_)
+        endRun();
+    else
+        startRun();
 }
 
-void QuizWindow::返回()
+void QuizWindow::startRun()
+{
+    // Too few countries for a question: say so and stay idle rather than draw from nothing.
+    if (recordCount() < fewestRecords()) {
+        platform::showMessageBox(
+            QStringLiteral("系统提示"),
+            QStringLiteral("国家数据太少，无法开始测验。\r\n这个测验至少需要 %1 个国家。").arg(fewestRecords()),
+            platform::BoxIcon::Warning);
+        return;
+    }
+    running_ = true;
+    startStop_->setText(kStopCaption);
+    时钟1->start(1000);
+    services_.scores.applyLimit();
+    askQuestion();
+}
+
+void QuizWindow::endRun()
+{
+    running_ = false;
+    startStop_->setText(kStartCaption);
+    时钟1->stop();
+    services_.scores.report();
+    resetToIdle();
+}
+
+void QuizWindow::goBack()
 {
     时钟1->stop();
-    services_.host.leaveMode(this, 开始按钮->text() == QStringLiteral("停止"));
+    services_.host.leaveMode(this, running_);
 }
 
-void QuizWindow::倒计时()
+void QuizWindow::countDown()
 {
     if (services_.scores.tick()) {
         时钟1->stop();
-        开始停止();
+        startOrStop();
     }
 }

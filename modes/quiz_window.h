@@ -1,7 +1,7 @@
 #pragma once
-// QuizWindow: the start/stop and Back protocol the three quizzes share. A quiz is idle
-// while its start/stop button reads "开始" and running while it reads "停止"; each quiz
-// supplies only its question and reset routines.
+// QuizWindow: the start/stop and Back protocol the three quizzes share. A quiz is idle or
+// running; its start/stop button shows which ("开始" / "停止"), but the state is held here.
+// Each quiz supplies only its question and reset routines.
 #include "modes/mode_window.h"
 
 #include <memory>
@@ -22,24 +22,27 @@ public:
     // Draws the flags ahead for the quiz's boxes, then resets.
     void 创建完毕() override;
     // Start/stop handler; also the time-up entry of the countdown.
-    void 开始停止();
+    void startOrStop();
     // Back handler.
-    void 返回();
+    void goBack();
     // Tick handler of 时钟1: one second of the run; at zero the run ends.
-    void 倒计时();
+    void countDown();
 
-    QPushButton* 开始按钮 = nullptr; // the start/stop button
-    QPushButton* 返回按钮 = nullptr; // the Back button
-    QTimer* 时钟1 = nullptr;         // the one-second tick of a run
+    bool isRunning() const { return running_; }
+    // The quiz's own start/stop and Back buttons, each named as that quiz names it.
+    QPushButton* startStopButton() const { return startStop_; }
+    QPushButton* backButton() const { return back_; }
+
+    QTimer* 时钟1 = nullptr; // the one-second tick of a run
 
 protected:
     QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
                const QString& backButtonName, const modes::Services& services);
 
-    virtual void 出题() = 0;
-    virtual void 复位() = 0;
+    virtual void askQuestion() = 0;
+    virtual void resetToIdle() = 0;
     // Fewest countries a question needs.
-    virtual int 最少记录数() const = 0;
+    virtual int fewestRecords() const = 0;
     // The box whose size the flags are drawn ahead for.
     virtual const platform::PictureBox* flagBox() const = 0;
 
@@ -52,5 +55,11 @@ protected:
     int recordCount() const;
 
 private:
+    void startRun();
+    void endRun();
+
+    QPushButton* startStop_;
+    QPushButton* back_;
+    bool running_ = false;
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;
 };

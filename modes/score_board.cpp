@@ -17,16 +17,10 @@ QString twoDigits(int value)
     return (QStringLiteral("00") + QString::number(value)).right(2);
 }
 
-// The minutes a limit item starts with ("3分钟" → 3); 不限时 has none.
-int minutesOf(const QString& item)
+// The seconds of the limit at index of the limit box; none for anything else.
+int secondsOfLimit(int index)
 {
-    int minutes = 0;
-    for (QChar c : item) {
-        if (c.unicode() < '0' || c.unicode() > '9')
-            break;
-        minutes = minutes * 10 + (c.unicode() - '0');
-    }
-    return minutes;
+    return index >= 0 && index < int(kTimeLimits.size()) ? kTimeLimits[size_t(index)].seconds : 0;
 }
 
 const QColor kTimeOfDayColour(255, 128, 0);
@@ -76,7 +70,7 @@ void ScoreBoard::report() const
 void ScoreBoard::applyLimit()
 {
     labels_.timeOfDay->stop();
-    secondsLeft_ = minutesOf(labels_.limit->itemText(labels_.limit->currentIndex())) * 60;
+    secondsLeft_ = secondsOfLimit(labels_.limit->currentIndex());
     labels_.timer->setText(twoDigits(secondsLeft_ / 60) + QStringLiteral(":00"));
     labels_.timer->setTextColor(kCountdownColour);
 }

@@ -4,6 +4,9 @@
 // It is the only code that writes those labels, and it keeps the numbers itself, so nothing
 // reads a number back from a caption.
 #include <QString>
+#include <QStringView>
+
+#include <array>
 
 class QComboBox;
 class QTimer;
@@ -14,6 +17,19 @@ class TransparentLabel;
 
 namespace modes {
 
+// The time limits the player can pick, in the order of the limit box.
+struct TimeLimit {
+    QStringView caption;
+    int seconds; // 0: no limit
+};
+inline constexpr std::array<TimeLimit, 5> kTimeLimits{{
+    {u"不限时", 0},
+    {u"1分钟", 60},
+    {u"3分钟", 180},
+    {u"5分钟", 300},
+    {u"10分钟", 600},
+}};
+
 class ScoreBoard {
 public:
     struct Labels {
@@ -21,7 +37,7 @@ public:
         platform::TransparentLabel* wrong;
         platform::TransparentLabel* score;
         platform::TransparentLabel* timer;
-        QComboBox* limit;      // the time limit the player picked
+        QComboBox* limit;      // the time limit the player picked, items in kTimeLimits order
         QTimer* timeOfDay;     // ticks the time of day while no run is timed
     };
     ScoreBoard(const Labels& labels, platform::SoundPlayer& sound);

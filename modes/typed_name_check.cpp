@@ -4,32 +4,19 @@
 #include "data/country_names.h"
 
 namespace modes {
-namespace {
 
-// The other names of the record whose 中文名 is name. The question's record is usually the
-// current one; otherwise the records are searched. The current record is left as it was.
-QStringList otherNamesOf(const QString& name, CountryDatabase& db)
+bool typedNameIsRight(const QString& typed, int record, CountryDatabase& countries)
 {
-    if (name.isEmpty() || !db.isOpen())
-        return {};
-    if (db.readText(字段::中文名) == name)
-        return db.readField(字段::其他名称).toStringList();
-    const int current = db.recordNumber();
-    QStringList found;
-    for (int record = 1; record <= db.recordCount() && found.isEmpty(); ++record) {
-        if (db.goTo(record) && db.readText(字段::中文名) == name)
-            found = db.readField(字段::其他名称).toStringList();
-    }
+    if (!countries.isOpen())
+        return false;
+    const int current = countries.recordNumber();
+    if (!countries.goTo(record))
+        return false;
+    const QString name = countries.readText(字段::中文名);
+    const QStringList others = countries.readField(字段::其他名称).toStringList();
     if (current > 0)
-        db.goTo(current);
-    return found;
-}
-
-} // namespace
-
-bool typedNameIsRight(const QString& typed, const QString& expected, CountryDatabase& countries)
-{
-    return country_names::matches(typed, expected, otherNamesOf(expected, countries));
+        countries.goTo(current);
+    return !name.isEmpty() && country_names::matches(typed, name, others);
 }
 
 } // namespace modes

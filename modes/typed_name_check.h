@@ -6,9 +6,10 @@ class CountryDatabase;
 
 namespace modes {
 
-// True when typed is the country's 中文名 expected or one of the other forms the database
-// lists for it (阿拉伯联合酋长国 for 阿联酋), half-width brackets standing for full-width
-// ones. A space before or after the name, or any other difference, is wrong.
-bool typedNameIsRight(const QString& typed, const QString& expected, CountryDatabase& countries);
+// True when typed is the 中文名 of the country at record or one of the other forms the
+// database lists for it (阿拉伯联合酋长国 for 阿联酋), half-width brackets standing for
+// full-width ones. A space before or after the name, or any other difference, is wrong.
+// The current record is left as it was.
+bool typedNameIsRight(const QString& typed, int record, CountryDatabase& countries);
 
 } // namespace modes

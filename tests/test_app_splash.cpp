@@ -49,6 +49,7 @@ void SplashTest::progressLineFillsFasterAndFaster()
         splash->进度步进();
         const QString expected = QString(filled[tick], QLatin1Char('>')) + QString(37 - filled[tick], QLatin1Char('='));
         QCOMPARE(splash->透明标签_进度条->text(), expected);
+        QCOMPARE(splash->stepsTaken(), tick + 1);
     }
     QVERIFY(!splash->isVisible());
     QVERIFY(!main_->isVisible());

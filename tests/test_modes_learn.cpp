@@ -232,6 +232,7 @@ void LearnModeTest::anthemPlaysUntilStoppedWithoutCuttingSpeech()
     QCOMPARE(sound.events().last().bytes, kAnthem);
     QVERIFY(sound.events().last().repeat);
     QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("停止播放"));
+    QVERIFY(w_->anthemPlaying());
     QVERIFY(speech.entries.isEmpty());
 
     sound.clear();
@@ -239,6 +240,7 @@ void LearnModeTest::anthemPlaysUntilStoppedWithoutCuttingSpeech()
     QCOMPARE(sound.count(platform::SoundEvent::Stop), 1);
     QCOMPARE(sound.count(platform::SoundEvent::Play), 0);
     QCOMPARE(w_->按钮_听国歌->text(), QStringLiteral("听国歌"));
+    QVERIFY(!w_->anthemPlaying());
 }
 
 void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud_data()

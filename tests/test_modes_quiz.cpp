@@ -4,6 +4,7 @@
 // the missing choice of a name, the comparison of a typed name with the name and its other forms).
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "modes/score_board.h"
 #include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
@@ -58,7 +59,7 @@ QuizWindow* enter(const QString& window)
 
 void leave(QuizWindow* quiz)
 {
-    quiz->返回按钮->click();
+    quiz->backButton()->click();
     testing::settle();
 }
 
@@ -141,15 +142,27 @@ platform::PictureBox* flagAt(窗口_选国旗* quiz, int position)
 
 int rightPosition(窗口_选国旗* quiz)
 {
-    return quiz->标签2->property("tag").toString().right(1).toInt();
+    return quiz->answerPosition();
+}
+
+QString nameOf(int record)
+{
+    CountryDatabase& db = 国家数据库();
+    return db.goTo(record) ? db.readText(字段::中文名) : QString();
+}
+
+// The Chinese name of the country the fill-in quiz asks for.
+QString askedName(窗口_填国名* quiz)
+{
+    return nameOf(quiz->answerRecord());
 }
 
 QListWidgetItem* lineOf(窗口_选国名* quiz, bool right)
 {
-    const QString asked = quiz->图片框1->property("tag").toString();
+    const int asked = quiz->answerRecord();
     for (int i = 0; i < quiz->列表框1->count(); ++i) {
         QListWidgetItem* line = quiz->列表框1->item(i);
-        if ((QString::number(line->data(Qt::UserRole).toInt()) == asked) == right)
+        if ((line->data(Qt::UserRole).toInt() == asked) == right)
             return line;
     }
     return nullptr;
@@ -176,7 +189,7 @@ void answer(QuizWindow* quiz, bool right)
         selectLine(name, line);
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        const QString expected = fill->图片框1->property("tag").toString();
+        const QString expected = askedName(fill);
         // A wrong name no country has: name + 国 would be right for 巴勒斯坦 (巴勒斯坦国).
         typeWithInputMethod(fill->编辑框_名称, right ? expected : expected + QStringLiteral("吗"));
         QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
@@ -197,7 +210,7 @@ bool looksDisabled(QLineEdit* edit)
 
 void verifyIdle(QuizWindow* quiz)
 {
-    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
     QVERIFY(!quiz->时钟1->isActive());
     QCOMPARE(counters(), kResetCounters);
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
@@ -213,6 +226,7 @@ void verifyIdle(QuizWindow* quiz)
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         QVERIFY(!fill->图片框1->hasPicture());
         QCOMPARE(fill->图片框1->property("tag").toString(), QString());
+        QCOMPARE(fill->answerRecord(), 0);
         QCOMPARE(fill->编辑框_名称->text(), QStringLiteral("请点击[开始]按钮"));
         QVERIFY(!fill->编辑框_名称->isEnabled());
         QVERIFY2(looksDisabled(fill->编辑框_名称), "the idle box is drawn black on white");
@@ -223,13 +237,13 @@ void verifyIdle(QuizWindow* quiz)
 // The question on screen is whole and asks about one of the countries it shows.
 void verifyQuestion(QuizWindow* quiz)
 {
-    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("停止"));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("停止"));
     QVERIFY(quiz->时钟1->isActive());
     QCOMPARE(quiz->时钟1->interval(), 1000);
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
         QVERIFY(!flag->透明标签1->isEnabled());
-        const QString code = flag->标签2->property("tag").toString();
-        QVERIFY2(code.size() == 4 && code.toInt() >= 9991 && code.toInt() <= 9995, qPrintable(code));
+        QVERIFY(flag->answerPosition() >= 1 && flag->answerPosition() <= 5);
+        QCOMPARE(flag->标签2->property("tag").toString(), QString::number(9990 + flag->answerPosition()));
         for (int i = 1; i <= 5; ++i)
             QVERIFY(flagAt(flag, i)->hasPicture());
         const int asked = recordNamed(flag->标签2->text());
@@ -237,7 +251,7 @@ void verifyQuestion(QuizWindow* quiz)
         QVERIFY(showsFlagOf(flagAt(flag, rightPosition(flag)), asked));
     } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
         QCOMPARE(name->列表框1->count(), 5);
-        QCOMPARE(name->选中行(), -1);
+        QCOMPARE(name->chosenRow(), -1);
         QSet<int> records;
         CountryDatabase& db = 国家数据库();
         for (int i = 0; i < 5; ++i) {
@@ -247,15 +261,17 @@ void verifyQuestion(QuizWindow* quiz)
             records.insert(record);
         }
         QCOMPARE(records.size(), 5);
-        const int asked = name->图片框1->property("tag").toString().toInt();
+        const int asked = name->answerRecord();
+        QCOMPARE(name->图片框1->property("tag").toString(), QString::number(asked));
         QVERIFY(records.contains(asked));
         QVERIFY(showsFlagOf(name->图片框1, asked));
         QCOMPARE(name->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
         QVERIFY(name->按钮国名答题->isEnabled());
         QCOMPARE(QApplication::focusWidget(), name->按钮国名答题);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        const int asked = recordNamed(fill->图片框1->property("tag").toString());
+        const int asked = fill->answerRecord();
         QVERIFY(asked > 0);
+        QCOMPARE(fill->图片框1->property("tag").toString(), nameOf(asked));
         QVERIFY(showsFlagOf(fill->图片框1, asked));
         QVERIFY(fill->编辑框_名称->isEnabled());
         QCOMPARE(fill->编辑框_名称->text(), QString());
@@ -291,6 +307,7 @@ private slots:
     void oneMinuteRunEndsAtZero();
     void untimedRunIgnoresTicks();
     void limitChangedDuringRun();
+    void everyLimitPutsItsSecondsInForce();
     void backReportsOnlyWhileRunning_data();
     void backReportsOnlyWhileRunning();
     void flagsTakePressWhenButtonGoesDown();
@@ -424,7 +441,7 @@ void QuizTest::designMatchesLayout()
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(!list->isSortingEnabled());
     // Five names fit in the box without scrolling.
-    quiz->开始停止();
+    quiz->startOrStop();
     testing::settle(); // the list lays its lines out on the next pass of the event loop
     for (int i = 0; i < 5; ++i)
         QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
@@ -432,7 +449,7 @@ void QuizTest::designMatchesLayout()
                                 .arg(list->visualItemRect(list->item(i)).x()).arg(list->visualItemRect(list->item(i)).y())
                                 .arg(list->visualItemRect(list->item(i)).width()).arg(list->visualItemRect(list->item(i)).height())
                                 .arg(list->viewport()->width()).arg(list->viewport()->height())));
-    quiz->开始停止();
+    quiz->startOrStop();
     leave(quiz);
     quiz = enter(kFillName);
     auto* edit = quiz->findChild<QLineEdit*>(QStringLiteral("编辑框_名称"));
@@ -457,14 +474,14 @@ void QuizTest::questionsShowWhatTheyAsk()
 {
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     for (int i = 0; i < 40; ++i) {
         verifyQuestion(quiz);
         if (QTest::currentTestFailed())
             break;
         answer(quiz, i % 2 == 0);
     }
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     leave(quiz);
 }
 
@@ -495,7 +512,7 @@ void QuizTest::answersAreScored()
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, shown);
     QuizWindow* quiz = enter(window);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     QCOMPARE(counters(), kResetCounters);
     sounds_->clear();
     for (int v : answers)
@@ -508,13 +525,13 @@ void QuizTest::answersAreScored()
         QVERIFY(sounds_->events()[i].bytes == (answers[i] == +1 ? right : wrong) && !sounds_->events()[i].repeat);
     verifyQuestion(quiz);
 
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     QCOMPARE(boxes_->count(), 1);
     QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     QCOMPARE(boxes_->last().text, QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n%1\r\n%2\r\n您的%3\r\n")
                                       .arg(shown[0], shown[1], shown[2]));
     verifyIdle(quiz);
-    QCOMPARE(QApplication::focusWidget(), quiz->开始按钮);
+    QCOMPARE(QApplication::focusWidget(), quiz->startStopButton());
     leave(quiz);
 }
 
@@ -523,7 +540,7 @@ void QuizTest::oneMinuteRunEndsAtZero()
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
     chooseLimit(1);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     QLabel* clock = 主窗口()->透明标签计时;
     QCOMPARE(clock->text(), QStringLiteral("01:00"));
     QCOMPARE(clock->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -597,6 +614,24 @@ void QuizTest::limitChangedDuringRun()
     leave(quiz);
 }
 
+// The limit box lists the table's limits, and each puts its own seconds in force.
+void QuizTest::everyLimitPutsItsSecondsInForce()
+{
+    QuizWindow* quiz = enter(kPickFlag);
+    QComboBox* box = 主窗口()->组合框限时;
+    QCOMPARE(box->count(), int(modes::kTimeLimits.size()));
+    // From the last to the first, so that each pick is a change of the box shown.
+    for (int i = box->count() - 1; i >= 0; --i) {
+        const modes::TimeLimit& limit = modes::kTimeLimits[size_t(i)];
+        QCOMPARE(box->itemText(i), limit.caption.toString());
+        chooseLimit(i);
+        QCOMPARE(主窗口()->scoreBoard().secondsLeft(), limit.seconds);
+        QCOMPARE(主窗口()->透明标签计时->text(),
+                 QStringLiteral("%1:00").arg(limit.seconds / 60, 2, 10, QLatin1Char('0')));
+    }
+    leave(quiz);
+}
+
 void QuizTest::backReportsOnlyWhileRunning_data()
 {
     QTest::addColumn<QString>("window");
@@ -613,16 +648,17 @@ void QuizTest::backReportsOnlyWhileRunning()
     QFETCH(bool, running);
     QuizWindow* quiz = enter(window);
     if (running) {
-        testing::click(quiz, quiz->开始按钮->objectName());
+        testing::click(quiz, quiz->startStopButton()->objectName());
         answer(quiz, false);
     }
+    QCOMPARE(quiz->isRunning(), running);
     bool quizStillDocked = false;
     QString wrongCounter;
     boxes_->onNextBox([&](const platform::BoxRequest&) {
         quizStillDocked = testing::docked(window) == quiz;
         wrongCounter = 主窗口()->透明标签误->text();
     });
-    testing::click(quiz, quiz->返回按钮->objectName());
+    testing::click(quiz, quiz->backButton()->objectName());
     testing::settle();
     QCOMPARE(boxes_->count(), running ? 1 : 0);
     if (running) {
@@ -673,7 +709,7 @@ void QuizTest::doubleClickAnswersOnce()
     QFETCH(QString, target);
     QFETCH(QStringList, shown);
     QuizWindow* quiz = enter(window);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     QWidget* control = nullptr;
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
         control = flagAt(flag, rightPosition(flag));
@@ -683,7 +719,7 @@ void QuizTest::doubleClickAnswersOnce()
         else
             selectLine(name, lineOf(name, true));
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        typeWithInputMethod(fill->编辑框_名称, fill->图片框1->property("tag").toString());
+        typeWithInputMethod(fill->编辑框_名称, askedName(fill));
     }
     if (!control)
         control = quiz->findChild<QWidget*>(target);
@@ -695,13 +731,13 @@ void QuizTest::doubleClickAnswersOnce()
     QCOMPARE(counters(), shown);
     QCOMPARE(boxes_->count(), 0); // no "请选择一个国名！" for a second press on 答题
     if (auto* name = dynamic_cast<窗口_选国名*>(quiz); name && target == QLatin1String("line"))
-        QCOMPARE(name->选中行(), name->列表框1->row(lineOf(name, true))); // chosen, not answered
+        QCOMPARE(name->chosenRow(), name->列表框1->row(lineOf(name, true))); // chosen, not answered
     else
         verifyQuestion(quiz);
     // A press after the double-click interval is a new answer again.
     answer(quiz, false);
     QCOMPARE(主窗口()->透明标签误->text(), QStringLiteral("错误：1"));
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     leave(quiz);
 }
 
@@ -726,8 +762,8 @@ void QuizTest::enterPressesFocusedButtonAndAnswers()
         QApplication::sendEvent(target, &up);
     };
     QuizWindow* quiz = enter(window);
-    quiz->开始按钮->setFocus();
-    press(quiz->开始按钮);
+    quiz->startStopButton()->setFocus();
+    press(quiz->startStopButton());
     verifyQuestion(quiz);
 
     QWidget* answeredFrom = nullptr;
@@ -736,7 +772,7 @@ void QuizTest::enterPressesFocusedButtonAndAnswers()
         name->按钮国名答题->setFocus();
         answeredFrom = name->按钮国名答题;
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        typeWithInputMethod(fill->编辑框_名称, fill->图片框1->property("tag").toString());
+        typeWithInputMethod(fill->编辑框_名称, askedName(fill));
         answeredFrom = fill->编辑框_名称;
     }
     if (answeredFrom) {
@@ -748,8 +784,8 @@ void QuizTest::enterPressesFocusedButtonAndAnswers()
         QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
         QCOMPARE(boxes_->count(), 0);
     }
-    quiz->开始按钮->setFocus();
-    press(quiz->开始按钮);
+    quiz->startStopButton()->setFocus();
+    press(quiz->startStopButton());
     QCOMPARE(boxes_->count(), 1);
     QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     verifyIdle(quiz);
@@ -788,7 +824,7 @@ void QuizTest::answerWithoutChoiceAsksForOne()
     QStringList lines;
     for (int i = 0; i < 5; ++i)
         lines << quiz->列表框1->item(i)->text();
-    const QString asked = quiz->图片框1->property("tag").toString();
+    const int asked = quiz->answerRecord();
 
     testing::click(quiz, QStringLiteral("按钮国名答题"));
     QCOMPARE(boxes_->count(), 1);
@@ -799,7 +835,7 @@ void QuizTest::answerWithoutChoiceAsksForOne()
     // Nothing judged, the same question, the countdown going on.
     QCOMPARE(counters(), kResetCounters);
     QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
-    QCOMPARE(quiz->图片框1->property("tag").toString(), asked);
+    QCOMPARE(quiz->answerRecord(), asked);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(quiz->列表框1->item(i)->text(), lines[i]);
     QVERIFY(quiz->时钟1->isActive());
@@ -823,14 +859,14 @@ void QuizTest::selectingNamesShowsEnglishHint()
     // The first Down arrow in the list chooses the first name, not the second.
     quiz->列表框1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(quiz->列表框1, Qt::Key_Down);
-    QCOMPARE(quiz->选中行(), 0);
+    QCOMPARE(quiz->chosenRow(), 0);
     QTest::keyClick(quiz->列表框1, Qt::Key_Down);
-    QCOMPARE(quiz->选中行(), 1);
+    QCOMPARE(quiz->chosenRow(), 1);
     CountryDatabase& db = 国家数据库();
     for (int i : {2, 0, 4, 0}) {
         QListWidgetItem* line = quiz->列表框1->item(i);
         selectLine(quiz, line);
-        QCOMPARE(quiz->选中行(), i);
+        QCOMPARE(quiz->chosenRow(), i);
         db.goTo(line->data(Qt::UserRole).toInt());
         QCOMPARE(quiz->透明标签1->text(), db.readText(字段::英文名));
     }
@@ -874,9 +910,9 @@ namespace {
 // Answers rightly until the flag of the named country is asked.
 void waitForCountry(窗口_填国名* quiz, const QString& name)
 {
-    for (int asked = 0; asked < 5000 && quiz->图片框1->property("tag").toString() != name; ++asked)
+    for (int asked = 0; asked < 5000 && askedName(quiz) != name; ++asked)
         answer(quiz, true);
-    QCOMPARE(quiz->图片框1->property("tag").toString(), name);
+    QCOMPARE(askedName(quiz), name);
 }
 
 int counterValue(const QString& caption) { return caption.section(QStringLiteral("："), 1).toInt(); }
@@ -891,7 +927,7 @@ void QuizTest::typedNameComparedExactly()
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
     if (!country.isEmpty())
         waitForCountry(quiz, country);
-    const QString expected = quiz->图片框1->property("tag").toString();
+    const QString expected = askedName(quiz);
     const QStringList before = counters();
     const QString text = typed.contains(QStringLiteral("%1")) ? typed.arg(expected) : typed;
     if (!text.isEmpty())
@@ -909,11 +945,14 @@ void QuizTest::typedNameComparedExactly()
 void QuizTest::typedNameCheckFindsItsCountry()
 {
     CountryDatabase& db = 国家数据库();
+    const int uae = recordNamed(QStringLiteral("阿联酋"));
+    const int congo = recordNamed(QStringLiteral("刚果（布）"));
+    QVERIFY(uae > 1 && congo > 1);
     QVERIFY(db.goTo(1));
-    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("阿联酋"), db));
-    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), QStringLiteral("刚果（布）"), db));
-    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), QStringLiteral("刚果（布）"), db));
-    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), QStringLiteral("不是国名"), db));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), uae, db));
+    QVERIFY(modes::typedNameIsRight(QStringLiteral("刚果(布)"), congo, db));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("刚果金"), congo, db));
+    QVERIFY(!modes::typedNameIsRight(QStringLiteral("阿拉伯联合酋长国"), db.recordCount() + 1, db));
     QCOMPARE(db.recordNumber(), 1);
 }
 
@@ -998,14 +1037,14 @@ void QuizTest::longRun()
 {
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     const int answers = 2100;
     for (int i = 0; i < answers; ++i)
         answer(quiz, i % 3 != 2);
     QCOMPARE(counters(), (QStringList{"正确：1400", "错误：700", "得分：3500"}));
     QCOMPARE(sounds_->count(platform::SoundEvent::Play), answers);
     verifyQuestion(quiz);
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1400\r\n错误：700\r\n您的得分：3500")));
     verifyIdle(quiz);
     leave(quiz);

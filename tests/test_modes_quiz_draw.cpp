@@ -189,10 +189,10 @@ void QuizDrawTest::tooFewCountriesKeepQuizIdle()
     auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
     QVERIFY(quiz);
     boxes.clear();
-    testing::click(quiz, quiz->开始按钮->objectName());
+    testing::click(quiz, quiz->startStopButton()->objectName());
     if (starts) {
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(quiz->开始按钮->text(), QStringLiteral("停止"));
+        QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("停止"));
         for (int i = 0; i < 50; ++i) {
             if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz))
                 flag->图片框1_左键被按下(flag->图片框1);
@@ -209,7 +209,7 @@ void QuizDrawTest::tooFewCountriesKeepQuizIdle()
     QCOMPARE(boxes.last().icon, platform::BoxIcon::Warning);
     QVERIFY(boxes.last().text.contains(QStringLiteral("5")));
     // Still idle: no run, no question, the clock left running.
-    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
     QVERIFY(!quiz->时钟1->isActive());
     QVERIFY(主窗口()->时钟现时->isActive());
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
@@ -221,7 +221,7 @@ void QuizDrawTest::tooFewCountriesKeepQuizIdle()
     }
     // Back from the idle window: no report.
     boxes.clear();
-    testing::click(quiz, quiz->返回按钮->objectName());
+    testing::click(quiz, quiz->backButton()->objectName());
     testing::settle();
     QCOMPARE(boxes.count(), 0);
 }

@@ -231,7 +231,7 @@ void SoakTest::backToWelcome()
     QWidget* mode = 当前子窗口();
     QVERIFY(mode);
     if (auto* quiz = dynamic_cast<QuizWindow*>(mode))
-        QTest::mouseClick(quiz->返回按钮, Qt::LeftButton);
+        QTest::mouseClick(quiz->backButton(), Qt::LeftButton);
     else
         testing::click(mode, QStringLiteral("按钮_返回"));
     testing::settle();
@@ -312,24 +312,26 @@ void SoakTest::tick(QuizWindow* quiz)
 void SoakTest::answer(QuizWindow* quiz, bool right)
 {
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
-        const int k = flag->标签2->property("tag").toString().right(1).toInt();
+        const int k = flag->answerPosition();
         platform::PictureBox* target = flag->图片框(QString::number(right ? k : k % 5 + 1));
         QVERIFY(target);
         QTest::mouseClick(主窗口()->windowHandle(), Qt::LeftButton, {},
                           target->mapTo(主窗口(), target->rect().center()));
     } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
-        const QString asked = name->图片框1->property("tag").toString();
+        const int asked = name->answerRecord();
         QListWidget* list = name->列表框1;
         QListWidgetItem* line = nullptr;
         for (int i = 0; i < list->count() && !line; ++i)
-            if ((QString::number(list->item(i)->data(Qt::UserRole).toInt()) == asked) == right)
+            if ((list->item(i)->data(Qt::UserRole).toInt() == asked) == right)
                 line = list->item(i);
         QVERIFY(line);
         list->scrollToItem(line);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        const QString expected = fill->图片框1->property("tag").toString();
+        CountryDatabase& db = 国家数据库();
+        QVERIFY(db.goTo(fill->answerRecord()));
+        const QString expected = db.readText(字段::中文名);
         QInputMethodEvent commit;
         commit.setCommitString(right ? expected : expected + QStringLiteral("国"));
         QApplication::sendEvent(fill->编辑框_名称, &commit);
@@ -347,8 +349,8 @@ void SoakTest::playQuiz(const QString& window, bool timed)
     const int limitIndex = timed ? 1 : 0;  // one minute, or none
     limit->setCurrentIndex(limitIndex);
     emit limit->activated(limitIndex);
-    QTest::mouseClick(quiz->开始按钮, Qt::LeftButton);
-    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("停止"));
+    QTest::mouseClick(quiz->startStopButton(), Qt::LeftButton);
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("停止"));
 
     int right = 0, wrong = 0;
     for (int i = 0; i < kAnswersPerQuiz; ++i) {
@@ -361,7 +363,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
             tick(quiz);  // an untimed run ignores it; a timed one counts down
         if (i % 20 == 19)
             testing::settle();
-        if (quiz->开始按钮->text() != QStringLiteral("停止"))
+        if (quiz->startStopButton()->text() != QStringLiteral("停止"))
             break;  // time ran out
     }
     窗口_主界面* w = 主窗口();
@@ -372,14 +374,14 @@ void SoakTest::playQuiz(const QString& window, bool timed)
     const int boxesBefore = boxes_->count();
     if (timed) {
         // Let the minute run out: the countdown stops the run and reports.
-        for (int i = 0; i < 61 && quiz->开始按钮->text() == QStringLiteral("停止"); ++i)
+        for (int i = 0; i < 61 && quiz->startStopButton()->text() == QStringLiteral("停止"); ++i)
             tick(quiz);
         limit->setCurrentIndex(0);
         emit limit->activated(0);
     } else {
-        QTest::mouseClick(quiz->开始按钮, Qt::LeftButton);
+        QTest::mouseClick(quiz->startStopButton(), Qt::LeftButton);
     }
-    QCOMPARE(quiz->开始按钮->text(), QStringLiteral("开始"));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
     QCOMPARE(boxes_->count(), boxesBefore + 1);
     QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     ++reports_;
