@@ -3,6 +3,7 @@
 #include "data/country_names.h"
 #include "data/database_content.h"
 #include "data/database_format.h"
+#include "data/flag_svg.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +271,9 @@ QStringList checkCountries(const QList<Country>& countries)
             problems << QStringLiteral("%1: a name is missing").arg(who);
         if (c.flag.isEmpty())
             problems << QStringLiteral("%1: no flag").arg(who);
+        else if (const QString outside = flag_svg::externalReference(c.flag); !outside.isEmpty())
+            problems << QStringLiteral("%1: the flag refers to %2 outside itself; the game would not show it")
+                            .arg(who, outside);
         if (byCode.contains(c.code))
             problems << QStringLiteral("%1: code listed twice").arg(who);
         // The fill-in quiz identifies a country by its Chinese name.

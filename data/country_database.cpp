@@ -4,6 +4,7 @@
 
 #include "data/database_format.h"
 #include "data/database_loader.h"
+#include "data/flag_svg.h"
 
 #include <QDir>
 
@@ -35,7 +36,8 @@ Field fieldOf(const QString& name)
 } // namespace
 
 // A flag or anthem whose bytes no longer match their digest reads as missing: the picture
-// stays empty, the anthem silent, and nothing altered is shown or played.
+// stays empty, the anthem silent, and nothing altered is shown or played. So does a flag
+// that names anything outside itself, which the picture renderer would open.
 QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const
 {
     QVariant value;
@@ -43,7 +45,8 @@ QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query, std::vector<bool>
     if (sqlite3_bind_int(query, 1, position) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
         const QByteArray bytes = columnBlob(query, 0);
         auto seen = checked.begin() + (position - 1);
-        if (!*seen && database_content::digestOf(bytes) == columnBlob(query, 1))
+        if (!*seen && database_content::digestOf(bytes) == columnBlob(query, 1)
+            && (query != flagQuery || flag_svg::isSelfContained(bytes)))
             *seen = true;
         if (*seen)
             value = bytes;

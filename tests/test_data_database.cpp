@@ -2,6 +2,8 @@
 // refusal of every kind of bad file, and the real database when its table exists.
 #include "countries/database_builder.h"
 #include "data/country_database.h"
+#include "data/database_content.h"
+#include "data/flag_svg.h"
 #include "data/database_password.h"
 #include "platform/picture_render.h"
 #include "tests/support/country_table.h"
@@ -87,6 +89,35 @@ void alter(const QString& path, const char* sql)
     sqlite3_free(message);
     sqlite3_close(db);
     QVERIFY2(rc == SQLITE_OK, qPrintable(text));
+}
+
+// Puts a flag into a built data.EDT with its digest and the file's content hash made to
+// match, as someone able to edit the files could: only the content rules stand in the way.
+void plantFlag(const QString& dir, int record, const QByteArray& svg)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(edt(dir)).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "UPDATE media SET flag = ?1, flag_digest = ?2 WHERE record = ?3", -1, &s, nullptr),
+             SQLITE_OK);
+    const QByteArray digest = database_content::digestOf(svg);
+    sqlite3_bind_blob(s, 1, svg.constData(), int(svg.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(s, 2, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 3, record);
+    QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    const QByteArray hash = database_content::contentHash(db, database_content::File::Media);
+    QCOMPARE(sqlite3_prepare_v2(db, "UPDATE meta SET content_hash = ?1", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(s, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+QByteArray svgWith(const QByteArray& inside, const QByteArray& before = {})
+{
+    return before + "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+                    " viewBox='0 0 4 3'>" + inside + "</svg>";
 }
 
 } // namespace
@@ -355,6 +386,59 @@ private slots:
         QVERIFY(!db.readField(字段::国旗图片).isValid());
         QVERIFY(!db.readField(字段::国旗图片).isValid());  // and stays so
         QCOMPARE(db.readBytes(字段::国歌), QByteArray(300000, 'a'));
+        QVERIFY(db.goTo(1));
+        QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
+    }
+
+    // Qt SVG opens any file a flag names, a FIFO among them, which would hang the drawing for
+    // good. A flag may refer only to itself: anything else is refused by the builder and
+    // reads as missing from a file that holds it.
+    void flagsReferOnlyToThemselves_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("outside"); // empty: self-contained
+        const QByteArray image = "<image width='4' height='3' ";
+        QTest::newRow("plain") << svgWith("<rect width='4' height='3' fill='red'/>") << "";
+        QTest::newRow("gradient by url(#id)")
+            << svgWith("<defs><linearGradient id='g'/></defs><rect fill='url(#g)' style='stroke:url( #g )'/>") << "";
+        QTest::newRow("internal use") << svgWith("<defs><path id='p' d='M0 0h1'/></defs><use xlink:href='#p'/>") << "";
+        QTest::newRow("data URI image") << svgWith(image + "xlink:href='data:image/png;base64,iVBORw0KGgo='/>") << "";
+        QTest::newRow("not XML at all") << QByteArray("\x89PNG\r\n\x1a\n") << "";
+        QTest::newRow("image of a FIFO") << svgWith(image + "xlink:href='/tmp/orvanta-fifo'/>") << "/tmp/orvanta-fifo";
+        QTest::newRow("image of /dev/zero") << svgWith(image + "href='file:///dev/zero'/>") << "file:///dev/zero";
+        QTest::newRow("image, relative path") << svgWith(image + "xlink:href=' flag.png'/>") << "flag.png";
+        QTest::newRow("external use") << svgWith("<use xlink:href='other.svg#a'/>") << "other.svg#a";
+        QTest::newRow("style sheet") << svgWith("<rect/>", "<?xml-stylesheet href='a.css'?>") << "xml-stylesheet";
+        QTest::newRow("style @import") << svgWith("<style>@import 'a.css';</style>") << "@import";
+        QTest::newRow("style url") << svgWith("<style>rect{fill:url(/dev/zero)}</style>") << "url(/dev/zero";
+        QTest::newRow("style attribute url") << svgWith("<rect style=\"fill:url('x.svg#g')\"/>") << "url('x.svg#g";
+        QTest::newRow("external entity")
+            << svgWith("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>") << "entity";
+        QTest::newRow("entity expansion")
+            << svgWith("<text>&a;</text>", "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaa'>]>") << "entity";
+    }
+    void flagsReferOnlyToThemselves()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, outside);
+        const QString found = flag_svg::externalReference(svg);
+        QVERIFY2(outside.isEmpty() ? found.isEmpty() : found.contains(outside), qPrintable(found));
+
+        QList<builder::Country> countries = fixtureCountries();
+        countries[1].flag = svg;
+        QTemporaryDir built;
+        QString error;
+        QCOMPARE(builder::writeDatabase(countries, password, built.path(), &error), outside.isEmpty());
+        if (!outside.isEmpty())
+            QVERIFY2(error.contains(QStringLiteral("id: the flag refers to")), qPrintable(error));
+
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        plantFlag(dir.path(), 2, svg);
+        CountryDatabase db;
+        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
+        QVERIFY(db.goTo(2));
+        QCOMPARE(db.readField(字段::国旗图片).isValid(), outside.isEmpty());
         QVERIFY(db.goTo(1));
         QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
     }
