@@ -7,6 +7,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 // The structure of the file: a line is blank, a comment (';' or '#' first), a section
 // header ("[name]", anything after the ']' ignored) or a key ("name=value"); names and
 // values lose the spaces and tabs around them, and names compare with ASCII letters in
@@ -24,20 +30,42 @@ constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 
 enum class Read { Missing, Ok, Failed };
 
-Read readLines(const QString& path, Lines* ini)
+// One open, then everything is asked of the open file: between separate looks at the path,
+// another process replacing the file (a rename) made a read fail now and then.
+Read readOpenFile(int fd, Lines* ini)
 {
-    QFile file(path);
-    if (!file.exists())
-        return Read::Missing;
+    struct stat info {};
     // Only a regular file: a pipe or a device in its place would block the read or never end.
-    if (!QFileInfo(path).isFile() || file.size() > maxFileSize || !file.open(QIODevice::ReadOnly))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileSize)
+        return Read::Failed;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return Read::Failed;
     // Asked for the size it has, not the most it may have: a read sets aside all it asks for.
-    const QByteArray bytes = file.read(file.size() + 1);
+    const QByteArray bytes = file.read(qint64(info.st_size) + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > maxFileSize)
         return Read::Failed;
     *ini = ini::split(bytes);
     return Read::Ok;
+}
+
+Read readLines(const QString& path, Lines* ini)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A file missing at the first try may have been between a writer's steps: look once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Non-blocking, so that a FIFO in the file's place cannot hold up the open itself.
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            return Read::Failed;
+        }
+        const Read result = readOpenFile(fd, ini);
+        ::close(fd);
+        return result;
+    }
+    return Read::Missing;
 }
 
 bool isIniSpace(QChar c) { return c == u' ' || c == u'\t'; }

@@ -11,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -302,6 +306,37 @@ private slots:
         QVERIFY(!platform::writeIniKey(path_, section, volumeKey, QStringLiteral("10")));
         QVERIFY(QFileInfo(path_).exists() && !QFileInfo(path_).isFile());
         QDir().rmdir(path_);
+    }
+
+    // Another process replacing the file (written aside, then renamed over it) while the game
+    // reads: every read sees one whole file or the other, never a mix that loses the key.
+    void readWhileFileIsReplaced()
+    {
+        const QByteArray shortFile = toGbk(QStringLiteral("[语音设置]\r\n朗读音量=11\r\n"));
+        const QByteArray longFile =
+            QByteArray(3000, ';') + "\r\n" + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=22\r\n"));
+        const QByteArray aside = QFile::encodeName(path_ + QStringLiteral(".aside"));
+        const QByteArray target = QFile::encodeName(path_);
+        writeAll(path_, shortFile);
+        std::atomic<bool> done = false;
+        std::thread replacer([&] {
+            for (int i = 0; !done; ++i) {
+                const QByteArray& bytes = i % 2 ? shortFile : longFile;
+                const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+                    break;
+                ::close(fd);
+                ::rename(aside.constData(), target.constData());
+            }
+        });
+        int lost = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const QString value = platform::readIniKey(path_, section, volumeKey, QStringLiteral("100"));
+            lost += value != QStringLiteral("11") && value != QStringLiteral("22");
+        }
+        done = true;
+        replacer.join();
+        QCOMPARE(lost, 0);
     }
 
     void damagedFile()
