@@ -50,7 +50,7 @@ TZ_CAPITALS = {
     "sm": "San_Marino", "sk": "Bratislava", "si": "Ljubljana", "ua": "Kyiv", "es": "Madrid",
     "gr": "Athens", "hu": "Budapest", "it": "Rome", "gb": "London", "dz": "Algiers",
     "eg": "Cairo", "et": "Addis_Ababa", "ao": "Luanda", "bj": "Porto-Novo", "bw": "Gaborone",
-    "bf": "Ouagadougou", "gq": "Malabo", "tg": "Lome", "er": "Asmara", "cv": "Cape_Verde",
+    "bf": "Ouagadougou", "tg": "Lome", "er": "Asmara", "cv": "Cape_Verde",
     "gm": "Banjul", "cg": "Brazzaville", "cd": "Kinshasa", "gn": "Conakry", "gw": "Bissau",
     "dj": "Djibouti", "gh": "Accra", "ga": "Libreville", "zw": "Harare", "km": "Comoro",
     "ke": "Nairobi", "ls": "Maseru", "lr": "Monrovia", "ly": "Tripoli", "rw": "Kigali",
@@ -70,6 +70,8 @@ TZ_CAPITALS = {
     "sb": "Guadalcanal", "to": "Tongatapu", "tv": "Funafuti", "vu": "Efate",
     "nz": "Auckland",
 }
+# Not listed: Equatorial Guinea, whose zone is named after Malabo, the capital until the
+# decree of January 2026 moved it to Ciudad de la Paz (和平城) on the mainland.
 # Zones named after another city or island than the capital: compared more loosely.
 TZ_NEARBY_KM = {"ec": 300, "nz": 500, "mw": 250, "bz": 80, "sc": 30, "km": 60, "fj": 60, "sb": 30,
                 "vu": 30, "to": 30, "pw": 30, "mv": 30, "cv": 60, "mu": 30, "bn": 30,

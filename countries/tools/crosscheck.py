@@ -81,7 +81,7 @@ CAPITALS = {
     "阿尔及尔": "Algiers", "开罗": "Cairo", "亚的斯亚贝巴": "Addis Ababa",
     "罗安达": "Luanda", "波多诺伏": "Porto-Novo", "科托努": "Cotonou",
     "哈博罗内": "Gaborone", "瓦加杜古": "Ouagadougou", "基特加": "Gitega",
-    "布琼布拉": "Bujumbura", "马拉博": "Malabo", "洛美": "Lomé",
+    "布琼布拉": "Bujumbura", "马拉博": "Malabo", "和平城": "Ciudad de la Paz", "洛美": "Lomé",
     "阿斯马拉": "Asmara", "普拉亚": "Praia", "班珠尔": "Banjul",
     "布拉柴维尔": "Brazzaville", "金沙萨": "Kinshasa", "科纳克里": "Conakry",
     "比绍": "Bissau", "吉布提": "Djibouti", "阿克拉": "Accra",
