@@ -219,9 +219,12 @@ private slots:
         static const QRegularExpression area(QStringLiteral(
             "^约 (?:[1-9]\\d* 万(?: [1-9]\\d{3} )?平方公里|[1-9]\\d{0,3} 平方公里|[1-9]\\d? 万平方米)$"));
         QVERIFY2(area.match(valueOf(lines, Area)).hasMatch(), qPrintable(valueOf(lines, Area)));
-        // The UN's figures for 2024; from 1 亿 on to the million, "约 N 人" only under 10,000.
+        // The UN's figures for 2024; from 1 亿 on to the million, "约 N 人" only under 10,000;
+        // Chinese numerals where every close figure in digits has a zero inside (约一千零四十万).
+        // countries/tools/check_facts.py (CTest country_facts) compares them with the table.
         static const QRegularExpression population(QStringLiteral(
-            "^约 (?:[1-9]\\d* 亿(?: [1-9]\\d{0,1}00 万)?|[1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?|[1-9]\\d{0,3} 人)"
+            "^约(?: [1-9]\\d* 亿(?: [1-9]\\d{0,1}00 万)?| [1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?| [1-9]\\d{0,3} 人"
+            "|[一二三四五六七八九两][零一二三四五六七八九十百千万]*万|[一二三四五六七八九两][零一二三四五六七八九十百千万]*人)"
             "（二〇二四年）$"));
         QVERIFY2(population.match(valueOf(lines, Population)).hasMatch(), qPrintable(valueOf(lines, Population)));
     }
