@@ -8,7 +8,8 @@ namespace modes {
 
 // True when typed is the 中文名 of the country at record or one of the other forms the
 // database lists for it (阿拉伯联合酋长国 for 阿联酋), half-width brackets standing for
-// full-width ones. A space before or after the name, or any other difference, is wrong.
+// full-width ones, and half- or full-width spaces before and after it ignored. Any other
+// difference is wrong.
 // The current record is left as it was.
 bool typedNameIsRight(const QString& typed, int record, CountryDatabase& countries);
 

@@ -886,24 +886,59 @@ void QuizTest::typedNameComparedExactly_data()
     QTest::addColumn<QString>("typed");   // %1 stands for the expected name
     QTest::addColumn<bool>("right");
     QTest::newRow("exact") << "" << "%1" << true;
-    QTest::newRow("leading space") << "" << " %1" << false;
-    QTest::newRow("trailing space") << "" << "%1 " << false;
-    QTest::newRow("full-width space") << "" << "%1\u3000" << false;
+    // Spaces an input method leaves before or after the name are not the child's mistake.
+    QTest::newRow("leading space") << "" << " %1" << true;
+    QTest::newRow("trailing space") << "" << "%1 " << true;
+    QTest::newRow("full-width space after") << "" << "%1\u3000" << true;
+    QTest::newRow("full-width space before") << "" << "\u3000%1" << true;
+    QTest::newRow("spaces of both widths around") << "" << " \u3000%1\u3000 " << true;
+    QTest::newRow("space inside") << "阿联酋" << "阿联 酋" << false;
+    QTest::newRow("tab after") << "" << "%1\t" << false;
     QTest::newRow("doubled") << "" << "%1%1" << false;
     QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("only spaces") << "" << " \u3000" << false;
     // Half-width brackets stand for the full-width ones of the stored name.
     QTest::newRow("half-width brackets") << "刚果（金）" << "刚果(金)" << true;
     QTest::newRow("one bracket half-width") << "刚果（布）" << "刚果(布）" << true;
-    QTest::newRow("half-width brackets, leading space") << "刚果（金）" << " 刚果(金)" << false;
+    QTest::newRow("half-width brackets, leading space") << "刚果（金）" << " 刚果(金)" << true;
     QTest::newRow("the other Congo") << "刚果（布）" << "刚果(金)" << false;
     // The other names the table lists for a country count as its name.
     QTest::newRow("long form") << "阿联酋" << "阿拉伯联合酋长国" << true;
     QTest::newRow("long form of 中非") << "中非" << "中非共和国" << true;
     QTest::newRow("short form") << "刚果（金）" << "刚果金" << true;
     QTest::newRow("short form of 蒙古国") << "蒙古国" << "蒙古" << true;
-    QTest::newRow("other name, leading space") << "波黑" << " 波斯尼亚和黑塞哥维那" << false;
+    QTest::newRow("澳洲") << "澳大利亚" << "澳洲" << true;
+    QTest::newRow("孟加拉") << "孟加拉国" << "孟加拉" << true;
+    QTest::newRow("other name, leading space") << "波黑" << " 波斯尼亚和黑塞哥维那" << true;
     QTest::newRow("another country's other name") << "刚果（布）" << "刚果民主共和国" << false;
     QTest::newRow("part of an other name") << "多米尼加" << "多米尼加共和" << false;
+    // Every country's official full name, as the foreign ministry's country profiles give it.
+    QTest::newRow("法兰西共和国") << "法国" << "法兰西共和国" << true;
+    QTest::newRow("德意志联邦共和国") << "德国" << "德意志联邦共和国" << true;
+    QTest::newRow("日本国") << "日本" << "日本国" << true;
+    QTest::newRow("南非共和国") << "南非" << "南非共和国" << true;
+    QTest::newRow("多米尼克国") << "多米尼克" << "多米尼克国" << true;
+    QTest::newRow("越南社会主义共和国") << "越南" << "越南社会主义共和国" << true;
+    QTest::newRow("老挝人民民主共和国") << "老挝" << "老挝人民民主共和国" << true;
+    QTest::newRow("泰王国") << "泰国" << "泰王国" << true;
+    QTest::newRow("荷兰王国") << "荷兰" << "荷兰王国" << true;
+    QTest::newRow("大不列颠及北爱尔兰联合王国") << "英国" << "大不列颠及北爱尔兰联合王国" << true;
+    QTest::newRow("多民族玻利维亚国") << "玻利维亚" << "多民族玻利维亚国" << true;
+    QTest::newRow("the other Dominica's full name") << "多米尼克" << "多米尼加共和国" << false;
+    // Names that also mean a region, a part of a country, or are older or foreign usage.
+    QTest::newRow("马其顿") << "北马其顿" << "马其顿" << false;
+    QTest::newRow("大不列颠") << "英国" << "大不列颠" << false;
+    QTest::newRow("英格兰") << "英国" << "英格兰" << false;
+    QTest::newRow("尼德兰") << "荷兰" << "尼德兰" << false;
+    QTest::newRow("白俄") << "白俄罗斯" << "白俄" << false;
+    QTest::newRow("南韩") << "韩国" << "南韩" << false;
+    QTest::newRow("北韩") << "朝鲜" << "北韩" << false;
+    QTest::newRow("纽西兰") << "新西兰" << "纽西兰" << false;
+    QTest::newRow("乌兹别克") << "乌兹别克斯坦" << "乌兹别克" << false;
+    QTest::newRow("塔吉克") << "塔吉克斯坦" << "塔吉克" << false;
+    QTest::newRow("哈萨克") << "哈萨克斯坦" << "哈萨克" << false;
+    QTest::newRow("traditional characters") << "德国" << "德國" << false;
+    QTest::newRow("traditional full name") << "日本" << "日本國" << false;
 }
 
 namespace {
