@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/about_window.h"
-#include "app/globals.h"
 #include "app/navigation.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -88,7 +87,6 @@ void reportDataFileFault()
 
 窗口_主界面::窗口_主界面(Program& program) : program_(program)
 {
-    设置主窗口(this);
     设计控件();
     scoreBoard_ = std::make_unique<modes::ScoreBoard>(
         modes::ScoreBoard::Labels{透明标签正, 透明标签误, 透明标签分, 透明标签计时, 组合框限时, 时钟现时},
@@ -102,8 +100,6 @@ void reportDataFileFault()
     // The docked window goes first: it holds references to the score board.
     delete navigation_->current();
     program_.countries.close();
-    if (主窗口() == this)
-        设置主窗口(nullptr);
 }
 
 modes::Services 窗口_主界面::services()

@@ -1,5 +1,4 @@
 // Start-up and shutdown: the database check, the voice question, the state after the splash.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "countries/database_builder.h"
@@ -97,9 +96,8 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
              QStringLiteral("数据库文件损坏或丢失，程序将关闭！\r\n要解决此问题，请重新安装软件或与作者联系！"));
     QCOMPARE(boxes.last().icon, platform::BoxIcon::Exclamation);
     QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
-    QVERIFY(!主窗口());
+    QVERIFY(!testing::topLevel(QStringLiteral("窗口_主界面")));
     QVERIFY(!testing::topLevel(QStringLiteral("窗口_启动画面")));
-    QVERIFY(!朗读对象());
     platform::setProgramDirectory(QString());
 }
 
@@ -120,8 +118,8 @@ void StartupTest::startsWithTuneCountersAndWelcome()
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
     QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
-    QVERIFY(国家数据库().isOpen());
-    QCOMPARE(配置文件名(), platform::settingsFilePath(QStringLiteral("USER.ini")));
+    QVERIFY(testing::countries().isOpen());
+    QCOMPARE(testing::settingsPath(), platform::settingsFilePath(QStringLiteral("USER.ini")));
     platform::setDesktopOpener({});
 }
 
@@ -142,7 +140,7 @@ void StartupTest::missingVoiceTellsWhatToInstall()
     QStringList opened;
     platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
     ProgramRun run;
-    朗读对象()->withholdVoice(SpeechEngine::kChineseVoiceName);
+    testing::speech()->withholdVoice(SpeechEngine::kChineseVoiceName);
     QVERIFY(run.start()); // the program starts normally either way
     platform::setDesktopOpener({});
 
@@ -172,8 +170,8 @@ void StartupTest::exitClosesDatabase()
     QVERIFY(run.start());
     testing::click(run.window(), QStringLiteral("图形按钮退出"));
     testing::settle();
-    QVERIFY(!主窗口());
-    QVERIFY(!国家数据库().isOpen());
+    QVERIFY(!testing::mainWindow());
+    QVERIFY(!testing::countries().isOpen());
     QCOMPARE(boxes.count(), 0);
 }
 

@@ -1,6 +1,5 @@
 #include "tests/support/test_support.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "app/program.h"
@@ -23,6 +22,10 @@
 
 #include <limits>
 
+namespace {
+ProgramRun* currentRun = nullptr;
+} // namespace
+
 ProgramRun::ProgramRun(const QString& programDir)
 {
     platform::setProgramDirectory(programDir.isEmpty() ? testing::binDir() : programDir);
@@ -32,12 +35,14 @@ ProgramRun::ProgramRun(const QString& programDir)
         platformReady = true;
     }
     program_ = std::make_unique<Program>();
+    currentRun = this;
 }
 
 ProgramRun::~ProgramRun()
 {
     exit();
     program_.reset();
+    currentRun = nullptr;
     platform::setProgramDirectory(QString());
 }
 
@@ -50,28 +55,60 @@ bool ProgramRun::start()
             for (int i = 0; i < 9 && splash->isVisible(); ++i)
                 splash->进度步进();
     });
-    started_ = window->创建完毕();
-    if (!started_)
+    window_ = window;
+    const bool started = window->创建完毕();
+    if (!started)
         delete window;
     platform::seedRandom(20261213);
     testing::settle();
-    return started_;
+    return started;
 }
 
 窗口_主界面* ProgramRun::window() const
 {
-    return 主窗口();
+    return window_.data();
 }
 
 void ProgramRun::exit()
 {
-    if (窗口_主界面* w = 主窗口()) {
-        w->close();
+    if (window_) {
+        window_->close();
         testing::settle();
     }
 }
 
 namespace testing {
+
+Program* program()
+{
+    return currentRun ? &currentRun->program() : nullptr;
+}
+
+窗口_主界面* mainWindow()
+{
+    return currentRun ? currentRun->window() : nullptr;
+}
+
+SpeechEngine* speech()
+{
+    return currentRun ? currentRun->program().speech.get() : nullptr;
+}
+
+CountryDatabase& countries()
+{
+    return program()->countries;
+}
+
+QString settingsPath()
+{
+    return currentRun ? currentRun->program().settingsPath : QString();
+}
+
+QWidget* dockedWindow()
+{
+    窗口_主界面* w = mainWindow();
+    return w ? w->navigation().current() : nullptr;
+}
 
 void useHeadlessDefaults()
 {
@@ -96,7 +133,7 @@ QWidget* topLevel(const QString& objectName)
 
 QWidget* docked(const QString& objectName)
 {
-    QWidget* w = 当前子窗口();
+    QWidget* w = dockedWindow();
     return w && w->objectName() == objectName ? w : nullptr;
 }
 
