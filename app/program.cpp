@@ -4,7 +4,10 @@
 #include "platform/sound_player.h"
 #include "speech/speech_engine.h"
 
-Program::Program() : speech(std::make_unique<SpeechEngine>()) {}
+Program::Program(platform::Outside outside)
+    : outside_(std::move(outside)), speech(std::make_unique<SpeechEngine>())
+{
+}
 
 Program::~Program()
 {

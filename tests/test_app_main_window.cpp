@@ -2,9 +2,8 @@
 #include "app/main_window.h"
 #include "modes/quiz_window.h"
 #include "modes/score_board.h"
-#include "platform/clock.h"
+#include "platform/outside.h"
 #include "platform/program_dir.h"
-#include "platform/shell.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +44,6 @@ void MainWindowTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
-    platform::setClockSource({});
 }
 
 void MainWindowTest::designMatchesLayout()
@@ -90,7 +88,7 @@ void MainWindowTest::clockShowsTwoDigitParts()
 {
     QFETCH(QTime, time);
     QFETCH(QString, shown);
-    platform::setClockSource([time] { return QDateTime(QDate(2026, 12, 13), time); });
+    const platform::ScopedOutside at({.clock = [time] { return QDateTime(QDate(2026, 12, 13), time); }});
     testing::mainWindow()->scoreBoard().showTimeOfDay(); // the clock timer's tick handler
     QCOMPARE(testing::mainWindow()->透明标签计时->text(), shown);
 }
@@ -136,11 +134,9 @@ void MainWindowTest::tuneSwitchToggles()
 
 void MainWindowTest::helpOpensHelpFile()
 {
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    const OpenedFiles opened;
     testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    platform::setDesktopOpener({});
-    QCOMPARE(opened, QStringList{platform::programPath(QStringLiteral("help.chm"))});
+    QCOMPARE(opened.paths(), QStringList{platform::programPath(QStringLiteral("help.chm"))});
 }
 
 void MainWindowTest::reportQuotesCounters()

@@ -4,7 +4,7 @@
 #include "modes/mode_window.h"
 #include "modes/score_board.h"
 #include "platform/click_shield.h"
-#include "platform/clock.h"
+#include "platform/outside.h"
 #include "platform/picture_button.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
@@ -82,7 +82,6 @@ void NavigationTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
-    platform::setClockSource({});
 }
 
 void NavigationTest::welcomeViewAtStart()
@@ -162,11 +161,12 @@ void NavigationTest::backRestoresWelcomeView()
         testing::mainWindow()->组合框限时->setCurrentIndex(4);
         testing::mainWindow()->scoreBoard().applyLimit();
     }
-    platform::setClockSource([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); });
     boxes_->clear();
-    testing::click(testing::docked(window), backButtonOf(window));
-    testing::settle();
-    platform::setClockSource({});
+    {
+        const platform::ScopedOutside morning({.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); }});
+        testing::click(testing::docked(window), backButtonOf(window));
+        testing::settle();
+    }
 
     QCOMPARE(boxes_->count(), 0); // idle quiz or learn window: no report
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));

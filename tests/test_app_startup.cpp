@@ -4,7 +4,7 @@
 #include "countries/database_builder.h"
 #include "data/country_database.h"
 #include "platform/program_dir.h"
-#include "platform/shell.h"
+#include "platform/outside.h"
 #include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
@@ -86,10 +86,9 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     }
 
     ScriptedBoxes boxes;
-    platform::setProgramDirectory(dir.path());
     准备平台();
     // The real process path: the box, no window ever shown, the exit step run, result 0.
-    QCOMPARE(运行程序(*qApp), 0);
+    QCOMPARE(运行程序(*qApp, {.programDirectory = dir.path()}), 0);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("系统出错"));
     QCOMPARE(boxes.last().text,
@@ -98,21 +97,20 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
     QVERIFY(!testing::topLevel(QStringLiteral("窗口_主界面")));
     QVERIFY(!testing::topLevel(QStringLiteral("窗口_启动画面")));
-    platform::setProgramDirectory(QString());
+    QVERIFY(platform::outside().programDirectory.isEmpty()); // the program, and its Outside, are gone
 }
 
 void StartupTest::startsWithTuneCountersAndWelcome()
 {
     ScriptedBoxes boxes;
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    const OpenedFiles opened;
     ProgramRun run;
     QVERIFY(run.start());
     窗口_主界面* w = run.window();
     QVERIFY(w->isVisible());
     // The voice is installed here, so no question and no installer.
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened.paths().isEmpty());
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
@@ -120,7 +118,6 @@ void StartupTest::startsWithTuneCountersAndWelcome()
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     QVERIFY(testing::countries().isOpen());
     QCOMPARE(testing::settingsPath(), platform::settingsFilePath(QStringLiteral("USER.ini")));
-    platform::setDesktopOpener({});
 }
 
 void StartupTest::missingVoiceTellsWhatToInstall_data()
@@ -137,12 +134,10 @@ void StartupTest::missingVoiceTellsWhatToInstall()
     QFETCH(bool, toldWhatToInstall);
     ScriptedBoxes boxes;
     boxes.answerNext(answer);
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    const OpenedFiles opened;
     ProgramRun run;
     testing::speech()->withholdVoice(SpeechEngine::kChineseVoiceName);
     QVERIFY(run.start()); // the program starts normally either way
-    platform::setDesktopOpener({});
 
     // Asked once, not again during the run; on Yes a second box names the package to install.
     QCOMPARE(boxes.count(), toldWhatToInstall ? 2 : 1);
@@ -158,7 +153,7 @@ void StartupTest::missingVoiceTellsWhatToInstall()
         QVERIFY2(boxes.last().text.contains(QStringLiteral("sudo apt install espeak-ng-data")),
                  qPrintable(boxes.last().text));
     }
-    QCOMPARE(opened, QStringList{}); // no installer file exists to open
+    QCOMPARE(opened.paths(), QStringList{}); // no installer file exists to open
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
 }

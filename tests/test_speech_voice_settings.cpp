@@ -1,7 +1,7 @@
 // The voice settings window and USER.ini: defaults, conversions, the engine following the
 // sliders, Save and Exit, the test box's filter and a file that cannot be written.
 #include "app/main_window.h"
-#include "platform/safe_save.h"
+#include "platform/outside.h"
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"
 #include "tests/support/test_support.h"
@@ -12,11 +12,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -305,18 +306,19 @@ void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
     writeAll(iniPath(), saved);
     int renames = 0;
     const auto failing = fault == QLatin1String("write") ? platform::SaveStep::Write : platform::SaveStep::Sync;
-    const auto clearFault = qScopeGuard([] { platform::setSaveFaultForTesting({}); });
+    std::optional<platform::ScopedOutside> disk;
     const auto makeWritable = [&] {
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
-        platform::setSaveFaultForTesting([&](platform::SaveStep step) {
+        disk.reset();
+        disk.emplace(platform::Outside{.saveFault = [&](platform::SaveStep step) {
             renames += step == platform::SaveStep::Rename;
             return false;
-        });
+        }});
     };
     if (fault == QLatin1String("read-only"))
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     else
-        platform::setSaveFaultForTesting([=](platform::SaveStep step) { return step == failing; });
+        disk.emplace(platform::Outside{.saveFault = [=](platform::SaveStep step) { return step == failing; }});
     withWindow([&](窗口_语音设置* w) {
         w->滑块条音量->setValue(20);
         testing::click(w, QStringLiteral("按钮_保存"));

@@ -8,7 +8,7 @@
 #include "countries/database_builder.h"
 #include "data/database_password.h"
 #include "platform/gui_thread.h"
-#include "platform/program_dir.h"
+#include "platform/outside.h"
 #include "platform/random.h"
 #include "speech/speech_engine.h"
 #include "tests/support/country_table.h"
@@ -24,17 +24,29 @@
 
 namespace {
 ProgramRun* currentRun = nullptr;
+
+// What the program runs against in a test: its fixture directory, and no box ever waits for a
+// person (a ScriptedBoxes, made before or after, answers in place of this).
+platform::Outside testOutside(const QString& programDir)
+{
+    return {.boxes =
+                [](const platform::BoxRequest& request) {
+                    qWarning("A message box no ScriptedBoxes answered: %s", qPrintable(request.text));
+                    return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
+                                                                          : platform::BoxAnswer::Ok;
+                },
+            .programDirectory = programDir.isEmpty() ? testing::binDir() : programDir};
+}
 } // namespace
 
 ProgramRun::ProgramRun(const QString& programDir)
 {
-    platform::setProgramDirectory(programDir.isEmpty() ? testing::binDir() : programDir);
     static bool platformReady = false;
     if (!platformReady) {
         准备平台();
         platformReady = true;
     }
-    program_ = std::make_unique<Program>();
+    program_ = std::make_unique<Program>(testOutside(programDir));
     currentRun = this;
 }
 
@@ -43,7 +55,6 @@ ProgramRun::~ProgramRun()
     exit();
     program_.reset();
     currentRun = nullptr;
-    platform::setProgramDirectory(QString());
 }
 
 bool ProgramRun::start()
