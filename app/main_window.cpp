@@ -87,7 +87,7 @@ void reportDataFileFault()
 
 窗口_主界面::窗口_主界面(Program& program) : program_(program)
 {
-    设计控件();
+    makeControls();
     scoreBoard_ = std::make_unique<modes::ScoreBoard>(
         modes::ScoreBoard::Labels{透明标签正, 透明标签误, 透明标签分, 透明标签计时, 组合框限时, 时钟现时},
         platform::SoundPlayer::instance());
@@ -107,7 +107,7 @@ modes::Services 窗口_主界面::services()
     return {program_.engines(), *scoreBoard_, *navigation_};
 }
 
-void 窗口_主界面::设计控件()
+void 窗口_主界面::makeControls()
 {
     setObjectName(QStringLiteral("窗口_主界面"));
     setWindowTitle(QStringLiteral("Orvanta Ver:1.0"));
@@ -238,7 +238,8 @@ bool 窗口_主界面::创建完毕()
     QString error;
     if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
                          databasePassword(), &error)) {
-        // The files were checked at step 1; if they went bad since, stop the same way.
+        // Both files passed the check before anything was shown; if they went bad since, stop
+        // the same way.
         hide();
         reportDataFileFault();
         return false;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kStylePixmapCacheKb = 2048;
 } // namespace
 
-void 准备平台()
+void preparePlatform()
 {
     platform::setSdlHints();
     platform::installFontSubstitutions();
@@ -27,7 +27,7 @@ void 准备平台()
     platform::SoundPlayer::instance().open();
 }
 
-int 运行程序(QApplication& app, platform::Outside outside)
+int runProgram(QApplication& app, platform::Outside outside)
 {
     // Destroyed last, after the main window: the exit step.
     Program program(std::move(outside));

@@ -86,9 +86,9 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     }
 
     ScriptedBoxes boxes;
-    准备平台();
+    preparePlatform();
     // The real process path: the box, no window ever shown, the exit step run, result 0.
-    QCOMPARE(运行程序(*qApp, {.programDirectory = dir.path()}), 0);
+    QCOMPARE(runProgram(*qApp, {.programDirectory = dir.path()}), 0);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("系统出错"));
     QCOMPARE(boxes.last().text,

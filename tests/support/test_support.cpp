@@ -43,7 +43,7 @@ ProgramRun::ProgramRun(const QString& programDir)
 {
     static bool platformReady = false;
     if (!platformReady) {
-        准备平台();
+        preparePlatform();
         platformReady = true;
     }
     program_ = std::make_unique<Program>(testOutside(programDir));
