@@ -157,8 +157,13 @@ void 窗口_主界面::makeControls()
     按钮帮助 = button("按钮帮助", 390, "系统帮助");
     按钮关于 = button("按钮关于", 420, "关于我们");
 
-    // The shield lies above the mode buttons, so it is created after them.
-    透明标签遮盖 = placed(new platform::ClickShield(this), "透明标签遮盖", {15, 180, 90, 156});
+    // The shield lies above the mode buttons, so it is created after them, and covers all of
+    // them with the margin the background draws around the group.
+    QRect modeButtons;
+    for (const ModeEntry& m : modeTable())
+        if (m.button)
+            modeButtons |= (this->*m.button)->geometry();
+    透明标签遮盖 = placed(new platform::ClickShield(this), "透明标签遮盖", modeButtons.adjusted(-5, -10, 5, 16));
     透明标签遮盖->setEnabled(false);
     透明标签遮盖->raise();
 
