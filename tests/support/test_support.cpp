@@ -25,17 +25,11 @@
 namespace {
 ProgramRun* currentRun = nullptr;
 
-// What the program runs against in a test: its fixture directory, and no box ever waits for a
-// person (a ScriptedBoxes, made before or after, answers in place of this).
+// What the program runs against in a test: its fixture directory. It sets no responder, so the
+// ScriptedBoxes of the test, made before or after the run, answers the boxes.
 platform::Outside testOutside(const QString& programDir)
 {
-    return {.boxes =
-                [](const platform::BoxRequest& request) {
-                    qWarning("A message box no ScriptedBoxes answered: %s", qPrintable(request.text));
-                    return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
-                                                                          : platform::BoxAnswer::Ok;
-                },
-            .programDirectory = programDir.isEmpty() ? testing::binDir() : programDir};
+    return {.programDirectory = programDir.isEmpty() ? testing::binDir() : programDir};
 }
 } // namespace
 
