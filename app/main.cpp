@@ -9,8 +9,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     // No display name: Qt would append it to every window title ("Orvanta Ver:1.0 — Orvanta").
     QApplication::setDesktopFileName(QStringLiteral("org.orvanta.Orvanta"));
-    准备平台();
-    运行程序(app);
+    preparePlatform();
+    runProgram(app, platform::Outside{}); // the real clock, boxes, desktop and disk
     // Its threads end here, while QApplication still exists.
     platform::SoundPlayer::instance().close();
     return 0;

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/about_window.h"
-#include "app/globals.h"
 #include "app/navigation.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -88,8 +87,7 @@ void reportDataFileFault()
 
 窗口_主界面::窗口_主界面(Program& program) : program_(program)
 {
-    设置主窗口(this);
-    设计控件();
+    makeControls();
     scoreBoard_ = std::make_unique<modes::ScoreBoard>(
         modes::ScoreBoard::Labels{透明标签正, 透明标签误, 透明标签分, 透明标签计时, 组合框限时, 时钟现时},
         platform::SoundPlayer::instance());
@@ -102,8 +100,6 @@ void reportDataFileFault()
     // The docked window goes first: it holds references to the score board.
     delete navigation_->current();
     program_.countries.close();
-    if (主窗口() == this)
-        设置主窗口(nullptr);
 }
 
 modes::Services 窗口_主界面::services()
@@ -111,7 +107,7 @@ modes::Services 窗口_主界面::services()
     return {program_.engines(), *scoreBoard_, *navigation_};
 }
 
-void 窗口_主界面::设计控件()
+void 窗口_主界面::makeControls()
 {
     setObjectName(QStringLiteral("窗口_主界面"));
     setWindowTitle(QStringLiteral("Orvanta Ver:1.0"));
@@ -161,8 +157,13 @@ void 窗口_主界面::设计控件()
     按钮帮助 = button("按钮帮助", 390, "系统帮助");
     按钮关于 = button("按钮关于", 420, "关于我们");
 
-    // The shield lies above the mode buttons, so it is created after them.
-    透明标签遮盖 = placed(new platform::ClickShield(this), "透明标签遮盖", {15, 180, 90, 156});
+    // The shield lies above the mode buttons, so it is created after them, and covers all of
+    // them with the margin the background draws around the group.
+    QRect modeButtons;
+    for (const ModeEntry& m : modeTable())
+        if (m.button)
+            modeButtons |= (this->*m.button)->geometry();
+    透明标签遮盖 = placed(new platform::ClickShield(this), "透明标签遮盖", modeButtons.adjusted(-5, -10, 5, 16));
     透明标签遮盖->setEnabled(false);
     透明标签遮盖->raise();
 
@@ -242,7 +243,8 @@ bool 窗口_主界面::创建完毕()
     QString error;
     if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
                          databasePassword(), &error)) {
-        // The files were checked at step 1; if they went bad since, stop the same way.
+        // Both files passed the check before anything was shown; if they went bad since, stop
+        // the same way.
         hide();
         reportDataFileFault();
         return false;

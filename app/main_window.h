@@ -61,7 +61,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void 设计控件();
+    void makeControls();
     void 连接事件();
     void 子程序_切换背景音乐();
     bool 子程序_检查语音库(const QString& voiceName) const;

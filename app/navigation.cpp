@@ -25,7 +25,7 @@ ModeWindow* make(const modes::Services& services)
     return new W(services);
 }
 
-const std::array<ModeEntry, 5> kModes{{
+const ModeEntry kModes[] = {
     {子窗口::欢迎, nullptr, nullptr, nullptr, 0, nullptr, make<窗口_欢迎>, false},
     {子窗口::学知识, &窗口_主界面::按钮学习, "按钮学习", "看国旗学知识", 190, "1", make<窗口_学知识>,
      false},
@@ -35,18 +35,18 @@ const std::array<ModeEntry, 5> kModes{{
      make<窗口_选国名>, true},
     {子窗口::填国名, &窗口_主界面::按钮填国名, "按钮填国名", "看国旗填国名", 300, "4",
      make<窗口_填国名>, true},
-}};
+};
 
 const ModeEntry& entryOf(子窗口 which)
 {
     for (const ModeEntry& m : kModes)
         if (m.which == which)
             return m;
-    return kModes.front();
+    return kModes[0];
 }
 } // namespace
 
-const std::array<ModeEntry, 5>& modeTable()
+std::span<const ModeEntry> modeTable()
 {
     return kModes;
 }

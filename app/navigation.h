@@ -6,7 +6,7 @@
 #include "modes/services.h"
 
 #include <QPointer>
-#include <array>
+#include <span>
 
 class ModeWindow;
 class QPushButton;
@@ -28,7 +28,7 @@ struct ModeEntry {
     bool quiz;
 };
 
-const std::array<ModeEntry, 5>& modeTable();
+std::span<const ModeEntry> modeTable();
 
 class Navigation : public modes::ModeHost {
 public:

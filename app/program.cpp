@@ -1,13 +1,12 @@
 #include "app/program.h"
 
-#include "app/globals.h"
 #include "platform/gui_thread.h"
 #include "platform/sound_player.h"
 #include "speech/speech_engine.h"
 
-Program::Program() : speech(std::make_unique<SpeechEngine>())
+Program::Program(platform::Outside outside)
+    : outside_(std::move(outside)), speech(std::make_unique<SpeechEngine>())
 {
-    setCurrentProgram(this);
 }
 
 Program::~Program()
@@ -15,8 +14,6 @@ Program::~Program()
     // Workers may still post to windows or read the engines: they end first.
     platform::finishWorkers();
     speech.reset();
-    settingsPath.clear();
-    setCurrentProgram(nullptr);
 }
 
 modes::Engines Program::engines()

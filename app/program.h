@@ -1,9 +1,11 @@
 #pragma once
 // Program: the engines the game runs on, made once at start-up and handed to the main
-// window, which hands them on to every window it docks. Destroying it is the exit step.
+// window, which hands them on to every window it docks, and the Outside it runs against,
+// in force while it lives. Destroying it is the exit step.
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/services.h"
+#include "platform/outside.h"
 
 #include <QString>
 #include <memory>
@@ -11,8 +13,12 @@
 class SpeechEngine;
 
 class Program {
+    // First, so it is in force before the engines are made and until they are gone.
+    platform::ScopedOutside outside_;
+
 public:
-    Program();
+    // outside: the real world in the game, answers of a test's own in tests.
+    explicit Program(platform::Outside outside);
     // The exit step: waits for the short worker threads, then destroys the speech engine.
     ~Program();
     Program(const Program&) = delete;

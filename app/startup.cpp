@@ -14,7 +14,7 @@ namespace {
 constexpr int kStylePixmapCacheKb = 2048;
 } // namespace
 
-void 准备平台()
+void preparePlatform()
 {
     platform::setSdlHints();
     platform::installFontSubstitutions();
@@ -27,10 +27,10 @@ void 准备平台()
     platform::SoundPlayer::instance().open();
 }
 
-int 运行程序(QApplication& app)
+int runProgram(QApplication& app, platform::Outside outside)
 {
     // Destroyed last, after the main window: the exit step.
-    Program program;
+    Program program(std::move(outside));
     QPointer<窗口_主界面> window = new 窗口_主界面(program);
     if (!window->创建完毕()) {
         delete window.data();

@@ -1,7 +1,6 @@
 // The learn mode on the real data: creating its window with every country listed (target
 // 20 ms), and a selection up to the flag shown and the name handed to the speech engine
 // (target 30 ms), over every country in turn and for the heaviest flag.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
@@ -21,7 +20,7 @@ namespace {
 
 bool programRunning(benchmark::State& state)
 {
-    if (主窗口() && 国家数据库().recordCount() > 0)
+    if (testing::mainWindow() && testing::countries().recordCount() > 0)
         return true;
     state.SkipWithError("the program did not start on the real data");
     return false;
@@ -33,7 +32,7 @@ void BM_CreateLearnWindow(benchmark::State& state)
         return;
     int listed = 0;
     for (auto _ : state) {
-        auto* window = new 窗口_学知识(主窗口()->services());
+        auto* window = new 窗口_学知识(testing::mainWindow()->services());
     window->创建完毕();
         QCoreApplication::processEvents(); // until it has been laid out and painted
         state.PauseTiming();
@@ -51,7 +50,7 @@ void BM_SelectEveryCountry(benchmark::State& state)
 {
     if (!programRunning(state))
         return;
-    auto* window = new 窗口_学知识(主窗口()->services());
+    auto* window = new 窗口_学知识(testing::mainWindow()->services());
     window->创建完毕();
     QListWidget* list = window->列表框_全部国名;
     int row = 0;
@@ -66,7 +65,7 @@ void BM_SelectEveryCountry(benchmark::State& state)
         benchmark::DoNotOptimize(window->图片框_国旗->hasPicture());
     }
     state.counters["worst_ms"] = worst;
-    朗读对象()->stop();
+    testing::speech()->stop();
     delete window;
 }
 BENCHMARK(BM_SelectEveryCountry)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -76,10 +75,10 @@ void BM_SelectHeaviestFlag(benchmark::State& state)
 {
     if (!programRunning(state))
         return;
-    auto* window = new 窗口_学知识(主窗口()->services());
+    auto* window = new 窗口_学知识(testing::mainWindow()->services());
     window->创建完毕();
     QListWidget* list = window->列表框_全部国名;
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     int row = 0;
     for (db.goFirst(); !db.pastEnd(); db.skip())
         if (db.readText(字段::代码) == QLatin1String("rs"))
@@ -92,7 +91,7 @@ void BM_SelectHeaviestFlag(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     state.SetLabel(list->item(row)->text().toStdString());
-    朗读对象()->stop();
+    testing::speech()->stop();
     delete window;
 }
 BENCHMARK(BM_SelectHeaviestFlag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,7 +1,6 @@
 // The learn mode's map on the real data: opening 窗口_地图 until it is laid out and painted,
 // each country in turn (target 30 ms median), and the memory the land outlines and their
 // drawn picture add to the process (target 5 MiB).
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/map_window.h"
@@ -31,7 +30,7 @@ double residentMib()
 
 MapCountry countryOf(int record)
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     db.goTo(record);
     return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::大洲),
             db.readField(字段::首都纬度).toDouble(), db.readField(字段::首都经度).toDouble(),
@@ -85,8 +84,8 @@ FirstOpen firstOpen;
 
 void BM_OpenMapWindow(benchmark::State& state)
 {
-    CountryDatabase& db = 国家数据库();
-    if (!主窗口() || db.recordCount() == 0) {
+    CountryDatabase& db = testing::countries();
+    if (!testing::mainWindow() || db.recordCount() == 0) {
         state.SkipWithError("the program did not start on the real data");
         return;
     }
@@ -96,7 +95,7 @@ void BM_OpenMapWindow(benchmark::State& state)
         const MapCountry country = countryOf(record);
         record = record % db.recordCount() + 1;
         state.ResumeTiming();
-        auto* window = new 窗口_地图(country, 主窗口());
+        auto* window = new 窗口_地图(country, testing::mainWindow());
         window->show();
         QCoreApplication::processEvents(); // until it has been laid out and painted
         state.PauseTiming();

@@ -4,7 +4,6 @@
 //  - a press on an answer until its sound has started (target 50 ms). The figure runs to the
 //    end of the answer handler, which starts the sound first and then makes the next
 //    question, so it bounds the sound's start from above.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
@@ -55,11 +54,11 @@ double percentile(std::vector<double> values, double p)
 
 QuizWindow* enterQuiz(const QString& modeButton, const QString& window, benchmark::State& state)
 {
-    if (!主窗口() || 国家数据库().recordCount() < 5) {
+    if (!testing::mainWindow() || testing::countries().recordCount() < 5) {
         state.SkipWithError("the program did not start on the real data");
         return nullptr;
     }
-    testing::click(主窗口(), modeButton);
+    testing::click(testing::mainWindow(), modeButton);
     testing::settle();
     auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
     if (!quiz) {
@@ -68,7 +67,7 @@ QuizWindow* enterQuiz(const QString& modeButton, const QString& window, benchmar
     }
     // The flags are drawn ahead while the player reads the idle window; time that too.
     const auto opened = Clock::now();
-    while (!主窗口()->services().flags.prepared() && Clock::now() - opened < std::chrono::seconds(30))
+    while (!testing::mainWindow()->services().flags.prepared() && Clock::now() - opened < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::chrono::duration<double, std::milli> warm = Clock::now() - opened;
     state.counters["flags_ready_ms"] = warm.count();
@@ -138,7 +137,7 @@ void answerBench(benchmark::State& state, const char* name, const QString& butto
     QuizWindow* quiz = enterQuiz(button, window, state);
     if (!quiz)
         return;
-    QWindow* handle = 主窗口()->windowHandle();
+    QWindow* handle = testing::mainWindow()->windowHandle();
     int started = 0;
     platform::SoundPlayer::instance().setObserver([&started](const platform::SoundEvent& e) {
         started += e.kind == platform::SoundEvent::Play;
@@ -148,7 +147,7 @@ void answerBench(benchmark::State& state, const char* name, const QString& butto
         std::chrono::duration<double, std::milli> ms{};
         if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
             platform::PictureBox* box = flag->图片框(QString::number(flag->answerPosition()));
-            const QPoint at = box->mapTo(主窗口(), box->rect().center());
+            const QPoint at = box->mapTo(testing::mainWindow(), box->rect().center());
             const auto start = Clock::now();
             QTest::mousePress(handle, Qt::LeftButton, {}, at);
             ms = Clock::now() - start;
@@ -215,7 +214,7 @@ int main(int argc, char** argv)
         ScriptedBoxes boxes; // reports and the missing-voice question
         ProgramRun run;
         run.start();
-        if (主窗口() && !QTest::qWaitForWindowExposed(主窗口()))
+        if (testing::mainWindow() && !QTest::qWaitForWindowExposed(testing::mainWindow()))
             std::fprintf(stderr, "the main window was never shown\n");
         benchmark::RunSpecifiedBenchmarks();
     }

@@ -1,22 +1,13 @@
 #include "platform/clock.h"
 
+#include "platform/outside.h"
+
 namespace platform {
-namespace {
-std::function<QDateTime()>& source()
-{
-    static std::function<QDateTime()> s;
-    return s;
-}
-} // namespace
 
 QDateTime localNow()
 {
-    return source() ? source()() : QDateTime::currentDateTime();
-}
-
-void setClockSource(std::function<QDateTime()> s)
-{
-    source() = std::move(s);
+    const Outside& o = outside();
+    return o.clock ? o.clock() : QDateTime::currentDateTime();
 }
 
 } // namespace platform

@@ -1,12 +1,9 @@
 #pragma once
-// The local clock, replaceable so tests can show any time of day.
+// The local clock; a test shows any time of day through Outside::clock.
 #include <QDateTime>
-#include <functional>
 
 namespace platform {
 
 QDateTime localNow();
-// An empty source restores the real clock.
-void setClockSource(std::function<QDateTime()> source);
 
 } // namespace platform

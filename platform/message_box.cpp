@@ -1,17 +1,13 @@
 #include "platform/message_box.h"
 
+#include "platform/outside.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace platform {
 namespace {
-BoxResponder& responder()
-{
-    static BoxResponder r;
-    return r;
-}
-
 BoxAnswer showRealBox(const BoxRequest& request)
 {
     QMessageBox box;
@@ -40,14 +36,9 @@ BoxAnswer showRealBox(const BoxRequest& request)
 BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons)
 {
     const BoxRequest request{title, text, icon, buttons};
-    if (responder())
-        return responder()(request);
-    return showRealBox(request);
-}
-
-void setBoxResponder(BoxResponder r)
-{
-    responder() = std::move(r);
+    // A copy: the responder may put another Outside in force while it answers.
+    const BoxResponder respond = outside().boxes;
+    return respond ? respond(request) : showRealBox(request);
 }
 
 } // namespace platform

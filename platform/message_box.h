@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes: the only way the program reports anything to the player.
-// Production shows a modal QMessageBox; tests install a responder that records and answers.
+// Production shows a modal QMessageBox; a test answers through Outside::boxes.
 #include <QString>
 #include <functional>
 
@@ -22,8 +22,5 @@ using BoxResponder = std::function<BoxAnswer(const BoxRequest&)>;
 // Shows the box and returns the pressed button; blocks like a modal dialog.
 BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon,
                          BoxButtons buttons = BoxButtons::Ok);
-
-// Replaces the real QMessageBox; an empty responder restores it.
-void setBoxResponder(BoxResponder responder);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/program_dir.h"
 
+#include "platform/outside.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,12 +10,6 @@
 
 namespace platform {
 namespace {
-QString& overrideDir()
-{
-    static QString dir;
-    return dir;
-}
-
 constexpr QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 
 // Root passes every access check, so the permission bits are asked too: a directory or file
@@ -51,15 +47,10 @@ QString configHome()
 
 QString programDirectory()
 {
-    if (!overrideDir().isEmpty())
-        return overrideDir();
+    if (const QString& fixture = outside().programDirectory; !fixture.isEmpty())
+        return QDir::cleanPath(fixture);
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     return QFileInfo(exe).absolutePath();
-}
-
-void setProgramDirectory(const QString& dir)
-{
-    overrideDir() = dir.isEmpty() ? QString() : QDir::cleanPath(dir);
 }
 
 QString programPath(const QString& fileName)

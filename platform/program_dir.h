@@ -4,10 +4,9 @@
 
 namespace platform {
 
-// Directory of the executable with links resolved, without a trailing separator.
+// Directory of the executable with links resolved, without a trailing separator; a test
+// points the program at a fixture directory through Outside::programDirectory.
 QString programDirectory();
-// Tests point the program at a fixture directory; an empty text restores the real one.
-void setProgramDirectory(const QString& dir);
 // Program directory joined with a file name using the platform's separator.
 QString programPath(const QString& fileName);
 bool fileExists(const QString& path);

@@ -1,5 +1,7 @@
 #include "platform/safe_save.h"
 
+#include "platform/outside.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,22 +13,11 @@
 namespace platform {
 namespace {
 
-std::function<bool(SaveStep)>& saveFault()
-{
-    static std::function<bool(SaveStep)> fault;
-    return fault;
-}
-
-bool& syncToDisk()
-{
-    static bool sync = true;
-    return sync;
-}
-
 // An injected fault looks like what a full disk reports.
 bool injected(SaveStep step)
 {
-    if (!saveFault() || !saveFault()(step))
+    const Outside& o = outside();
+    if (!o.saveFault || !o.saveFault(step))
         return false;
     errno = ENOSPC;
     return true;
@@ -55,14 +46,14 @@ bool syncFile(int fd)
 {
     if (injected(SaveStep::Sync))
         return false;
-    return !syncToDisk() || ::fsync(fd) == 0;
+    return !outside().syncToDisk || ::fsync(fd) == 0;
 }
 
 // The rename itself reaches the disk with the directory. Failing here changes nothing: the
 // new file is already in place and complete.
 void syncDirectory(const QByteArray& dir)
 {
-    if (!syncToDisk())
+    if (!outside().syncToDisk)
         return;
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -104,16 +95,6 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes)
     }
     syncDirectory(QFile::encodeName(QFileInfo(path).absolutePath()));
     return true;
-}
-
-void setSaveFaultForTesting(std::function<bool(SaveStep)> fails)
-{
-    saveFault() = std::move(fails);
-}
-
-void setSyncToDisk(bool sync)
-{
-    syncToDisk() = sync;
 }
 
 } // namespace platform

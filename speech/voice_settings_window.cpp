@@ -120,7 +120,7 @@ void TestTextEdit::inputMethodEvent(QInputMethodEvent* event)
 窗口_语音设置::窗口_语音设置(SpeechEngine& speech, const QString& settingsPath)
     : speech_(speech), settingsPath_(settingsPath)
 {
-    设计控件();
+    makeControls();
     滑块条音量->setValue(cutInto(storedNumber(readSetting(kVolumeKey, QStringLiteral("100"))), 0, 100));
     滑块条语速->setValue(cutInto(storedNumber(readSetting(kRateKey, QStringLiteral("0"))) + 10, 0, 20));
     滑块条音量_位置被改变();
@@ -141,7 +141,7 @@ QString 窗口_语音设置::readSetting(const QString& key, const QString& defa
     return readSettingFrom(settingsPath_, key, defaultText);
 }
 
-void 窗口_语音设置::设计控件()
+void 窗口_语音设置::makeControls()
 {
     setObjectName(QStringLiteral("窗口_语音设置"));
     setWindowTitle(QStringLiteral("语音设置"));

@@ -55,7 +55,7 @@ public:
     QPushButton* 按钮_退出;
 
 private:
-    void 设计控件();
+    void makeControls();
     QString readSetting(const QString& key, const QString& defaultText) const;
     SpeechEngine& speech_;
     const QString settingsPath_;

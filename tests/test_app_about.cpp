@@ -1,7 +1,6 @@
 // The about window: shown only once shaped, the description rising through its viewport and
 // coming back from below, and 知道了 as the only way out.
 #include "app/about_window.h"
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
@@ -145,7 +144,7 @@ void AboutTest::openedModallyAndClosedOnlyByButton()
             escClosed = !about->isVisible();
             QTest::mouseClick(about->按钮_知道了, Qt::LeftButton);
         });
-        testing::click(主窗口(), QStringLiteral("按钮关于"));
+        testing::click(testing::mainWindow(), QStringLiteral("按钮关于"));
         QCOMPARE(title, QStringLiteral("关于 Orvanta"));
         QCOMPARE(firstTop, 130); // every opening starts the text from the bottom again
         QVERIFY(!escClosed);

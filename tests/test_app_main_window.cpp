@@ -1,10 +1,9 @@
 // The main window's own controls: clock, time limit, tune switch, help, exit.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "modes/quiz_window.h"
-#include "platform/clock.h"
+#include "modes/score_board.h"
+#include "platform/outside.h"
 #include "platform/program_dir.h"
-#include "platform/shell.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
@@ -45,12 +44,11 @@ void MainWindowTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
-    platform::setClockSource({});
 }
 
 void MainWindowTest::designMatchesLayout()
 {
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     QCOMPARE(w->size(), QSize(602, 602));
     QCOMPARE(w->windowTitle(), QStringLiteral("Orvanta Ver:1.0"));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
@@ -90,9 +88,9 @@ void MainWindowTest::clockShowsTwoDigitParts()
 {
     QFETCH(QTime, time);
     QFETCH(QString, shown);
-    platform::setClockSource([time] { return QDateTime(QDate(2026, 12, 13), time); });
-    子程序_显示当前时间(); // the clock timer's tick handler
-    QCOMPARE(主窗口()->透明标签计时->text(), shown);
+    const platform::ScopedOutside at({.clock = [time] { return QDateTime(QDate(2026, 12, 13), time); }});
+    testing::mainWindow()->scoreBoard().showTimeOfDay(); // the clock timer's tick handler
+    QCOMPARE(testing::mainWindow()->透明标签计时->text(), shown);
 }
 
 void MainWindowTest::timeLimitStopsClockAndShowsLimit_data()
@@ -112,11 +110,11 @@ void MainWindowTest::timeLimitStopsClockAndShowsLimit()
     QFETCH(int, index);
     QFETCH(int, seconds);
     QFETCH(QString, shown);
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     w->时钟现时->start(1000);
     w->组合框限时->setCurrentIndex(index);
-    子程序_应用限时();
-    QCOMPARE(限时秒数(), seconds);
+    w->scoreBoard().applyLimit();
+    QCOMPARE(w->scoreBoard().secondsLeft(), seconds);
     QCOMPARE(w->透明标签计时->text(), shown);
     QCOMPARE(w->透明标签计时->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QVERIFY(!w->时钟现时->isActive());
@@ -128,48 +126,47 @@ void MainWindowTest::tuneSwitchToggles()
 {
     auto& sound = platform::SoundPlayer::instance();
     QCOMPARE(sound.tuneMode(), platform::TuneMode::Loop);
-    testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+    testing::click(testing::mainWindow(), QStringLiteral("图形按钮音乐"));
     QCOMPARE(sound.tuneMode(), platform::TuneMode::DoNotPlay);
-    testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+    testing::click(testing::mainWindow(), QStringLiteral("图形按钮音乐"));
     QCOMPARE(sound.tuneMode(), platform::TuneMode::Loop);
 }
 
 void MainWindowTest::helpOpensHelpFile()
 {
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
-    testing::click(主窗口(), QStringLiteral("按钮帮助"));
-    platform::setDesktopOpener({});
-    QCOMPARE(opened, QStringList{platform::programPath(QStringLiteral("help.chm"))});
+    const OpenedFiles opened;
+    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
+    QCOMPARE(opened.paths(), QStringList{platform::programPath(QStringLiteral("help.chm"))});
 }
 
 void MainWindowTest::reportQuotesCounters()
 {
-    子程序_重置计分();
+    modes::ScoreBoard& scores = testing::mainWindow()->scoreBoard();
+    scores.reset();
     for (int v : {+1, +1, -1, +1})
-        子程序_判定答案(v);
+        scores.judge(v);
     boxes_->clear();
-    子程序_成绩报告();
+    scores.report();
     QCOMPARE(boxes_->count(), 1);
     QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     QCOMPARE(boxes_->last().icon, platform::BoxIcon::Information);
     QCOMPARE(boxes_->last().text,
              QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n正确：3\r\n错误：1\r\n您的得分：10\r\n"));
-    子程序_重置计分();
+    scores.reset();
 }
 
 void MainWindowTest::exitDuringQuizRunEndsWithoutReport()
 {
-    testing::click(主窗口(), QStringLiteral("按钮选国旗"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮选国旗"));
     testing::settle();
     QWidget* quiz = testing::docked(QStringLiteral("窗口_选国旗"));
     QVERIFY(quiz);
     testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
     QCOMPARE(quiz->findChild<QPushButton*>(QStringLiteral("按钮_识国旗开始"))->text(), QStringLiteral("停止"));
     boxes_->clear();
-    testing::click(主窗口(), QStringLiteral("图形按钮退出"));
+    testing::click(testing::mainWindow(), QStringLiteral("图形按钮退出"));
     testing::settle();
-    QVERIFY(!主窗口());
+    QVERIFY(!testing::mainWindow());
     QCOMPARE(boxes_->count(), 0);
 }
 

@@ -1,10 +1,10 @@
 // Navigation between the welcome view and the four modes, and the main window's state in each.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "modes/mode_window.h"
+#include "modes/score_board.h"
 #include "platform/click_shield.h"
-#include "platform/clock.h"
+#include "platform/outside.h"
 #include "platform/picture_button.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
@@ -22,7 +22,7 @@ struct ViewState {
 
 void verifyState(const ViewState& s)
 {
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     QCOMPARE(w->透明标签遮盖->isEnabled(), s.shield);
     for (QPushButton* b : {w->按钮学习, w->按钮选国旗, w->按钮选国名, w->按钮填国名})
         QCOMPARE(b->isEnabled(), s.modeButtons);
@@ -82,7 +82,6 @@ void NavigationTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
-    platform::setClockSource({});
 }
 
 void NavigationTest::welcomeViewAtStart()
@@ -90,9 +89,9 @@ void NavigationTest::welcomeViewAtStart()
     verifyState({false, true, false, true, true});
     auto* welcome = testing::docked(QStringLiteral("窗口_欢迎"));
     QVERIFY(welcome);
-    QCOMPARE(welcome->parentWidget(), 主窗口()->底层父窗口);
+    QCOMPARE(welcome->parentWidget(), testing::mainWindow()->底层父窗口);
     QCOMPARE(welcome->geometry(), QRect(0, 0, 440, 480));
-    QCOMPARE(主窗口()->组合框限时->currentText(), QStringLiteral("不限时"));
+    QCOMPARE(testing::mainWindow()->组合框限时->currentText(), QStringLiteral("不限时"));
 
     // The welcome text fits its label, and its blank lines part the paragraphs visibly: at
     // least half a line (17 px) each, measured against the same text with flat blank lines.
@@ -128,8 +127,8 @@ void NavigationTest::eachModeButtonOpensItsWindow()
     QFETCH(QString, button);
     QFETCH(QString, window);
     QFETCH(bool, quiz);
-    主窗口()->透明标签正->setText(QStringLiteral("正确：7"));
-    testing::click(主窗口(), button);
+    testing::mainWindow()->透明标签正->setText(QStringLiteral("正确：7"));
+    testing::click(testing::mainWindow(), button);
     testing::settle();
     QWidget* mode = testing::docked(window);
     QVERIFY(mode);
@@ -138,8 +137,8 @@ void NavigationTest::eachModeButtonOpensItsWindow()
     QCOMPARE(mode->size(), QSize(440, 480));
     verifyState({true, false, quiz, !quiz, false});
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
-    QCOMPARE(主窗口()->透明标签正->text(), QStringLiteral("正确：00"));
-    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    QCOMPARE(testing::mainWindow()->透明标签正->text(), QStringLiteral("正确：00"));
+    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
     testing::click(mode, backButtonOf(window));
     testing::settle();
 }
@@ -154,24 +153,25 @@ void NavigationTest::backRestoresWelcomeView()
     QFETCH(QString, button);
     QFETCH(QString, window);
     // The player switched the tune off before entering: Back starts it again all the same.
-    testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+    testing::click(testing::mainWindow(), QStringLiteral("图形按钮音乐"));
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
-    testing::click(主窗口(), button);
+    testing::click(testing::mainWindow(), button);
     testing::settle();
-    if (主窗口()->组合框限时->isEnabled()) {
-        主窗口()->组合框限时->setCurrentIndex(4);
-        子程序_应用限时();
+    if (testing::mainWindow()->组合框限时->isEnabled()) {
+        testing::mainWindow()->组合框限时->setCurrentIndex(4);
+        testing::mainWindow()->scoreBoard().applyLimit();
     }
-    platform::setClockSource([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); });
     boxes_->clear();
-    testing::click(testing::docked(window), backButtonOf(window));
-    testing::settle();
-    platform::setClockSource({});
+    {
+        const platform::ScopedOutside morning({.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); }});
+        testing::click(testing::docked(window), backButtonOf(window));
+        testing::settle();
+    }
 
     QCOMPARE(boxes_->count(), 0); // idle quiz or learn window: no report
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     verifyState({false, true, false, true, true});
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     QCOMPARE(w->透明标签计时->text(), QStringLiteral("09:05:07"));
     QCOMPARE(w->透明标签计时->palette().color(QPalette::WindowText), QColor(255, 128, 0));
     QVERIFY(w->时钟现时->isActive());
@@ -184,7 +184,7 @@ void NavigationTest::backRestoresWelcomeView()
 
 void NavigationTest::shieldBlocksModeButtonsDuringMode()
 {
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const QPoint onPickName = w->按钮选国名->geometry().center();
@@ -204,14 +204,14 @@ void NavigationTest::shieldBlocksModeButtonsDuringMode()
 
 void NavigationTest::eachVisitCreatesWindowAnew()
 {
-    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习"));
     testing::settle();
     QPointer<QWidget> first = testing::docked(QStringLiteral("窗口_学知识"));
     QVERIFY(first);
     testing::click(first, QStringLiteral("按钮_返回"));
     testing::settle();
     QVERIFY(!first); // destroyed, not hidden
-    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习"));
     testing::settle();
     QVERIFY(testing::docked(QStringLiteral("窗口_学知识")));
     testing::click(testing::docked(QStringLiteral("窗口_学知识")), QStringLiteral("按钮_返回"));
@@ -220,7 +220,7 @@ void NavigationTest::eachVisitCreatesWindowAnew()
 
 void NavigationTest::backDuringQuizRunReportsFirst()
 {
-    testing::click(主窗口(), QStringLiteral("按钮填国名"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮填国名"));
     testing::settle();
     QWidget* quiz = testing::docked(QStringLiteral("窗口_填国名"));
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
@@ -247,7 +247,7 @@ void NavigationTest::modeVisitsLeaveNothingBehind()
     };
     const QList<QWidget*> topLevels = sortedTopLevels();
     const qsizetype widgets = QApplication::allWidgets().size();
-    const qsizetype mainWindowObjects = 主窗口()->findChildren<QObject*>().size();
+    const qsizetype mainWindowObjects = testing::mainWindow()->findChildren<QObject*>().size();
     struct Mode {
         const char* button;
         const char* window;
@@ -256,7 +256,7 @@ void NavigationTest::modeVisitsLeaveNothingBehind()
                           Mode{"按钮选国名", "窗口_选国名"}, Mode{"按钮填国名", "窗口_填国名"}}) {
         const QString window = QString::fromUtf8(m.window);
         for (int visit = 0; visit < 10; ++visit) {
-            testing::click(主窗口(), QString::fromUtf8(m.button));
+            testing::click(testing::mainWindow(), QString::fromUtf8(m.button));
             QCOMPARE(liveModeWindows(), QStringList{window});
             QVERIFY(testing::docked(window)->isVisible());
             testing::click(testing::docked(window), backButtonOf(window));
@@ -265,7 +265,7 @@ void NavigationTest::modeVisitsLeaveNothingBehind()
     }
     QCOMPARE(sortedTopLevels(), topLevels);
     QCOMPARE(QApplication::allWidgets().size(), widgets);
-    QCOMPARE(主窗口()->findChildren<QObject*>().size(), mainWindowObjects);
+    QCOMPARE(testing::mainWindow()->findChildren<QObject*>().size(), mainWindowObjects);
 }
 
 QTEST_MAIN(NavigationTest)

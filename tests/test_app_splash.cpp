@@ -1,5 +1,4 @@
 // The splash: its progress line, closing at the 9th tick or on Esc, and what its going does.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -27,7 +26,7 @@ private:
 
 void SplashTest::init()
 {
-    program_ = new Program;
+    program_ = new Program(platform::Outside{});
     main_ = new 窗口_主界面(*program_);
 }
 

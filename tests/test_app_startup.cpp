@@ -1,11 +1,10 @@
 // Start-up and shutdown: the database check, the voice question, the state after the splash.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "countries/database_builder.h"
 #include "data/country_database.h"
 #include "platform/program_dir.h"
-#include "platform/shell.h"
+#include "platform/outside.h"
 #include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
@@ -87,42 +86,38 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     }
 
     ScriptedBoxes boxes;
-    platform::setProgramDirectory(dir.path());
-    准备平台();
+    preparePlatform();
     // The real process path: the box, no window ever shown, the exit step run, result 0.
-    QCOMPARE(运行程序(*qApp), 0);
+    QCOMPARE(runProgram(*qApp, {.programDirectory = dir.path()}), 0);
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("系统出错"));
     QCOMPARE(boxes.last().text,
              QStringLiteral("数据库文件损坏或丢失，程序将关闭！\r\n要解决此问题，请重新安装软件或与作者联系！"));
     QCOMPARE(boxes.last().icon, platform::BoxIcon::Exclamation);
     QCOMPARE(boxes.last().buttons, platform::BoxButtons::Ok);
-    QVERIFY(!主窗口());
+    QVERIFY(!testing::topLevel(QStringLiteral("窗口_主界面")));
     QVERIFY(!testing::topLevel(QStringLiteral("窗口_启动画面")));
-    QVERIFY(!朗读对象());
-    platform::setProgramDirectory(QString());
+    QVERIFY(platform::outside().programDirectory.isEmpty()); // the program, and its Outside, are gone
 }
 
 void StartupTest::startsWithTuneCountersAndWelcome()
 {
     ScriptedBoxes boxes;
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    const OpenedFiles opened;
     ProgramRun run;
     QVERIFY(run.start());
     窗口_主界面* w = run.window();
     QVERIFY(w->isVisible());
     // The voice is installed here, so no question and no installer.
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened.paths().isEmpty());
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
     QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
-    QVERIFY(国家数据库().isOpen());
-    QCOMPARE(配置文件名(), platform::settingsFilePath(QStringLiteral("USER.ini")));
-    platform::setDesktopOpener({});
+    QVERIFY(testing::countries().isOpen());
+    QCOMPARE(testing::settingsPath(), platform::settingsFilePath(QStringLiteral("USER.ini")));
 }
 
 void StartupTest::missingVoiceTellsWhatToInstall_data()
@@ -139,12 +134,10 @@ void StartupTest::missingVoiceTellsWhatToInstall()
     QFETCH(bool, toldWhatToInstall);
     ScriptedBoxes boxes;
     boxes.answerNext(answer);
-    QStringList opened;
-    platform::setDesktopOpener([&](const QString& path) { opened << path; return true; });
+    const OpenedFiles opened;
     ProgramRun run;
-    朗读对象()->withholdVoice(SpeechEngine::kChineseVoiceName);
+    testing::speech()->withholdVoice(SpeechEngine::kChineseVoiceName);
     QVERIFY(run.start()); // the program starts normally either way
-    platform::setDesktopOpener({});
 
     // Asked once, not again during the run; on Yes a second box names the package to install.
     QCOMPARE(boxes.count(), toldWhatToInstall ? 2 : 1);
@@ -160,7 +153,7 @@ void StartupTest::missingVoiceTellsWhatToInstall()
         QVERIFY2(boxes.last().text.contains(QStringLiteral("sudo apt install espeak-ng-data")),
                  qPrintable(boxes.last().text));
     }
-    QCOMPARE(opened, QStringList{}); // no installer file exists to open
+    QCOMPARE(opened.paths(), QStringList{}); // no installer file exists to open
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
 }
@@ -172,8 +165,8 @@ void StartupTest::exitClosesDatabase()
     QVERIFY(run.start());
     testing::click(run.window(), QStringLiteral("图形按钮退出"));
     testing::settle();
-    QVERIFY(!主窗口());
-    QVERIFY(!国家数据库().isOpen());
+    QVERIFY(!testing::mainWindow());
+    QVERIFY(!testing::countries().isOpen());
     QCOMPARE(boxes.count(), 0);
 }
 

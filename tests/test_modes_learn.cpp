@@ -1,6 +1,5 @@
 // The learn mode: the country list, showing and reading a country, the anthem on and off,
 // the answers without a selection, Back, and an empty database.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "countries/database_builder.h"
 #include "data/country_database.h"
@@ -30,7 +29,7 @@ class SpeechLog {
 public:
     SpeechLog()
     {
-        朗读对象()->setObserver([this](const QString& event, const QString& text) {
+        testing::speech()->setObserver([this](const QString& event, const QString& text) {
             if (event == QLatin1String("stop"))
                 entries << QStringLiteral("stop");
             else if (event == QLatin1String("speak"))
@@ -39,8 +38,8 @@ public:
     }
     ~SpeechLog()
     {
-        if (朗读对象())
-            朗读对象()->setObserver({});
+        if (testing::speech())
+            testing::speech()->setObserver({});
     }
     QStringList entries;
 };
@@ -52,7 +51,7 @@ struct Record {
 
 Record record(int number)
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     db.goTo(number);
     return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::备注信息),
             db.readBytes(字段::国歌)};
@@ -124,7 +123,7 @@ void LearnModeTest::cleanupTestCase()
 
 void LearnModeTest::init()
 {
-    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习"));
     testing::settle();
     w_ = learnWindow();
     QVERIFY(w_);
@@ -171,7 +170,7 @@ void LearnModeTest::selectionShowsRecordAndSpeaksName()
     QFETCH(int, number);
     QFETCH(bool, flagShown);
     // Another record is current before the click: the window must go to the chosen one.
-    国家数据库().goTo(number == 1 ? kCountries : 1);
+    testing::countries().goTo(number == 1 ? kCountries : 1);
     SpeechLog speech;
     clickRow(w_, number);
     const Record r = record(number);
@@ -180,7 +179,7 @@ void LearnModeTest::selectionShowsRecordAndSpeaksName()
     QCOMPARE(w_->超级编辑框1->toPlainText(), r.notes);
     QCOMPARE(w_->图片框_国旗->hasPicture(), flagShown);
     QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), r.zh}));
-    QCOMPARE(朗读对象()->lastSpokenText(), r.zh);
+    QCOMPARE(testing::speech()->lastSpokenText(), r.zh);
 }
 
 // The learn mode hands the engine each name's reading from the table; what espeak-ng gets for
@@ -189,11 +188,11 @@ void LearnModeTest::namesAreSpokenWithTheTablePinyin()
 {
     for (int n = 1; n <= kCountries; ++n) {
         clickRow(w_, n);
-        国家数据库().goTo(n);
-        const QString pinyin = 国家数据库().readText(字段::拼音);
+        testing::countries().goTo(n);
+        const QString pinyin = testing::countries().readText(字段::拼音);
         QVERIFY(!pinyin.isEmpty());
-        QCOMPARE(朗读对象()->lastSpokenText(), w_->透明标签1->text());
-        QCOMPARE(朗读对象()->spokenForm(朗读对象()->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
+        QCOMPARE(testing::speech()->lastSpokenText(), w_->透明标签1->text());
+        QCOMPARE(testing::speech()->spokenForm(testing::speech()->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
     }
 }
 
@@ -269,7 +268,7 @@ void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud()
 
 void LearnModeTest::withoutSelectionButtonsExplain()
 {
-    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
     SoundLog sound;
     testing::click(w_, QStringLiteral("按钮_听国歌"));
     QCOMPARE(boxes_->count(), 1);
@@ -296,21 +295,21 @@ void LearnModeTest::backSilencesBothBeforeWelcomeReturns()
         if (e.kind == platform::SoundEvent::Stop && !testing::docked(QStringLiteral("窗口_欢迎")))
             soundStoppedInMode = true;
     });
-    朗读对象()->setObserver([&](const QString& event, const QString&) {
+    testing::speech()->setObserver([&](const QString& event, const QString&) {
         if (event == QLatin1String("stop") && !testing::docked(QStringLiteral("窗口_欢迎")))
             speechStoppedInMode = true;
     });
     testing::click(w_, QStringLiteral("按钮_返回"));
     testing::settle();
     platform::SoundPlayer::instance().setObserver({});
-    朗读对象()->setObserver({});
+    testing::speech()->setObserver({});
     QVERIFY(soundStoppedInMode);
     QVERIFY(speechStoppedInMode);
     QVERIFY(!platform::SoundPlayer::instance().playing());
-    QVERIFY(!朗读对象()->isSpeaking());
+    QVERIFY(!testing::speech()->isSpeaking());
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     QCOMPARE(boxes_->count(), 0); // no quiz report for the learn mode
-    for (QPushButton* b : {主窗口()->按钮学习, 主窗口()->按钮选国旗, 主窗口()->按钮选国名, 主窗口()->按钮填国名})
+    for (QPushButton* b : {testing::mainWindow()->按钮学习, testing::mainWindow()->按钮选国旗, testing::mainWindow()->按钮选国名, testing::mainWindow()->按钮填国名})
         QVERIFY(b->isEnabled());
 }
 

@@ -1,6 +1,5 @@
 // The map of the learn mode: the projection, the button, the modal map window with every
 // country's marker on its land, the ways to close it, and the marker's own colour.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
@@ -106,7 +105,7 @@ void MapTest::cleanupTestCase()
 
 void MapTest::init()
 {
-    testing::click(主窗口(), QStringLiteral("按钮学习"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习"));
     testing::settle();
     w_ = learnWindow();
     QVERIFY(w_);
@@ -233,7 +232,7 @@ void MapTest::mapShowsNamesAndContinent()
         QCOMPARE(map->size(), QSize(560, 360));
         QVERIFY(map->isModal());
         // Centred on the main window, give or take the window frame's few pixels.
-        QVERIFY((map->geometry().center() - 主窗口()->geometry().center()).manhattanLength() <= 4);
+        QVERIFY((map->geometry().center() - testing::mainWindow()->geometry().center()).manhattanLength() <= 4);
         QCOMPARE(map->nameLine->text(), QStringLiteral("刚果（金）　Democratic Republic of the Congo"));
         QCOMPARE(map->continentLine->text(), QStringLiteral("非洲"));
         QCOMPARE(map->nameLine->font(), w_->透明标签1->font());

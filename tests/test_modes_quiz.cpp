@@ -2,7 +2,6 @@
 // running, right and wrong answers with their sounds and counters, the countdown, the report
 // at every end of a run, and what each quiz does on its own (the click shield over the flags,
 // the missing choice of a name, the comparison of a typed name with the name and its other forms).
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "modes/score_board.h"
 #include "app/navigation.h"
@@ -12,6 +11,7 @@
 #include "modes/flag_cache.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "modes/score_board.h"
 #include "modes/typed_name_check.h"
 #include "platform/click_shield.h"
 #include "platform/picture_box.h"
@@ -44,7 +44,7 @@ QString modeButtonOf(const QString& window)
 
 QStringList counters()
 {
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     return {w->透明标签正->text(), w->透明标签误->text(), w->透明标签分->text()};
 }
 
@@ -52,7 +52,7 @@ const QStringList kResetCounters{"正确：00", "错误：00", "得分：00"};
 
 QuizWindow* enter(const QString& window)
 {
-    testing::click(主窗口(), modeButtonOf(window));
+    testing::click(testing::mainWindow(), modeButtonOf(window));
     testing::settle();
     return dynamic_cast<QuizWindow*>(testing::docked(window));
 }
@@ -71,7 +71,7 @@ void tick(QuizWindow* quiz)
 
 void chooseLimit(int index)
 {
-    QComboBox* box = 主窗口()->组合框限时;
+    QComboBox* box = testing::mainWindow()->组合框限时;
     // As when the player picks it: a change of index, then activated even without a change.
     box->setCurrentIndex(index);
     emit box->activated(index);
@@ -79,7 +79,7 @@ void chooseLimit(int index)
 
 int recordNamed(const QString& name)
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     for (db.goFirst(); !db.pastEnd(); db.skip())
         if (db.readText(字段::中文名) == name)
             return db.recordNumber();
@@ -90,7 +90,7 @@ int recordNamed(const QString& name)
 // A flag drawn ahead differs at most by rounding in its half-transparent edge pixels.
 bool showsFlagOf(platform::PictureBox* box, int record)
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     if (!box->hasPicture() || !db.goTo(record))
         return false;
     const QImage expected =
@@ -116,13 +116,13 @@ bool showsFlagOf(platform::PictureBox* box, int record)
 
 QPoint inMainWindow(QWidget* control)
 {
-    return control->mapTo(主窗口(), control->rect().center());
+    return control->mapTo(testing::mainWindow(), control->rect().center());
 }
 
 // A real press of the left button at the control's place, through the main window.
 void pressThroughWindow(QWidget* control)
 {
-    QTest::mouseClick(主窗口()->windowHandle(), Qt::LeftButton, {}, inMainWindow(control));
+    QTest::mouseClick(testing::mainWindow()->windowHandle(), Qt::LeftButton, {}, inMainWindow(control));
 }
 
 // Typing through an input method: a composition first, then the committed text.
@@ -147,7 +147,7 @@ int rightPosition(窗口_选国旗* quiz)
 
 QString nameOf(int record)
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     return db.goTo(record) ? db.readText(字段::中文名) : QString();
 }
 
@@ -253,7 +253,7 @@ void verifyQuestion(QuizWindow* quiz)
         QCOMPARE(name->列表框1->count(), 5);
         QCOMPARE(name->chosenRow(), -1);
         QSet<int> records;
-        CountryDatabase& db = 国家数据库();
+        CountryDatabase& db = testing::countries();
         for (int i = 0; i < 5; ++i) {
             const int record = name->列表框1->item(i)->data(Qt::UserRole).toInt();
             QVERIFY(db.goTo(record));
@@ -339,7 +339,7 @@ void QuizTest::initTestCase()
     boxes_ = new ScriptedBoxes;
     run_ = new ProgramRun;
     QVERIFY(run_->start());
-    QVERIFY(QTest::qWaitForWindowExposed(主窗口()));
+    QVERIFY(QTest::qWaitForWindowExposed(testing::mainWindow()));
     sounds_ = new SoundLog;
 }
 
@@ -354,7 +354,7 @@ void QuizTest::init()
 {
     // Every test starts from the welcome view with no time limit.
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
-    主窗口()->组合框限时->setCurrentIndex(0);
+    testing::mainWindow()->组合框限时->setCurrentIndex(0);
     boxes_->clear();
     sounds_->clear();
 }
@@ -362,7 +362,7 @@ void QuizTest::init()
 void QuizTest::cleanup()
 {
     // A failed test may leave its quiz docked; the next one starts from the welcome view.
-    if (auto* quiz = dynamic_cast<QuizWindow*>(当前子窗口()))
+    if (auto* quiz = dynamic_cast<QuizWindow*>(testing::dockedWindow()))
         leave(quiz);
 }
 
@@ -465,7 +465,7 @@ void QuizTest::idleAfterCreation()
     QuizWindow* quiz = enter(window);
     QVERIFY(quiz);
     verifyIdle(quiz);
-    QCOMPARE(QApplication::focusWidget(), 主窗口()->按钮帮助);
+    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
     leave(quiz);
     QCOMPARE(boxes_->count(), 0);
 }
@@ -541,7 +541,7 @@ void QuizTest::oneMinuteRunEndsAtZero()
     QuizWindow* quiz = enter(window);
     chooseLimit(1);
     testing::click(quiz, quiz->startStopButton()->objectName());
-    QLabel* clock = 主窗口()->透明标签计时;
+    QLabel* clock = testing::mainWindow()->透明标签计时;
     QCOMPARE(clock->text(), QStringLiteral("01:00"));
     QCOMPARE(clock->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     answer(quiz, true);
@@ -562,7 +562,7 @@ void QuizTest::oneMinuteRunEndsAtZero()
     QVERIFY(stoppedBeforeReport);
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：1\r\n错误：00\r\n您的得分：5")));
     verifyIdle(quiz);
-    QCOMPARE(限时秒数(), 0);
+    QCOMPARE(testing::mainWindow()->scoreBoard().secondsLeft(), 0);
     leave(quiz);
 }
 
@@ -570,10 +570,10 @@ void QuizTest::untimedRunIgnoresTicks()
 {
     QuizWindow* quiz = enter(kPickName);
     testing::click(quiz, QStringLiteral("按钮选国名开始"));
-    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:00"));
+    QCOMPARE(testing::mainWindow()->透明标签计时->text(), QStringLiteral("00:00"));
     for (int i = 0; i < 700; ++i)
         tick(quiz);
-    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:00"));
+    QCOMPARE(testing::mainWindow()->透明标签计时->text(), QStringLiteral("00:00"));
     QCOMPARE(boxes_->count(), 0);
     verifyQuestion(quiz);
     leave(quiz);
@@ -583,7 +583,7 @@ void QuizTest::untimedRunIgnoresTicks()
 void QuizTest::limitChangedDuringRun()
 {
     QuizWindow* quiz = enter(kFillName);
-    QLabel* clock = 主窗口()->透明标签计时;
+    QLabel* clock = testing::mainWindow()->透明标签计时;
     chooseLimit(1);
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
     for (int i = 0; i < 10; ++i)
@@ -618,15 +618,15 @@ void QuizTest::limitChangedDuringRun()
 void QuizTest::everyLimitPutsItsSecondsInForce()
 {
     QuizWindow* quiz = enter(kPickFlag);
-    QComboBox* box = 主窗口()->组合框限时;
+    QComboBox* box = testing::mainWindow()->组合框限时;
     QCOMPARE(box->count(), int(modes::kTimeLimits.size()));
     // From the last to the first, so that each pick is a change of the box shown.
     for (int i = box->count() - 1; i >= 0; --i) {
         const modes::TimeLimit& limit = modes::kTimeLimits[size_t(i)];
         QCOMPARE(box->itemText(i), limit.caption.toString());
         chooseLimit(i);
-        QCOMPARE(主窗口()->scoreBoard().secondsLeft(), limit.seconds);
-        QCOMPARE(主窗口()->透明标签计时->text(),
+        QCOMPARE(testing::mainWindow()->scoreBoard().secondsLeft(), limit.seconds);
+        QCOMPARE(testing::mainWindow()->透明标签计时->text(),
                  QStringLiteral("%1:00").arg(limit.seconds / 60, 2, 10, QLatin1Char('0')));
     }
     leave(quiz);
@@ -656,7 +656,7 @@ void QuizTest::backReportsOnlyWhileRunning()
     QString wrongCounter;
     boxes_->onNextBox([&](const platform::BoxRequest&) {
         quizStillDocked = testing::docked(window) == quiz;
-        wrongCounter = 主窗口()->透明标签误->text();
+        wrongCounter = testing::mainWindow()->透明标签误->text();
     });
     testing::click(quiz, quiz->backButton()->objectName());
     testing::settle();
@@ -674,7 +674,7 @@ void QuizTest::flagsTakePressWhenButtonGoesDown()
 {
     auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
     testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
-    QWindow* window = 主窗口()->windowHandle();
+    QWindow* window = testing::mainWindow()->windowHandle();
     const QString askedBefore = quiz->标签2->text();
     const QPoint at = inMainWindow(flagAt(quiz, rightPosition(quiz)));
     QTest::mousePress(window, Qt::LeftButton, {}, at);
@@ -726,8 +726,8 @@ void QuizTest::doubleClickAnswersOnce()
     QVERIFY(control);
     QPoint at = inMainWindow(control);
     if (auto* name = dynamic_cast<窗口_选国名*>(quiz); name && target == QLatin1String("line"))
-        at = control->mapTo(主窗口(), name->列表框1->visualItemRect(lineOf(name, true)).center());
-    QTest::mouseDClick(主窗口()->windowHandle(), Qt::LeftButton, {}, at);
+        at = control->mapTo(testing::mainWindow(), name->列表框1->visualItemRect(lineOf(name, true)).center());
+    QTest::mouseDClick(testing::mainWindow()->windowHandle(), Qt::LeftButton, {}, at);
     QCOMPARE(counters(), shown);
     QCOMPARE(boxes_->count(), 0); // no "请选择一个国名！" for a second press on 答题
     if (auto* name = dynamic_cast<窗口_选国名*>(quiz); name && target == QLatin1String("line"))
@@ -736,7 +736,7 @@ void QuizTest::doubleClickAnswersOnce()
         verifyQuestion(quiz);
     // A press after the double-click interval is a new answer again.
     answer(quiz, false);
-    QCOMPARE(主窗口()->透明标签误->text(), QStringLiteral("错误：1"));
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：1"));
     testing::click(quiz, quiz->startStopButton()->objectName());
     leave(quiz);
 }
@@ -840,7 +840,7 @@ void QuizTest::answerWithoutChoiceAsksForOne()
         QCOMPARE(quiz->列表框1->item(i)->text(), lines[i]);
     QVERIFY(quiz->时钟1->isActive());
     tick(quiz);
-    QCOMPARE(主窗口()->透明标签计时->text(), QStringLiteral("00:58"));
+    QCOMPARE(testing::mainWindow()->透明标签计时->text(), QStringLiteral("00:58"));
 
     // Answering twice in a row: the second press finds nothing chosen in the new list.
     answer(quiz, true);
@@ -862,7 +862,7 @@ void QuizTest::selectingNamesShowsEnglishHint()
     QCOMPARE(quiz->chosenRow(), 0);
     QTest::keyClick(quiz->列表框1, Qt::Key_Down);
     QCOMPARE(quiz->chosenRow(), 1);
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     for (int i : {2, 0, 4, 0}) {
         QListWidgetItem* line = quiz->列表框1->item(i);
         selectLine(quiz, line);
@@ -979,7 +979,7 @@ void QuizTest::typedNameComparedExactly()
 // moved on, and leaves the current record where it was.
 void QuizTest::typedNameCheckFindsItsCountry()
 {
-    CountryDatabase& db = 国家数据库();
+    CountryDatabase& db = testing::countries();
     const int uae = recordNamed(QStringLiteral("阿联酋"));
     const int congo = recordNamed(QStringLiteral("刚果（布）"));
     QVERIFY(uae > 1 && congo > 1);
@@ -1043,26 +1043,26 @@ void QuizTest::everyFlagKeepsItsShape()
     QFETCH(QString, window);
     QuizWindow* quiz = enter(window);
     auto* box = quiz->findChild<platform::PictureBox*>(QStringLiteral("图片框1"));
-    const int n = 国家数据库().recordCount();
+    const int n = testing::countries().recordCount();
     QVERIFY(n > 150);
     for (int pass = 0; pass < 2; ++pass) {
         for (int r = 1; r <= n; ++r) {
-            modes::showFlag(box, r, 国家数据库(), 主窗口()->services().flags);
+            modes::showFlag(box, r, testing::countries(), testing::mainWindow()->services().flags);
             const QSize shown = box->picture().size();
             const int width = box->contentsRect().width();
-            QVERIFY(国家数据库().goTo(r));
-            const QSizeF natural = QSvgRenderer(国家数据库().readBytes(字段::国旗图片)).defaultSize();
+            QVERIFY(testing::countries().goTo(r));
+            const QSizeF natural = QSvgRenderer(testing::countries().readBytes(字段::国旗图片)).defaultSize();
             const bool square = natural.width() == natural.height();
-            const QString code = 国家数据库().readText(字段::代码);
+            const QString code = testing::countries().readText(字段::代码);
             QVERIFY2(natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
                      qPrintable(QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
             QVERIFY2(shown.width() == width && qAbs(shown.height() - (square ? width : width * 3 / 4)) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }
-        for (int i = 0; i < 3000 && !主窗口()->services().flags.prepared(); ++i)
+        for (int i = 0; i < 3000 && !testing::mainWindow()->services().flags.prepared(); ++i)
             QTest::qWait(10);
-        QVERIFY(主窗口()->services().flags.prepared());
+        QVERIFY(testing::mainWindow()->services().flags.prepared());
     }
     box->clearPicture();
     leave(quiz);

@@ -1,6 +1,5 @@
 // Drawing the countries of a question: five distinct records, every one reachable, evenly
 // spread, look-alike flags kept apart; and what the quizzes do with very small databases.
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "data/database_password.h"
@@ -184,7 +183,7 @@ void QuizDrawTest::tooFewCountriesKeepQuizIdle()
     ScriptedBoxes boxes;
     ProgramRun run(dir.path());
     QVERIFY(run.start());
-    testing::click(主窗口(), modeButtonOf(window));
+    testing::click(testing::mainWindow(), modeButtonOf(window));
     testing::settle();
     auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
     QVERIFY(quiz);
@@ -211,7 +210,7 @@ void QuizDrawTest::tooFewCountriesKeepQuizIdle()
     // Still idle: no run, no question, the clock left running.
     QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
     QVERIFY(!quiz->时钟1->isActive());
-    QVERIFY(主窗口()->时钟现时->isActive());
+    QVERIFY(testing::mainWindow()->时钟现时->isActive());
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
         QCOMPARE(flag->标签2->text(), QStringLiteral("请按[开始]以开始"));
         QVERIFY(flag->透明标签1->isEnabled());
@@ -243,14 +242,14 @@ void QuizDrawTest::smallDatabaseWithLookalikes()
         ScriptedBoxes boxes;
         ProgramRun run(dir.path());
         QVERIFY(run.start());
-        CountryDatabase& db = 国家数据库();
+        CountryDatabase& db = testing::countries();
         Pairs pairs;
         for (db.goFirst(); !db.pastEnd(); db.skip())
             if (const int partner = db.readField(字段::相似国旗).toInt(); partner > db.recordNumber())
                 pairs.append({db.recordNumber(), partner});
         QCOMPARE(pairs.size(), c.codes.contains(QStringLiteral("td")) ? 2 : 1);
 
-        testing::click(主窗口(), QStringLiteral("按钮选国名"));
+        testing::click(testing::mainWindow(), QStringLiteral("按钮选国名"));
         testing::settle();
         auto* quiz = dynamic_cast<窗口_选国名*>(testing::docked(QStringLiteral("窗口_选国名")));
         QVERIFY(quiz);

@@ -1,6 +1,7 @@
 // Where USER.ini goes: the program directory when a save there can succeed, else the user's
 // configuration directory; either way what was saved is read back on the next run.
 #include "platform/ini_file.h"
+#include "platform/outside.h"
 #include "platform/program_dir.h"
 #include "tests/support/files.h"
 
@@ -34,7 +35,7 @@ const auto readOnlyBits = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup 
 // holds, and a save of a new volume when one is given.
 int settingsProbe(const QString& programDir, const QString& newVolume)
 {
-    platform::setProgramDirectory(programDir);
+    const platform::ScopedOutside fixture({.programDirectory = programDir});
     const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
     const QString before = platform::readIniKey(path, section, volumeKey, QStringLiteral("none"));
     const bool saved = newVolume.isEmpty() || platform::writeIniKey(path, section, volumeKey, newVolume);
@@ -55,8 +56,6 @@ private slots:
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
     }
-
-    void cleanup() { platform::setProgramDirectory(QString()); }
 
     void settingsLocation_data()
     {
@@ -98,7 +97,7 @@ private slots:
         });
         if (!dirWritable)
             QVERIFY(QFile::setPermissions(programDir.path(), readOnlyBits));
-        platform::setProgramDirectory(programDir.path());
+        const platform::ScopedOutside fixture({.programDirectory = programDir.path()});
 
         const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
         QCOMPARE(path, inProgramDir ? inProgram : inConfig);
@@ -128,7 +127,7 @@ private slots:
         QVERIFY(platform::writeIniKey(target, section, volumeKey, QStringLiteral("80")));
         const QByteArray old = readAll(target);
         QVERIFY(QFile::link(target, programDir.filePath(QStringLiteral("USER.ini"))));
-        platform::setProgramDirectory(programDir.path());
+        const platform::ScopedOutside fixture({.programDirectory = programDir.path()});
 
         const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
         QCOMPARE(path, config_.filePath(QStringLiteral("orvanta/USER.ini")));
@@ -152,7 +151,7 @@ private slots:
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", "relative/config");
         QVERIFY(QFile::setPermissions(programDir.path(), readOnlyBits));
-        platform::setProgramDirectory(programDir.path());
+        const platform::ScopedOutside fixture({.programDirectory = programDir.path()});
         QCOMPARE(platform::settingsFilePath(QStringLiteral("USER.ini")), home.filePath(QStringLiteral(".config/orvanta/USER.ini")));
     }
 

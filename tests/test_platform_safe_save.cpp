@@ -1,6 +1,7 @@
 // Saving USER.ini all or nothing: a save cut short by a full disk, a size limit or a failing
 // step leaves the old file byte for byte and says so; a link is never written through.
 #include "platform/ini_file.h"
+#include "platform/outside.h"
 #include "platform/safe_save.h"
 #include "tests/support/files.h"
 
@@ -73,7 +74,6 @@ private slots:
         QFile::remove(path_);
         writeAll(path_, settingsFile());
     }
-    void cleanup() { platform::setSaveFaultForTesting({}); }
 
     void failedStepKeepsOldFile_data()
     {
@@ -87,7 +87,7 @@ private slots:
     {
         QFETCH(platform::SaveStep, failing);
         const QStringList before = entries(dir_.path());
-        platform::setSaveFaultForTesting([&](platform::SaveStep step) { return step == failing; });
+        const platform::ScopedOutside fault({.saveFault = [&](platform::SaveStep step) { return step == failing; }});
         QVERIFY(!saveBoth(path_));
         QCOMPARE(readAll(path_), settingsFile());
         QCOMPARE(entries(dir_.path()), before);
@@ -101,10 +101,10 @@ private slots:
     void bothKeysInOneReplacement()
     {
         int renames = 0;
-        platform::setSaveFaultForTesting([&](platform::SaveStep step) {
+        const platform::ScopedOutside countRenames({.saveFault = [&](platform::SaveStep step) {
             renames += step == platform::SaveStep::Rename;
             return false;
-        });
+        }});
         QVERIFY(saveBoth(path_));
         QCOMPARE(renames, 1);
         QByteArray expected = settingsFile();

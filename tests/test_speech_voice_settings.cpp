@@ -1,8 +1,7 @@
 // The voice settings window and USER.ini: defaults, conversions, the engine following the
 // sliders, Save and Exit, the test box's filter and a file that cannot be written.
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "platform/safe_save.h"
+#include "platform/outside.h"
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"
 #include "tests/support/test_support.h"
@@ -13,11 +12,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -77,7 +77,7 @@ void withWindow(const std::function<void(窗口_语音设置*)>& act)
         if (w->isVisible())
             w->reject();
     });
-    testing::click(主窗口(), QStringLiteral("按钮语音设置"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮语音设置"));
     QVERIFY2(reached, "the voice settings window did not open modally");
 }
 } // namespace
@@ -114,7 +114,7 @@ void VoiceSettingsTest::initTestCase()
     boxes_ = new ScriptedBoxes;
     run_ = new ProgramRun(dir_.path());
     QVERIFY(run_->start());
-    QCOMPARE(配置文件名(), iniPath());
+    QCOMPARE(testing::settingsPath(), iniPath());
 }
 
 void VoiceSettingsTest::cleanupTestCase()
@@ -142,16 +142,16 @@ void VoiceSettingsTest::withoutFileDefaultsApply()
         QCOMPARE(w->滑块条语速->value(), 10);
         QCOMPARE(w->分组框2->title(), QStringLiteral("音量（100）"));
         QCOMPARE(w->分组框1->title(), QStringLiteral("语速（0）"));
-        QCOMPARE(朗读对象()->volume(), 100);
-        QCOMPARE(朗读对象()->rate(), 0);
+        QCOMPARE(testing::speech()->volume(), 100);
+        QCOMPARE(testing::speech()->rate(), 0);
         // Nothing selected, the caret after the sample text.
         QCOMPARE(w->超级编辑框1->toPlainText(), kSample);
         QVERIFY(!w->超级编辑框1->textCursor().hasSelection());
         QCOMPARE(w->超级编辑框1->textCursor().position(), int(kSample.size()));
         testing::click(w, QStringLiteral("按钮_退出"));
     });
-    QCOMPARE(朗读对象()->volume(), 100);
-    QCOMPARE(朗读对象()->rate(), -2);
+    QCOMPARE(testing::speech()->volume(), 100);
+    QCOMPARE(testing::speech()->rate(), -2);
     QVERIFY(!QFile::exists(iniPath()));
     // The tune stays off after the window has gone.
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
@@ -166,16 +166,16 @@ void VoiceSettingsTest::slidersDriveEngineAndExitRestoresSaved()
         w->滑块条音量->setFocus();
         QTest::keyClick(w->滑块条音量, Qt::Key_Left);
         QCOMPARE(w->分组框2->title(), QStringLiteral("音量（79）"));
-        QCOMPARE(朗读对象()->volume(), 79);
+        QCOMPARE(testing::speech()->volume(), 79);
         w->滑块条语速->setValue(15);
         QCOMPARE(w->分组框1->title(), QStringLiteral("语速（5）"));
-        QCOMPARE(朗读对象()->rate(), 5);
+        QCOMPARE(testing::speech()->rate(), 5);
         testing::click(w, QStringLiteral("按钮_试听"));
-        QCOMPARE(朗读对象()->lastSpokenText(), kSample);
+        QCOMPARE(testing::speech()->lastSpokenText(), kSample);
         testing::click(w, QStringLiteral("按钮_退出"));
     });
-    QCOMPARE(朗读对象()->volume(), 80);
-    QCOMPARE(朗读对象()->rate(), -3);
+    QCOMPARE(testing::speech()->volume(), 80);
+    QCOMPARE(testing::speech()->rate(), -3);
     QCOMPARE(readAll(iniPath()), iniBytes("80", "-3"));
 }
 
@@ -188,8 +188,8 @@ void VoiceSettingsTest::saveWritesGbkFileAndReopenShowsIt()
         QVERIFY(!w->isVisible());
     });
     QCOMPARE(readAll(iniPath()), iniBytes("80", "-3"));
-    QCOMPARE(朗读对象()->volume(), 80);
-    QCOMPARE(朗读对象()->rate(), -3);
+    QCOMPARE(testing::speech()->volume(), 80);
+    QCOMPARE(testing::speech()->rate(), -3);
     withWindow([](窗口_语音设置* w) {
         QCOMPARE(w->滑块条音量->value(), 80);
         QCOMPARE(w->滑块条语速->value(), 7);
@@ -232,8 +232,8 @@ void VoiceSettingsTest::storedValuesAreCutAndClamped()
         QCOMPARE(w->滑块条语速->value(), rateSlider);
         w->reject();
     });
-    QCOMPARE(朗读对象()->volume(), volumeApplied);
-    QCOMPARE(朗读对象()->rate(), rateApplied);
+    QCOMPARE(testing::speech()->volume(), volumeApplied);
+    QCOMPARE(testing::speech()->rate(), rateApplied);
     QCOMPARE(readAll(iniPath()), iniBytes(volume, rate)); // reading never rewrites
 }
 
@@ -255,14 +255,14 @@ void VoiceSettingsTest::testBoxTakesOnlyChinese()
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->toPlainText(), kSample + QStringLiteral("中国日本"));
         testing::click(w, QStringLiteral("按钮_试听"));
-        QCOMPARE(朗读对象()->lastSpokenText(), kSample + QStringLiteral("中国日本"));
+        QCOMPARE(testing::speech()->lastSpokenText(), kSample + QStringLiteral("中国日本"));
 
         // An empty test box speaks nothing.
         QTest::keySequence(box, QKeySequence::SelectAll);
         QTest::keyClick(box, Qt::Key_Backspace);
         QVERIFY(box->toPlainText().isEmpty());
         testing::click(w, QStringLiteral("按钮_试听"));
-        QVERIFY(!朗读对象()->isSpeaking());
+        QVERIFY(!testing::speech()->isSpeaking());
         w->reject();
     });
 }
@@ -270,23 +270,23 @@ void VoiceSettingsTest::testBoxTakesOnlyChinese()
 void VoiceSettingsTest::closingStopsSpeech()
 {
     QStringList events;
-    朗读对象()->setObserver([&](const QString& event, const QString&) { events << event; });
+    testing::speech()->setObserver([&](const QString& event, const QString&) { events << event; });
     withWindow([](窗口_语音设置* w) {
         testing::click(w, QStringLiteral("按钮_试听"));
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    朗读对象()->setObserver({});
+    testing::speech()->setObserver({});
     QVERIFY(events.contains(QStringLiteral("speak")));
     QCOMPARE(events.last(), QStringLiteral("stop"));
-    QVERIFY(!朗读对象()->isSpeaking());
+    QVERIFY(!testing::speech()->isSpeaking());
 
     // The window itself stops the speech when it goes, whoever closes it.
-    auto* w = new 窗口_语音设置(*朗读对象(), 配置文件名());
+    auto* w = new 窗口_语音设置(*testing::speech(), testing::settingsPath());
     w->按钮_试听_被单击();
     events.clear();
-    朗读对象()->setObserver([&](const QString& event, const QString&) { events << event; });
+    testing::speech()->setObserver([&](const QString& event, const QString&) { events << event; });
     delete w;
-    朗读对象()->setObserver({});
+    testing::speech()->setObserver({});
     QCOMPARE(events, QStringList{QStringLiteral("stop")});
 }
 
@@ -306,18 +306,19 @@ void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
     writeAll(iniPath(), saved);
     int renames = 0;
     const auto failing = fault == QLatin1String("write") ? platform::SaveStep::Write : platform::SaveStep::Sync;
-    const auto clearFault = qScopeGuard([] { platform::setSaveFaultForTesting({}); });
+    std::optional<platform::ScopedOutside> disk;
     const auto makeWritable = [&] {
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
-        platform::setSaveFaultForTesting([&](platform::SaveStep step) {
+        disk.reset();
+        disk.emplace(platform::Outside{.saveFault = [&](platform::SaveStep step) {
             renames += step == platform::SaveStep::Rename;
             return false;
-        });
+        }});
     };
     if (fault == QLatin1String("read-only"))
         QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     else
-        platform::setSaveFaultForTesting([=](platform::SaveStep step) { return step == failing; });
+        disk.emplace(platform::Outside{.saveFault = [=](platform::SaveStep step) { return step == failing; }});
     withWindow([&](窗口_语音设置* w) {
         w->滑块条音量->setValue(20);
         testing::click(w, QStringLiteral("按钮_保存"));
@@ -336,7 +337,7 @@ void VoiceSettingsTest::unwritableFileWarnsAndKeepsWindow()
     });
     QCOMPARE(boxes_->count(), 1);
     QCOMPARE(readAll(iniPath()), iniBytes("20", "-3"));
-    QCOMPARE(朗读对象()->volume(), 20);
+    QCOMPARE(testing::speech()->volume(), 20);
     // Volume and rate went in together, in one replacement of the file.
     QCOMPARE(renames, 1);
 }

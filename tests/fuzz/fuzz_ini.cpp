@@ -2,7 +2,7 @@
 // never lose or garble what it did not write, and what it wrote must read back.
 // Input: the file's bytes, then three bytes (from the end) choosing section, key and value.
 #include "platform/ini_file.h"
-#include "platform/safe_save.h"
+#include "platform/outside.h"
 #include "tests/fuzz/fuzz_fixture.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     workDir = fuzz::makeWorkDir();
     iniPath = workDir + QStringLiteral("/USER.ini");
-    // The work directory is in RAM: a sync there only costs time.
-    platform::setSyncToDisk(false);
+    // The work directory is in RAM: a sync there only costs time. In force for the whole run.
+    static const platform::ScopedOutside inRam({.syncToDisk = false});
     std::atexit([] { QDir(workDir).removeRecursively(); });
     return 0;
 }

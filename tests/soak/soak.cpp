@@ -13,7 +13,6 @@
 //                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -177,8 +176,8 @@ void SoakTest::initTestCase()
     boxes_ = new ScriptedBoxes;
     run_ = new ProgramRun(dir_.path());
     QVERIFY(run_->start());
-    QVERIFY(QTest::qWaitForWindowExposed(主窗口()));
-    CountryDatabase& db = 国家数据库();
+    QVERIFY(QTest::qWaitForWindowExposed(testing::mainWindow()));
+    CountryDatabase& db = testing::countries();
     for (db.goFirst(); !db.pastEnd(); db.skip())
         if (!db.readBytes(字段::国歌).isEmpty())
             withAnthem_ << db.recordNumber();
@@ -197,7 +196,7 @@ void SoakTest::initTestCase()
     backToWelcome();
     for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
         enterMode(quiz);
-        QTRY_VERIFY_WITH_TIMEOUT(主窗口()->services().flags.prepared(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::mainWindow()->services().flags.prepared(), 120000);
         backToWelcome();
     }
     actions_ = 0;
@@ -220,7 +219,7 @@ void SoakTest::acted()
 void SoakTest::enterMode(const QString& window)
 {
     QVERIFY(testing::docked(kWelcome));
-    testing::click(主窗口(), modeButtonOf(window));
+    testing::click(testing::mainWindow(), modeButtonOf(window));
     testing::settle();
     QVERIFY2(testing::docked(window), qPrintable(window));
     acted();
@@ -228,7 +227,7 @@ void SoakTest::enterMode(const QString& window)
 
 void SoakTest::backToWelcome()
 {
-    QWidget* mode = 当前子窗口();
+    QWidget* mode = testing::dockedWindow();
     QVERIFY(mode);
     if (auto* quiz = dynamic_cast<QuizWindow*>(mode))
         QTest::mouseClick(quiz->backButton(), Qt::LeftButton);
@@ -294,11 +293,11 @@ void SoakTest::voiceSettings(bool save)
         if (w->isVisible())
             w->reject();
     });
-    testing::click(主窗口(), QStringLiteral("按钮语音设置"));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮语音设置"));
     testing::settle();
     QVERIFY2(reached, "the voice settings window did not open");
     if (save)
-        QCOMPARE(platform::readIniKey(配置文件名(), QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
+        QCOMPARE(platform::readIniKey(testing::settingsPath(), QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
                  QString::number(volume));
     acted();
 }
@@ -315,8 +314,8 @@ void SoakTest::answer(QuizWindow* quiz, bool right)
         const int k = flag->answerPosition();
         platform::PictureBox* target = flag->图片框(QString::number(right ? k : k % 5 + 1));
         QVERIFY(target);
-        QTest::mouseClick(主窗口()->windowHandle(), Qt::LeftButton, {},
-                          target->mapTo(主窗口(), target->rect().center()));
+        QTest::mouseClick(testing::mainWindow()->windowHandle(), Qt::LeftButton, {},
+                          target->mapTo(testing::mainWindow(), target->rect().center()));
     } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
         const int asked = name->answerRecord();
         QListWidget* list = name->列表框1;
@@ -329,7 +328,7 @@ void SoakTest::answer(QuizWindow* quiz, bool right)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
         QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-        CountryDatabase& db = 国家数据库();
+        CountryDatabase& db = testing::countries();
         QVERIFY(db.goTo(fill->answerRecord()));
         const QString expected = db.readText(字段::中文名);
         QInputMethodEvent commit;
@@ -345,7 +344,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
     enterMode(window);
     auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
     QVERIFY(quiz);
-    QComboBox* limit = 主窗口()->组合框限时;
+    QComboBox* limit = testing::mainWindow()->组合框限时;
     const int limitIndex = timed ? 1 : 0;  // one minute, or none
     limit->setCurrentIndex(limitIndex);
     emit limit->activated(limitIndex);
@@ -366,7 +365,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
         if (quiz->startStopButton()->text() != QStringLiteral("停止"))
             break;  // time ran out
     }
-    窗口_主界面* w = 主窗口();
+    窗口_主界面* w = testing::mainWindow();
     QCOMPARE(counter(w->透明标签正), right);
     QCOMPARE(counter(w->透明标签误), wrong);
     QCOMPARE(counter(w->透明标签分), 5 * (right - wrong));
@@ -397,7 +396,7 @@ void SoakTest::quickSwitches()
         enterMode(modes[i % 4]);
         backToWelcome();
         if (i % 3 == 0) {
-            testing::click(主窗口(), QStringLiteral("图形按钮音乐"));
+            testing::click(testing::mainWindow(), QStringLiteral("图形按钮音乐"));
             acted();
         }
     }

@@ -3,24 +3,29 @@
 #include <algorithm>
 
 ScriptedBoxes::ScriptedBoxes()
+    : inForce_({.boxes = [this](const platform::BoxRequest& request) { return answer(request); }})
 {
-    platform::setBoxResponder([this](const platform::BoxRequest& request) {
-        boxes_.append(request);
-        if (onBox_) {
-            auto fn = std::move(onBox_);
-            onBox_ = nullptr;
-            fn(request);
-        }
-        if (!answers_.isEmpty())
-            return answers_.takeFirst();
-        return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No
-                                                              : platform::BoxAnswer::Ok;
-    });
 }
 
-ScriptedBoxes::~ScriptedBoxes()
+platform::BoxAnswer ScriptedBoxes::answer(const platform::BoxRequest& request)
 {
-    platform::setBoxResponder({});
+    boxes_.append(request);
+    if (onBox_) {
+        auto fn = std::move(onBox_);
+        onBox_ = nullptr;
+        fn(request);
+    }
+    if (!answers_.isEmpty())
+        return answers_.takeFirst();
+    return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No : platform::BoxAnswer::Ok;
+}
+
+OpenedFiles::OpenedFiles()
+    : inForce_({.openFile = [this](const QString& path) {
+          paths_ << path;
+          return true;
+      }})
+{
 }
 
 SoundLog::SoundLog()

@@ -1,10 +1,13 @@
 #pragma once
 // Recorders of what the program asks of its desktop, over the platform library alone: scripted
-// message boxes and a sound log.
+// message boxes, files handed to the desktop and a sound log. The first two put an Outside in
+// force while they live, over the running program's, so they answer whenever they are made.
 #include "platform/message_box.h"
+#include "platform/outside.h"
 #include "platform/sound_player.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,7 +16,6 @@
 class ScriptedBoxes {
 public:
     ScriptedBoxes();
-    ~ScriptedBoxes();
     void answerNext(platform::BoxAnswer answer) { answers_.append(answer); }
     // Runs fn when the next box opens, before it is answered (to look at the state then).
     void onNextBox(std::function<void(const platform::BoxRequest&)> fn) { onBox_ = std::move(fn); }
@@ -23,9 +25,23 @@ public:
     void clear() { boxes_.clear(); }
 
 private:
+    platform::BoxAnswer answer(const platform::BoxRequest& request);
+
     QList<platform::BoxRequest> boxes_;
     QList<platform::BoxAnswer> answers_;
     std::function<void(const platform::BoxRequest&)> onBox_;
+    platform::ScopedOutside inForce_; // last: gone before the lists it fills
+};
+
+// Records every file handed to the desktop to open, and opens none.
+class OpenedFiles {
+public:
+    OpenedFiles();
+    const QStringList& paths() const { return paths_; }
+
+private:
+    QStringList paths_;
+    platform::ScopedOutside inForce_;
 };
 
 // Records every request made of the sound playback.

@@ -1,6 +1,5 @@
 #include "tests/support/test_support.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "app/program.h"
@@ -9,7 +8,7 @@
 #include "countries/database_builder.h"
 #include "data/database_password.h"
 #include "platform/gui_thread.h"
-#include "platform/program_dir.h"
+#include "platform/outside.h"
 #include "platform/random.h"
 #include "speech/speech_engine.h"
 #include "tests/support/country_table.h"
@@ -23,22 +22,33 @@
 
 #include <limits>
 
+namespace {
+ProgramRun* currentRun = nullptr;
+
+// What the program runs against in a test: its fixture directory. It sets no responder, so the
+// ScriptedBoxes of the test, made before or after the run, answers the boxes.
+platform::Outside testOutside(const QString& programDir)
+{
+    return {.programDirectory = programDir.isEmpty() ? testing::binDir() : programDir};
+}
+} // namespace
+
 ProgramRun::ProgramRun(const QString& programDir)
 {
-    platform::setProgramDirectory(programDir.isEmpty() ? testing::binDir() : programDir);
     static bool platformReady = false;
     if (!platformReady) {
-        准备平台();
+        preparePlatform();
         platformReady = true;
     }
-    program_ = std::make_unique<Program>();
+    program_ = std::make_unique<Program>(testOutside(programDir));
+    currentRun = this;
 }
 
 ProgramRun::~ProgramRun()
 {
     exit();
     program_.reset();
-    platform::setProgramDirectory(QString());
+    currentRun = nullptr;
 }
 
 bool ProgramRun::start()
@@ -50,28 +60,60 @@ bool ProgramRun::start()
             for (int i = 0; i < 9 && splash->isVisible(); ++i)
                 splash->进度步进();
     });
-    started_ = window->创建完毕();
-    if (!started_)
+    window_ = window;
+    const bool started = window->创建完毕();
+    if (!started)
         delete window;
     platform::seedRandom(20261213);
     testing::settle();
-    return started_;
+    return started;
 }
 
 窗口_主界面* ProgramRun::window() const
 {
-    return 主窗口();
+    return window_.data();
 }
 
 void ProgramRun::exit()
 {
-    if (窗口_主界面* w = 主窗口()) {
-        w->close();
+    if (window_) {
+        window_->close();
         testing::settle();
     }
 }
 
 namespace testing {
+
+Program* program()
+{
+    return currentRun ? &currentRun->program() : nullptr;
+}
+
+窗口_主界面* mainWindow()
+{
+    return currentRun ? currentRun->window() : nullptr;
+}
+
+SpeechEngine* speech()
+{
+    return currentRun ? currentRun->program().speech.get() : nullptr;
+}
+
+CountryDatabase& countries()
+{
+    return program()->countries;
+}
+
+QString settingsPath()
+{
+    return currentRun ? currentRun->program().settingsPath : QString();
+}
+
+QWidget* dockedWindow()
+{
+    窗口_主界面* w = mainWindow();
+    return w ? w->navigation().current() : nullptr;
+}
 
 void useHeadlessDefaults()
 {
@@ -96,7 +138,7 @@ QWidget* topLevel(const QString& objectName)
 
 QWidget* docked(const QString& objectName)
 {
-    QWidget* w = 当前子窗口();
+    QWidget* w = dockedWindow();
     return w && w->objectName() == objectName ? w : nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,13 +14,16 @@
 #include <functional>
 #include <memory>
 
+class CountryDatabase;
 class Program;
+class SpeechEngine;
 class 窗口_主界面;
 namespace builder {
 struct Country;
 }
 
-// Runs the program's start-up like the real process, minus the event loop.
+// Runs the program's start-up like the real process, minus the event loop. One at a time: the
+// accessors of testing:: below reach the running one.
 class ProgramRun {
 public:
     // programDir: where data.EDB / data.EDT / USER.ini are looked for; default the real build.
@@ -27,16 +31,30 @@ public:
     ~ProgramRun();
     // The created handler's result: false when the program would have ended.
     bool start();
+    Program& program() const { return *program_; }
+    // The main window while it is open, else nullptr.
     窗口_主界面* window() const;
     // Ends the program as the exit button does.
     void exit();
 
 private:
     std::unique_ptr<Program> program_;
-    bool started_ = false;
+    QPointer<窗口_主界面> window_;
 };
 
 namespace testing {
+// The running program of the ProgramRun alive now, and its parts; nullptr (or empty) when none
+// runs. The main window is nullptr once it has closed, though the program lives on until the
+// run ends.
+Program* program();
+窗口_主界面* mainWindow();
+SpeechEngine* speech();
+// The country database "data" of the running program; there must be one.
+CountryDatabase& countries();
+// Full path of USER.ini, once start-up has found it.
+QString settingsPath();
+// The window docked in the main window now, or nullptr.
+QWidget* dockedWindow();
 // Qt's offscreen platform and SDL's dummy audio driver, unless the environment names others;
 // before QApplication is made.
 void useHeadlessDefaults();
@@ -44,7 +62,7 @@ void useHeadlessDefaults();
 QString binDir();
 // Finds a top-level window by its objectName.
 QWidget* topLevel(const QString& objectName);
-// The docked child window, if its objectName matches.
+// The docked window, if its objectName matches.
 QWidget* docked(const QString& objectName);
 // Runs pending deferred deletes and posted calls, and waits for worker threads.
 void settle();

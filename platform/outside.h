@@ -1,0 +1,47 @@
+#pragma once
+// What the program asks of the world outside it: the time of day, a person's answer to a
+// message box, the desktop opening a file, the directory it runs from, and the disk keeping a
+// saved file. Production uses the real ones; a test hands the program an Outside that answers
+// instead, and every platform function that reaches the world asks the one in force.
+#include "platform/message_box.h"
+#include "platform/safe_save.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// Each field left as it is means the real thing. Every field has its initialiser, so a test
+// names only the ones it sets: Outside{.clock = …}.
+struct Outside {
+    std::function<QDateTime()> clock{};             // the local time of day
+    BoxResponder boxes{};                           // answers a message box in place of a person
+    std::function<bool(const QString&)> openFile{}; // opens a file in place of the desktop
+    QString programDirectory{};                     // where data, help and USER.ini are looked for
+    std::function<bool(SaveStep)> saveFault{};      // true: that step of a save fails, as on a full disk
+    // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and
+    // costs most of the time. The program always syncs.
+    bool syncToDisk = true;
+};
+
+// The Outside in force: the newest one installed and still alive, field by field (a field left
+// as it is shows the one installed before it), or the real world when none is.
+const Outside& outside();
+
+// Puts an Outside in force while it lives. The program holds one for its whole run; tests
+// without a program, and recorders layered over a running one, make their own. Made and
+// destroyed on the GUI thread.
+class ScopedOutside {
+public:
+    explicit ScopedOutside(Outside outside);
+    ~ScopedOutside();
+    ScopedOutside(const ScopedOutside&) = delete;
+    ScopedOutside& operator=(const ScopedOutside&) = delete;
+
+private:
+    Outside outside_;
+};
+
+} // namespace platform
