@@ -38,6 +38,7 @@ class AboutTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void shownOnlyOnceShaped();
     void textStartsBelowViewportAndRises();
     void jumpsBackOnlyOnceFullyAbove_data();
@@ -62,6 +63,12 @@ void AboutTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
+}
+
+// A box a failed test still waited for must not reach the next test.
+void AboutTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void AboutTest::shownOnlyOnceShaped()

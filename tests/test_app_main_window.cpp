@@ -19,6 +19,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void designMatchesLayout();
     void clockShowsTwoDigitParts_data();
     void clockShowsTwoDigitParts();
@@ -46,6 +47,12 @@ void MainWindowTest::cleanupTestCase()
     delete run_;
     delete boxes_;
     platform::setClockSource({});
+}
+
+// A box a failed test still waited for must not reach the next test.
+void MainWindowTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void MainWindowTest::designMatchesLayout()

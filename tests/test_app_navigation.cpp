@@ -44,6 +44,7 @@ class NavigationTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void welcomeViewAtStart();
     void eachModeButtonOpensItsWindow_data();
     void eachModeButtonOpensItsWindow();
@@ -70,6 +71,12 @@ void NavigationTest::cleanupTestCase()
     delete run_;
     delete boxes_;
     platform::setClockSource({});
+}
+
+// A box a failed test still waited for must not reach the next test.
+void NavigationTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void NavigationTest::welcomeViewAtStart()

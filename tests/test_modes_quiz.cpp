@@ -344,7 +344,11 @@ void QuizTest::init()
 
 void QuizTest::cleanup()
 {
-    // A failed test may leave its quiz docked; the next one starts from the welcome view.
+    // A failed test may leave its quiz docked, and a callback for a box that never opened:
+    // leaving a running quiz opens its report, which must not run that callback over the
+    // failed test's dead locals.
+    boxes_->clear();
+    // The next test starts from the welcome view.
     if (auto* quiz = dynamic_cast<QuizWindow*>(当前子窗口()))
         leave(quiz);
 }

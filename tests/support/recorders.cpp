@@ -23,6 +23,13 @@ ScriptedBoxes::~ScriptedBoxes()
     platform::setBoxResponder({});
 }
 
+void ScriptedBoxes::clear()
+{
+    boxes_.clear();
+    answers_.clear();
+    onBox_ = nullptr;
+}
+
 SoundLog::SoundLog()
 {
     platform::SoundPlayer::instance().setObserver(
