@@ -112,8 +112,6 @@ void 窗口_学知识::子程序_载入全部国名()
     // One pass; the list keeps the record numbers, selections read only the record shown.
     list->setUpdatesEnabled(false);
     while (!db.pastEnd()) {
-        // Each name is spoken with the reading of the table, which the notes also show.
-        services_.speech.addReading(db.readText(字段::中文名), db.readText(字段::拼音));
         auto* item = new QListWidgetItem(db.readText(字段::中文名));
         item->setData(Qt::UserRole, db.recordNumber());
         list->addItem(item);

@@ -127,26 +127,11 @@ QString PinyinConverter::numberedPinyin(const QString& markedPinyin)
     return syllables.join(QLatin1Char(' '));
 }
 
-bool PinyinConverter::addReading(const QString& word, const QString& markedPinyin)
-{
-    QString han;
-    for (QChar c : word)
-        if (isHan(c))
-            han += c;
-    const QStringList syllables =
-        numberedPinyin(markedPinyin).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (han.isEmpty() || syllables.size() != han.size())
-        return false;
-    known.insert(han, syllables);
-    longestKnown = std::max(longestKnown, int(han.size()));
-    return true;
-}
-
 QStringList PinyinConverter::wordReading(const QString& word) const
 {
     const WordDictionary& dictionary = WordDictionary::instance();
-    QStringList syllables = known.value(word);
-    if (syllables.isEmpty() && word.size() <= dictionary.longestWord())
+    QStringList syllables;
+    if (word.size() <= dictionary.longestWord())
         syllables = dictionary.lookup(word);
     if (syllables.size() == word.size())
         return syllables;
@@ -157,7 +142,7 @@ QStringList PinyinConverter::wordReading(const QString& word) const
 QStringList PinyinConverter::readRun(const QString& run) const
 {
     const int n = int(run.size());
-    const int maxLength = std::max(WordDictionary::instance().longestWord(), longestKnown);
+    const int maxLength = WordDictionary::instance().longestWord();
     // Fewest words over the whole run; among equals the longer word comes first, so a name
     // such as 巴布亚新几内亚 is read as the one word it is.
     std::vector<int> wordsFrom(size_t(n) + 1, 0);

@@ -5,7 +5,6 @@
 // 地 as the particle de, 巴 in the neutral tone), while the same voice reads pinyin right. So
 // the engine hands it pinyin: Han characters are read word by word from a word dictionary
 // (see speech/README.md for where it comes from), everything else passes unchanged.
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +15,6 @@ public:
     // digits and Latin letters pass unchanged; full-width brackets are dropped, so that
     // 刚果（金） reads "gang1 guo3 jin1" without a pause.
     QString convert(const QString& text) const;
-
-    // A reading the program knows for a whole word (a country name from its table), in tone
-    // marks as written ("gāng guǒ (jīn)"); it wins over the dictionary. Returns false, and
-    // keeps nothing, when the syllables do not match the word's characters one to one.
-    bool addReading(const QString& word, const QString& markedPinyin);
 
     // "gāng guǒ (jīn)" → "gang1 guo3 jin1": tone marks to tone numbers, ü as v, brackets dropped.
     static QString numberedPinyin(const QString& markedPinyin);
@@ -35,7 +29,4 @@ private:
     QStringList readRun(const QString& run) const;
     static void applyYiBuSandhi(const QString& run, const QList<int>& lengths,
                                 QStringList& syllables);
-
-    QHash<QString, QStringList> known; // word (Han characters only) → numbered syllables
-    int longestKnown = 0;
 };

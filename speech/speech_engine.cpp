@@ -132,11 +132,6 @@ QString SpeechEngine::phonemes(const QString& text)
     return d->synthesis.phonemes(text.toUtf8(), d->selectedVoice);
 }
 
-bool SpeechEngine::addReading(const QString& word, const QString& markedPinyin)
-{
-    return d->pinyin.addReading(word, markedPinyin);
-}
-
 QString SpeechEngine::spokenForm(const QString& text) const
 {
     return d->pinyin.convert(text);

@@ -33,10 +33,8 @@ public:
     void stop();
     bool isSpeaking() const;
 
-    // A reading of a whole word (a country name) in pinyin with tone marks, used in place of
-    // the dictionary's whenever the word is spoken. False when it does not fit the word.
-    bool addReading(const QString& word, const QString& markedPinyin);
-    // What speak() hands espeak-ng for a text: Chinese turned into toned pinyin.
+    // What speak() hands espeak-ng for a text: Chinese turned into toned pinyin, read from the
+    // word dictionary (country names included, see speech/README.md).
     QString spokenForm(const QString& text) const;
 
     // For tests and benchmarks.

@@ -37,6 +37,7 @@ class AboutTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void shownOnlyOnceShaped();
     void textStartsBelowViewportAndRises();
     void jumpsBackOnlyOnceFullyAbove_data();
@@ -61,6 +62,12 @@ void AboutTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
+}
+
+// A box a failed test still waited for must not reach the next test.
+void AboutTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void AboutTest::shownOnlyOnceShaped()

@@ -18,6 +18,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void designMatchesLayout();
     void clockShowsTwoDigitParts_data();
     void clockShowsTwoDigitParts();
@@ -44,6 +45,12 @@ void MainWindowTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
+}
+
+// A box a failed test still waited for must not reach the next test.
+void MainWindowTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void MainWindowTest::designMatchesLayout()

@@ -56,6 +56,7 @@ class NavigationTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void welcomeViewAtStart();
     void eachModeButtonOpensItsWindow_data();
     void eachModeButtonOpensItsWindow();
@@ -82,6 +83,12 @@ void NavigationTest::cleanupTestCase()
 {
     delete run_;
     delete boxes_;
+}
+
+// A box a failed test still waited for must not reach the next test.
+void NavigationTest::cleanup()
+{
+    boxes_->clear();
 }
 
 void NavigationTest::welcomeViewAtStart()

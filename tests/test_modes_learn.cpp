@@ -9,8 +9,10 @@
 #include "speech/pinyin_converter.h"
 #include "speech/speech_engine.h"
 #include "tests/sound_fixtures.h"
+#include "tests/support/country_table.h"
 #include "tests/support/test_support.h"
 
+#include <QHash>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,7 +86,6 @@ private slots:
     void listHoldsEveryCountryInRecordOrder();
     void selectionShowsRecordAndSpeaksName_data();
     void selectionShowsRecordAndSpeaksName();
-    void namesAreSpokenWithTheTablePinyin();
     void anthemButtonFollowsEachSelection();
     void arrowKeysSpeakEachNameInTurn();
     void anthemPlaysUntilStoppedWithoutCuttingSpeech();
@@ -94,8 +95,13 @@ private slots:
     void backSilencesBothBeforeWelcomeReturns();
     void emptyDatabaseGivesEmptyList();
     void everyEnglishNameFitsItsLine();
+    void everyNameIsSpokenAsTheTableReadsIt();
 
 private:
+    // Leaves the mode and starts the program again on the database in dir (the real build's
+    // when empty), back in the learn mode.
+    void restartOn(const QString& dir);
+
     QTemporaryDir dir_;
     QTemporaryDir emptyDir_;
     ScriptedBoxes* boxes_ = nullptr;
@@ -132,6 +138,7 @@ void LearnModeTest::init()
 
 void LearnModeTest::cleanup()
 {
+    boxes_->clear(); // nothing a failed test waited for reaches the next one
     if (窗口_学知识* w = learnWindow()) {
         testing::click(w, QStringLiteral("按钮_返回"));
         testing::settle();
@@ -180,20 +187,6 @@ void LearnModeTest::selectionShowsRecordAndSpeaksName()
     QCOMPARE(w_->图片框_国旗->hasPicture(), flagShown);
     QCOMPARE(speech.entries, QStringList({QStringLiteral("stop"), r.zh}));
     QCOMPARE(testing::speech()->lastSpokenText(), r.zh);
-}
-
-// The learn mode hands the engine each name's reading from the table; what espeak-ng gets for
-// the name on screen is that reading, tones included.
-void LearnModeTest::namesAreSpokenWithTheTablePinyin()
-{
-    for (int n = 1; n <= kCountries; ++n) {
-        clickRow(w_, n);
-        testing::countries().goTo(n);
-        const QString pinyin = testing::countries().readText(字段::拼音);
-        QVERIFY(!pinyin.isEmpty());
-        QCOMPARE(testing::speech()->lastSpokenText(), w_->透明标签1->text());
-        QCOMPARE(testing::speech()->spokenForm(testing::speech()->lastSpokenText()), PinyinConverter::numberedPinyin(pinyin));
-    }
 }
 
 void LearnModeTest::anthemButtonFollowsEachSelection()
@@ -313,16 +306,22 @@ void LearnModeTest::backSilencesBothBeforeWelcomeReturns()
         QVERIFY(b->isEnabled());
 }
 
-void LearnModeTest::emptyDatabaseGivesEmptyList()
+void LearnModeTest::restartOn(const QString& dir)
 {
-    // Leave the mode and start the program again on a database without records.
     cleanup();
     delete run_;
-    QVERIFY(emptyDir_.isValid());
-    QVERIFY(testing::makeFixtureDatabase(emptyDir_.path(), 0));
-    run_ = new ProgramRun(emptyDir_.path());
+    run_ = new ProgramRun(dir);
     QVERIFY(run_->start());
     init();
+}
+
+void LearnModeTest::emptyDatabaseGivesEmptyList()
+{
+    QVERIFY(emptyDir_.isValid());
+    QVERIFY(testing::makeFixtureDatabase(emptyDir_.path(), 0));
+    restartOn(emptyDir_.path());
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(w_->列表框_全部国名->count(), 0);
     SpeechLog speech;
@@ -339,12 +338,9 @@ void LearnModeTest::emptyDatabaseGivesEmptyList()
 
 void LearnModeTest::everyEnglishNameFitsItsLine()
 {
-    // The program again, on the real country table.
-    cleanup();
-    delete run_;
-    run_ = new ProgramRun();
-    QVERIFY(run_->start());
-    init();
+    restartOn(QString()); // the real country table
+    if (QTest::currentTestFailed())
+        return;
 
     QListWidget* list = w_->列表框_全部国名;
     QVERIFY(list->count() > 150);
@@ -366,6 +362,35 @@ void LearnModeTest::everyEnglishNameFitsItsLine()
     QVERIFY(smaller.contains(QStringLiteral("Democratic Republic of the Congo")));
     QVERIFY(smaller.contains(QStringLiteral("Saint Vincent and the Grenadines")));
     QVERIFY2(smaller.size() < 20, qPrintable(smaller.join(QStringLiteral(", "))));
+}
+
+// The one reading of a country's name is the word dictionary's: choosing each of the real
+// table's names in the list speaks it, and what espeak-ng is handed for it is the table's pinyin.
+void LearnModeTest::everyNameIsSpokenAsTheTableReadsIt()
+{
+    restartOn(QString());
+    if (QTest::currentTestFailed())
+        return;
+    QHash<QString, QString> pinyinOf; // Chinese name -> pinyin with tone marks
+    for (const testing::CountryRow& row : testing::readCountryTable())
+        pinyinOf.insert(row["zh"], row["pinyin"]);
+    QCOMPARE(pinyinOf.size(), 195);
+    QListWidget* list = w_->列表框_全部国名;
+    QCOMPARE(list->count(), 195);
+    SpeechLog speech;
+    QStringList wrong;
+    for (int row = 0; row < list->count(); ++row) {
+        list->setCurrentRow(row);
+        QVERIFY(!speech.entries.isEmpty());
+        const QString name = speech.entries.last();
+        QVERIFY2(pinyinOf.contains(name), qPrintable(name));
+        const QString expected = PinyinConverter::numberedPinyin(pinyinOf.take(name));
+        const QString spoken = testing::speech()->spokenForm(name);
+        if (spoken != expected)
+            wrong << QStringLiteral("%1: %2, not %3").arg(name, spoken, expected);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QVERIFY(pinyinOf.isEmpty()); // every name of the table was spoken once
 }
 
 QTEST_MAIN(LearnModeTest)

@@ -114,6 +114,7 @@ void MapTest::init()
 
 void MapTest::cleanup()
 {
+    boxes_->clear(); // nothing a failed test waited for reaches the next one
     if (窗口_学知识* w = learnWindow()) {
         testing::click(w, QStringLiteral("按钮_返回"));
         testing::settle();

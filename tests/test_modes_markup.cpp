@@ -77,6 +77,8 @@ private slots:
         delete run_;
         delete boxes_;
     }
+    // A box a failed test still waited for must not reach the next test.
+    void cleanup() { boxes_->clear(); }
 
     void learnModeShowsNamesLiterally()
     {

@@ -16,10 +16,12 @@
 #include "platform/click_shield.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
+#include "platform/random.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,17 +88,23 @@ int recordNamed(const QString& name)
     return 0;
 }
 
-// True when the box shows the flag of the record as the box draws it from the stored SVG.
-// A flag drawn ahead differs at most by rounding in its half-transparent edge pixels.
-bool showsFlagOf(platform::PictureBox* box, int record)
+// The record's flag as the box draws it from the stored SVG.
+QImage flagAsDrawnIn(platform::PictureBox* box, int record)
 {
     CountryDatabase& db = testing::countries();
-    if (!box->hasPicture() || !db.goTo(record))
+    if (!db.goTo(record))
+        return {};
+    return platform::renderPicture(db.readBytes(字段::国旗图片), box->contentsRect().size(), box->devicePixelRatioF())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// True when the box shows the expected flag. A flag drawn ahead differs at most by rounding in
+// its half-transparent edge pixels.
+bool showsFlag(platform::PictureBox* box, const QImage& expected)
+{
+    if (!box->hasPicture() || expected.isNull())
         return false;
-    const QImage expected =
-        platform::renderPicture(db.readBytes(字段::国旗图片), box->contentsRect().size(), box->devicePixelRatioF())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32);
     const QImage shown = box->picture().toImage().convertToFormat(QImage::Format_ARGB32);
     if (shown.size() != expected.size())
         return false;
@@ -112,6 +120,11 @@ bool showsFlagOf(platform::PictureBox* box, int record)
         }
     }
     return true;
+}
+
+bool showsFlagOf(platform::PictureBox* box, int record)
+{
+    return showsFlag(box, flagAsDrawnIn(box, record));
 }
 
 QPoint inMainWindow(QWidget* control)
@@ -325,6 +338,8 @@ private slots:
     void timeUpWhileTypingDiscardsText();
     void everyFlagKeepsItsShape_data();
     void everyFlagKeepsItsShape();
+    void answerShownInEveryPositionEvenly_data();
+    void answerShownInEveryPositionEvenly();
     void longRun_data() { addQuizRows(); }
     void longRun();
 
@@ -361,7 +376,11 @@ void QuizTest::init()
 
 void QuizTest::cleanup()
 {
-    // A failed test may leave its quiz docked; the next one starts from the welcome view.
+    // A failed test may leave its quiz docked, and a callback for a box that never opened:
+    // leaving a running quiz opens its report, which must not run that callback over the
+    // failed test's dead locals.
+    boxes_->clear();
+    // The next test starts from the welcome view.
     if (auto* quiz = dynamic_cast<QuizWindow*>(testing::dockedWindow()))
         leave(quiz);
 }
@@ -1065,6 +1084,68 @@ void QuizTest::everyFlagKeepsItsShape()
         QVERIFY(testing::mainWindow()->services().flags.prepared());
     }
     box->clearPicture();
+    leave(quiz);
+}
+
+void QuizTest::answerShownInEveryPositionEvenly_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("pick flag") << kPickFlag;
+    QTest::newRow("pick name") << kPickName;
+}
+
+// Where the window puts the answer, read from what it shows: the box showing the named
+// country's flag, or the line naming the shown flag's country. Pressing there is judged right,
+// and over 1000 questions each of the five positions holds the answer about a fifth of the
+// time: 120..280, with a standard deviation of about 13, fails only for a real bias.
+void QuizTest::answerShownInEveryPositionEvenly()
+{
+    QFETCH(QString, window);
+    QHash<QString, int> recordOf; // Chinese name -> record
+    CountryDatabase& db = testing::countries();
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        recordOf.insert(db.readText(字段::中文名), db.recordNumber());
+    QHash<int, QImage> flags; // record -> its flag as the quiz's boxes draw it
+    const auto flagOf = [&flags](platform::PictureBox* box, int record) -> const QImage& {
+        auto it = flags.find(record);
+        if (it == flags.end())
+            it = flags.insert(record, flagAsDrawnIn(box, record));
+        return *it;
+    };
+
+    platform::seedRandom(11);
+    QuizWindow* quiz = enter(window);
+    testing::click(quiz, quiz->startStopButton()->objectName());
+    const int questions = 1000;
+    QList<int> at(6, 0);
+    for (int i = 0; i < questions; ++i) {
+        QList<int> shownAt;
+        if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
+            const int asked = recordOf.value(flag->标签2->text());
+            QVERIFY(asked > 0);
+            for (int p = 1; p <= 5; ++p)
+                if (showsFlag(flagAt(flag, p), flagOf(flagAt(flag, 1), asked)))
+                    shownAt << p;
+            QCOMPARE(shownAt.size(), 1);
+            pressThroughWindow(flagAt(flag, shownAt[0]));
+        } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
+            const int asked = name->图片框1->property("tag").toString().toInt();
+            QVERIFY(showsFlag(name->图片框1, flagOf(name->图片框1, asked)));
+            for (int row = 0; row < name->列表框1->count(); ++row)
+                if (recordOf.value(name->列表框1->item(row)->text()) == asked)
+                    shownAt << row + 1;
+            QCOMPARE(shownAt.size(), 1);
+            selectLine(name, name->列表框1->item(shownAt[0] - 1));
+            QTest::mouseClick(name->按钮国名答题, Qt::LeftButton);
+        }
+        ++at[shownAt[0]];
+        QCOMPARE(counterValue(testing::mainWindow()->透明标签正->text()), i + 1);
+    }
+    QCOMPARE(counterValue(testing::mainWindow()->透明标签误->text()), 0);
+    for (int p = 1; p <= 5; ++p)
+        QVERIFY2(at[p] >= questions * 12 / 100 && at[p] <= questions * 28 / 100,
+                 qPrintable(QStringLiteral("position %1: %2 of %3").arg(p).arg(at[p]).arg(questions)));
+    testing::click(quiz, quiz->startStopButton()->objectName());
     leave(quiz);
 }
 

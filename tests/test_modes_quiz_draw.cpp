@@ -4,6 +4,7 @@
 #include "data/country_database.h"
 #include "data/database_password.h"
 #include "modes/fill_name_window.h"
+#include "modes/five_choices.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "platform/click_shield.h"
@@ -72,6 +73,7 @@ private slots:
     void lookalikesKeptApart_data();
     void lookalikesKeptApart();
     void realDatabaseKeepsItsPairsApart();
+    void answerTakesEveryPositionEvenly();
     void tooFewCountriesKeepQuizIdle_data();
     void tooFewCountriesKeepQuizIdle();
     void smallDatabaseWithLookalikes();
@@ -158,6 +160,30 @@ void QuizDrawTest::realDatabaseKeepsItsPairsApart()
     }
     QCOMPARE(reached.size(), n);
     QCOMPARE(db.recordNumber(), 17); // the draw leaves the current record where it was
+    db.close();
+}
+
+// Where the answer sits among the five: each position about a fifth of the time. With 1000
+// questions a position's count has a standard deviation of about 13, so 120..280 fails only
+// for a real bias, such as the answer always first.
+void QuizDrawTest::answerTakesEveryPositionEvenly()
+{
+    CountryDatabase db;
+    QVERIFY(db.open(testing::binDir(), QStringLiteral("data"), QStringLiteral("data"), true, databasePassword()));
+    modes::FiveChoices choices(db);
+    QList<int> at(6, 0);
+    for (int i = 0; i < 1000; ++i) {
+        choices.draw();
+        const int position = choices.answerPosition();
+        QVERIFY(position >= 1 && position <= 5);
+        ++at[position];
+        QCOMPARE(choices.answerRecord(), choices.records()[position - 1]);
+        QCOMPARE(db.recordNumber(), choices.answerRecord());
+        for (int p = 1; p <= 5; ++p)
+            QCOMPARE(choices.isAnswer(p), p == position);
+    }
+    for (int p = 1; p <= 5; ++p)
+        QVERIFY2(at[p] >= 120 && at[p] <= 280, qPrintable(QStringLiteral("position %1: %2 of 1000").arg(p).arg(at[p])));
     db.close();
 }
 

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +22,8 @@ const QString kPrompt = QStringLiteral("您未选择国家，请您选择一个�
 const QString kLongText = QStringLiteral("中华人民共和国，圣多美和普林西比，刚果（金），美国。");
 // Minutes of speech whose synthesis alone runs long enough to be interrupted.
 const QString kManyMinutes = kLongText.repeated(60);
+// A minute of one voiced syllable after another, with no silence inside.
+const QString kHummed = QStringLiteral("妈").repeated(300);
 constexpr int kDeadlineMs = 10000; // generous for the sanitizer build; normally well under 1 s
 // What a stop leaves queued: the next 6 ms at 22050 Hz, ramped down to silence.
 constexpr int kFadeSamples = 22050 * 6 / 1000;
@@ -32,6 +37,16 @@ Uint32 queuedBytes()
     for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
         total += SDL_GetQueuedAudioSize(id);
     return total;
+}
+
+// Bytes the audio device has taken but SDL's disk driver may not have written to its file yet:
+// the file's stdio buffer (the file system's block size; 4096 bytes, some 90 ms of speech, here)
+// and the device buffer being filled (256 samples; counted with room to spare).
+qint64 notYetInFile(const QString& file)
+{
+    struct stat st{};
+    const bool known = ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_blksize > 0;
+    return (known ? qint64(st.st_blksize) : qint64(BUFSIZ)) + 4096;
 }
 
 int hanCount(const QString& text)
@@ -307,24 +322,33 @@ private slots:
         qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
         engine = chineseEngine();
         qputenv("SDL_AUDIODRIVER", driver);
-        engine->speak(0, kManyMinutes);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > 22050; }, kDeadlineMs));
+        const auto fileSize = [&file] { return QFileInfo(file).size(); };
+        // Voiced without a break: espeak-ng's pauses and stop consonants are runs of exact zeros,
+        // and a stop inside one would leave nothing to ramp.
+        engine->speak(0, kHummed);
+        QVERIFY(QTest::qWaitFor([&] { return fileSize() > 22050; }, kDeadlineMs));
         SDL_AudioDeviceID device = 0;
         for (SDL_AudioDeviceID id = 1; id <= 16 && !device; ++id)
             device = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING ? id : 0;
         QVERIFY(device);
+        // A paused device goes on writing silence. What it took before the pause reaches the
+        // file once that much more has come out; from then on the file grows by silence only.
         SDL_PauseAudioDevice(device, 1);
-        QTest::qWait(100); // a buffer taken before the pause is written by now
-        const qint64 atStop = QFileInfo(file).size();
+        const qint64 unwritten = notYetInFile(file);
+        const qint64 atPause = fileSize();
+        QVERIFY(QTest::qWaitFor([&] { return fileSize() >= atPause + unwritten; }, kDeadlineMs));
+        const qint64 atStop = fileSize();
         engine->stop();
         SDL_PauseAudioDevice(device, 0);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() > atStop + 8192; }, kDeadlineMs));
+        // The silence still on its way, then the ramp, then enough to be sure nothing follows.
+        const qint64 end = atStop + unwritten + 8192;
+        QVERIFY(QTest::qWaitFor([&] { return fileSize() >= end; }, kDeadlineMs));
         engine.reset();
 
         QFile played(file);
         QVERIFY(played.open(QIODevice::ReadOnly));
         played.seek(atStop);
-        const QByteArray rest = played.read(8192);
+        const QByteArray rest = played.read(end - atStop);
         // A paused device writes silence, so the ramp comes after some zeros.
         const auto* samples = reinterpret_cast<const short*>(rest.constData());
         int count = int(rest.size() / 2);

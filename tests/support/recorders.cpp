@@ -28,6 +28,13 @@ OpenedFiles::OpenedFiles()
 {
 }
 
+void ScriptedBoxes::clear()
+{
+    boxes_.clear();
+    answers_.clear();
+    onBox_ = nullptr;
+}
+
 SoundLog::SoundLog()
 {
     platform::SoundPlayer::instance().setObserver(

@@ -22,7 +22,9 @@ public:
     const QList<platform::BoxRequest>& boxes() const { return boxes_; }
     int count() const { return boxes_.size(); }
     const platform::BoxRequest& last() const { return boxes_.last(); }
-    void clear() { boxes_.clear(); }
+    // Forgets the boxes, the queued answers and a callback still waiting: a test that failed
+    // before its box opened must not leave a lambda over its dead locals to the next test.
+    void clear();
 
 private:
     platform::BoxAnswer answer(const platform::BoxRequest& request);
