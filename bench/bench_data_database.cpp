@@ -1,9 +1,10 @@
 // The country database on the real data in the build's bin directory: opening and walking
-// the list (learn mode fills its list this way), jumping to a record and reading its flag
-// (every quiz question), and drawing a flag into a quiz-sized box.
+// the list (learn mode fills its list this way), the same open from a slow disk, jumping to a
+// record and reading its flag (every quiz question), and drawing a flag into a quiz-sized box.
 #include "data/country_database.h"
 #include "data/database_password.h"
 #include "platform/picture_render.h"
+#include "tests/support/slow_disk.h"
 
 #include <QApplication>
 
@@ -47,6 +48,20 @@ void BM_OpenAndWalkNames(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenAndWalkNames)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A first start from a USB stick: every read SQLite makes waits as a 25 MB/s disk would,
+// 0.2 ms and then the bytes. The open reads every flag and anthem to check its digest.
+void BM_OpenFromSlowDisk(benchmark::State& state)
+{
+    testing::SlowDisk disk(25'000'000, 200);
+    for (auto _ : state) {
+        CountryDatabase db;
+        if (!openReal(db, state))
+            return;
+    }
+    state.counters["mb_read_per_open"] = double(disk.bytesRead()) / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_OpenFromSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Every record in turn: the flags range from under 1 KB to several hundred KB.
 void BM_GoToAndReadFlag(benchmark::State& state)

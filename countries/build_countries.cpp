@@ -92,7 +92,7 @@ double readNumber(const QString& text, double low, double high, const QString& w
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || value < low || value > high)
+    if (!ok || !(value >= low && value <= high))  // so that "nan" is refused too
         error(QStringLiteral("%1: %2 \"%3\" is not a number from %4 to %5").arg(where, what, text).arg(low).arg(high));
     return value;
 }
@@ -171,6 +171,7 @@ QList<builder::Country> readTable(const QString& path)
 void readNotes(builder::Country& c, const Sources& s)
 {
     const QString path = QDir(s.notes).filePath(c.code + QStringLiteral(".txt"));
+    c.source.notes = path;
     QByteArray bytes;
     if (!readFile(path, &bytes)) {
         warn(QStringLiteral("%1 (%2): no notes, %3 missing").arg(c.code, c.zh, path));
@@ -191,6 +192,7 @@ void readFlag(builder::Country& c, const Sources& s)
     const QString file = c.code + QStringLiteral(".svg");
     const QString own = s.flagOverrides.isEmpty() ? QString() : QDir(s.flagOverrides).filePath(file);
     const QString path = !own.isEmpty() && QFileInfo::exists(own) ? own : QDir(s.flags).filePath(file);
+    c.source.flag = path;
     if (!readFile(path, &c.flag) || c.flag.isEmpty())
         error(QStringLiteral("%1 (%2): no flag at %3").arg(c.code, c.zh, path));
 }
@@ -201,6 +203,7 @@ void readAnthem(builder::Country& c, const Sources& s)
     for (const QString& suffix : recordingSuffixes) {
         const QString path = QDir(s.anthems).filePath(c.code + QLatin1Char('.') + suffix);
         if (QFileInfo::exists(path)) {
+            c.source.anthem = path;
             if (!readFile(path, &c.anthem) || c.anthem.isEmpty())
                 error(QStringLiteral("%1: cannot read or empty").arg(path));
             return;
@@ -212,6 +215,7 @@ void readAnthem(builder::Country& c, const Sources& s)
     if (!QFileInfo::exists(tune))
         return;
     inputsRead << QFileInfo(tune).absoluteFilePath();
+    c.source.anthem = tune;
     const QString midi = QDir(s.midi).filePath(c.code + QStringLiteral(".mid"));
     if (!readFile(midi, &c.anthem) || c.anthem.isEmpty())
         error(QStringLiteral("%1: not compiled to %2").arg(tune, midi));

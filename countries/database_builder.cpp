@@ -1,5 +1,6 @@
 #include "countries/database_builder.h"
 
+#include "data/country_database.h"
 #include "data/country_names.h"
 #include "data/database_content.h"
 #include "data/database_format.h"
@@ -7,15 +8,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace builder {
 namespace {
@@ -42,9 +47,17 @@ struct Failure {
     QString message;
 };
 
+// Raised when a file would grow past the size the game opens.
+struct TooLarge {
+    QString file;
+};
+
+QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat); }
+
 class Writer {
 public:
-    explicit Writer(const QString& path) : path_(path)
+    // Writes path, refusing to let it grow past maxBytes.
+    Writer(const QString& path, qint64 maxBytes) : path_(path)
     {
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -54,7 +67,17 @@ public:
             fail();
         // A fresh file that is renamed into place only when complete needs no journal;
         // FULL sync makes sure the bytes are on disk before the rename.
-        exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; BEGIN;");
+        exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL;");
+        // With no journal the file is exactly its pages, so capping them caps the file:
+        // SQLite stops with SQLITE_FULL before writing a page too many.
+        Stmt pageSize = prepare("PRAGMA page_size");
+        if (sqlite3_step(pageSize.get()) != SQLITE_ROW)
+            fail();
+        const QByteArray cap = "PRAGMA max_page_count = "
+                               + QByteArray::number(maxBytes / sqlite3_column_int64(pageSize.get(), 0));
+        pageSize.reset();
+        exec(cap.constData());
+        exec("BEGIN;");
     }
 
     void exec(const char* sql)
@@ -125,22 +148,14 @@ private:
     }
     [[noreturn]] void fail()
     {
+        if (sqlite3_errcode(db_.get()) == SQLITE_FULL)
+            throw TooLarge{QFileInfo(path_).fileName()};
         throw Failure{QStringLiteral("%1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(db_.get())))};
     }
 
     QString path_;
     Db db_;
 };
-
-// A unique temporary name beside the target, so the final rename stays on one file system.
-QString temporaryPath(const QString& directory, const QString& fileName)
-{
-    QTemporaryFile file(QDir(directory).filePath(QStringLiteral(".%1.XXXXXX").arg(fileName)));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw Failure{QStringLiteral("%1: cannot create a file here: %2").arg(directory, file.errorString())};
-    return file.fileName();
-}
 
 void writeOtherNames(Writer& w, const QList<Country>& countries)
 {
@@ -167,13 +182,13 @@ void writePlaces(Writer& w, const QList<Country>& countries)
 }
 
 void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
-               const QByteArray& buildId)
+               const QByteArray& buildId, qint64 maxBytes)
 {
     QHash<QString, int> recordOf;
     for (int i = 0; i < countries.size(); ++i)
         recordOf.insert(countries[i].code, i + 1);
 
-    Writer w(path);
+    Writer w(path, maxBytes);
     w.exec(database_format::createMainSql);
     const QByteArray salt = randomBytes(database_format::saltBytes);
     Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, ?3, ?4, x'')");
@@ -203,9 +218,9 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     w.finish(database_content::File::Main);
 }
 
-void writeMedia(const QString& path, const QList<Country>& countries, const QByteArray& buildId)
+void writeMedia(const QString& path, const QList<Country>& countries, const QByteArray& buildId, qint64 maxBytes)
 {
-    Writer w(path);
+    Writer w(path, maxBytes);
     w.exec(database_format::createMediaSql);
     Stmt meta = w.prepare("INSERT INTO meta VALUES(?1, ?2, x'')");
     w.bindInt(meta.get(), 1, database_format::schemaVersion);
@@ -233,6 +248,56 @@ void replace(const QString& from, const QString& to)
         throw Failure{QStringLiteral("%1: cannot replace it").arg(to)};
 }
 
+// Where a value came from, for a message: its source file, or else the country and field.
+QString origin(const Country& c, const QString& file, const QString& field)
+{
+    return file.isEmpty() ? QStringLiteral("%1's %2").arg(c.code, field) : file;
+}
+
+// Every value one file holds, with where it came from: the texts for data.EDB, the flags and
+// anthems (with their 32-byte digests) for data.EDT.
+QList<std::pair<qint64, QString>> valuesOf(const QList<Country>& countries, const QString& file)
+{
+    QList<std::pair<qint64, QString>> values;
+    const bool media = file == database_format::mediaFile(QStringLiteral("data"));
+    for (const Country& c : countries) {
+        if (media) {
+            values.append({c.flag.size() + 32, origin(c, c.source.flag, QStringLiteral("flag"))});
+            values.append({c.anthem.size() + 32, origin(c, c.source.anthem, QStringLiteral("anthem"))});
+            continue;
+        }
+        values.append({c.notes.toUtf8().size(), origin(c, c.source.notes, QStringLiteral("notes"))});
+        for (const QString& text : QStringList{c.code, c.zh, c.en, c.continent, c.pinyin} + c.altNames)
+            values.append({text.toUtf8().size(), origin(c, {}, QStringLiteral("names"))});
+    }
+    return values;
+}
+
+// "data.EDT would hold …, more than the game opens (…); the largest inputs: …", or, when only
+// writing it showed, "… would grow past …".
+QString tooLargeMessage(const QList<Country>& countries, const QString& file, qint64 bytes, qint64 limit)
+{
+    QList<std::pair<qint64, QString>> values = valuesOf(countries, file);
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList largest;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, values.size()); ++i)
+        largest << QStringLiteral("%1 (%2)").arg(values[i].second, sizeText(values[i].first));
+    const QString held = bytes < 0
+                             ? QStringLiteral("would grow past %1, the most the game opens").arg(sizeText(limit))
+                             : QStringLiteral("would hold %1, more than the game opens (%2)").arg(sizeText(bytes), sizeText(limit));
+    return QStringLiteral("%1 %2; the largest inputs: %3").arg(file, held, largest.join(QStringLiteral(", ")));
+}
+
+// Opens the files just written as the game will, so that nothing the game would refuse
+// (its work budget included) is ever put in place.
+void checkReadable(const QString& directory, const QString& password)
+{
+    CountryDatabase db;
+    QString reason;
+    if (!db.open(directory, QStringLiteral("data"), QStringLiteral("data"), true, password, &reason))
+        throw Failure{QStringLiteral("the game would refuse the files written: %1").arg(reason)};
+}
+
 } // namespace
 
 // An other name is accepted as the country's answer, so it must not be, or look like with
@@ -258,7 +323,49 @@ QStringList checkOtherNames(const QList<Country>& countries)
     return problems;
 }
 
-QStringList checkCountries(const QList<Country>& countries)
+QStringList checkLimits(const QList<Country>& countries, const database_format::Limits& limits)
+{
+    QStringList problems;
+    if (countries.size() > limits.records)
+        problems << QStringLiteral("%1 countries, more than the game reads (%2)").arg(countries.size()).arg(limits.records);
+    for (const Country& c : countries) {
+        const std::pair<const QByteArray&, QString> media[] = {
+            {c.flag, origin(c, c.source.flag, QStringLiteral("flag"))},
+            {c.anthem, origin(c, c.source.anthem, QStringLiteral("anthem"))}};
+        for (const auto& [bytes, from] : media) {
+            if (bytes.size() > limits.mediaValueBytes)
+                problems << QStringLiteral("%1: %2, more than the game reads for one flag or anthem (%3)")
+                                .arg(from, sizeText(bytes.size()), sizeText(limits.mediaValueBytes));
+        }
+        const std::pair<QStringList, QString> texts[] = {
+            {{c.notes}, origin(c, c.source.notes, QStringLiteral("notes"))},
+            {QStringList{c.code, c.zh, c.en, c.continent, c.pinyin} + c.altNames, origin(c, {}, QStringLiteral("names"))}};
+        for (const auto& [values, from] : texts) {
+            for (const QString& text : values) {
+                const qint64 size = text.toUtf8().size();
+                if (size > limits.mainValueBytes)
+                    problems << QStringLiteral("%1: a text of %2, more than the game reads in one (%3)")
+                                    .arg(from, sizeText(size), sizeText(limits.mainValueBytes));
+            }
+        }
+        if (!database_format::placeInRange(c.capitalLatitude, c.capitalLongitude, c.areaKm2))
+            problems << QStringLiteral("%1: capital at %2, %3 or area %4 km² is off the map")
+                            .arg(c.code).arg(c.capitalLatitude).arg(c.capitalLongitude).arg(c.areaKm2);
+    }
+    // Each file holds at least its values; the pages around them are checked as it is written.
+    const std::pair<QString, qint64> files[] = {{database_format::mainFile(QStringLiteral("data")), limits.mainFileBytes},
+                                                {database_format::mediaFile(QStringLiteral("data")), limits.mediaFileBytes}};
+    for (const auto& [file, limit] : files) {
+        qint64 total = 0;
+        for (const auto& value : valuesOf(countries, file))
+            total += value.first;
+        if (total > limit)
+            problems << tooLargeMessage(countries, file, total, limit);
+    }
+    return problems;
+}
+
+QStringList checkCountries(const QList<Country>& countries, const database_format::Limits& limits)
 {
     QStringList problems;
     QHash<QString, const Country*> byCode;
@@ -283,6 +390,7 @@ QStringList checkCountries(const QList<Country>& countries)
         zhNames.insert(c.zh);
     }
     problems << checkOtherNames(countries);
+    problems << checkLimits(countries, limits);
     for (const Country& c : countries) {
         if (c.lookalike.isEmpty())
             continue;
@@ -298,37 +406,42 @@ QStringList checkCountries(const QList<Country>& countries)
 }
 
 bool writeDatabase(const QList<Country>& countries, const QString& password,
-                   const QString& directory, QString* error)
+                   const QString& directory, QString* error, const database_format::Limits& limits)
 {
-    const QStringList problems = checkCountries(countries);
+    const QStringList problems = checkCountries(countries, limits);
     if (!problems.isEmpty()) {
         if (error)
             *error = problems.join(QLatin1Char('\n'));
         return false;
     }
 
-    const QString mainTarget = QDir(directory).filePath(database_format::mainFile(QStringLiteral("data")));
-    const QString mediaTarget = QDir(directory).filePath(database_format::mediaFile(QStringLiteral("data")));
-    QString mainTemp, mediaTemp;
+    const QString mainName = database_format::mainFile(QStringLiteral("data"));
+    const QString mediaName = database_format::mediaFile(QStringLiteral("data"));
     try {
+        // Written into a private directory beside the targets, so the final renames stay on
+        // one file system; it goes, with anything left in it, when this returns.
+        QTemporaryDir work(QDir(directory).filePath(QStringLiteral(".data.XXXXXX")));
+        if (!work.isValid())
+            throw Failure{QStringLiteral("%1: cannot create a directory here: %2").arg(directory, work.errorString())};
         const QByteArray buildId = randomBytes(16).toHex();
-        mainTemp = temporaryPath(directory, QStringLiteral("data.EDB"));
-        mediaTemp = temporaryPath(directory, QStringLiteral("data.EDT"));
-        writeMain(mainTemp, countries, password, buildId);
-        writeMedia(mediaTemp, countries, buildId);
+        try {
+            writeMain(work.filePath(mainName), countries, password, buildId, limits.mainFileBytes);
+            writeMedia(work.filePath(mediaName), countries, buildId, limits.mediaFileBytes);
+        } catch (const TooLarge& full) {
+            throw Failure{tooLargeMessage(countries, full.file, -1,
+                                          full.file == mainName ? limits.mainFileBytes : limits.mediaFileBytes)};
+        }
+        checkReadable(work.path(), password);
         // Temporary files start private; the game may run as any user.
-        for (const QString& path : {mainTemp, mediaTemp})
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        for (const QString& name : {mainName, mediaName})
+            QFile::setPermissions(work.filePath(name),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         // Companion first: a reader that meets a new EDT with an old EDB sees the build ids
         // differ and refuses, rather than showing the wrong flags.
-        replace(mediaTemp, mediaTarget);
-        replace(mainTemp, mainTarget);
+        replace(work.filePath(mediaName), QDir(directory).filePath(mediaName));
+        replace(work.filePath(mainName), QDir(directory).filePath(mainName));
         return true;
     } catch (const Failure& failure) {
-        if (!mainTemp.isEmpty())
-            QFile::remove(mainTemp);
-        if (!mediaTemp.isEmpty())
-            QFile::remove(mediaTemp);
         if (error)
             *error = failure.message;
         return false;

@@ -2,6 +2,8 @@
 // Writes the country database: data.EDB (one row per country with its texts, plus the
 // build id and the password's salt and hash) and its companion data.EDT (flag and anthem
 // bytes, plus the same build id). The program reads them through CountryDatabase.
+#include "data/database_format.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,20 +27,34 @@ struct Country {
     double capitalLatitude = 0;
     double capitalLongitude = 0;
     double areaKm2 = 0;
+    // The files the notes, flag and anthem were read from, named when one is refused.
+    struct Sources {
+        QString notes, flag, anthem;
+    } source;
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes
 // or Chinese names, look-alike partners that are missing or not mutual, other names that
-// could mean another country. Empty when fine.
-QStringList checkCountries(const QList<Country>& countries);
+// could mean another country, and anything the game would refuse to read (checkLimits).
+// Empty when fine.
+QStringList checkCountries(const QList<Country>& countries,
+                           const database_format::Limits& limits = database_format::limits);
+
+// What in the list the game would refuse: more records than it reads, a text, flag or
+// anthem larger than it reads, a place off the map, or more bytes than either file may
+// hold. Each problem names the input file and the limit.
+QStringList checkLimits(const QList<Country>& countries,
+                        const database_format::Limits& limits = database_format::limits);
 
 // The part of checkCountries about the other names: each must be unambiguous.
 QStringList checkOtherNames(const QList<Country>& countries);
 
 // Writes data.EDB and data.EDT into directory, records numbered 1..n in list order. Each
 // file replaces its old copy in one step, so a reader never sees half a file. Only a
-// random salt and the salted SHA-256 of the password are stored.
+// random salt and the salted SHA-256 of the password are stored. A file that would grow past
+// its limit is given up while it is written, and neither file is replaced.
 bool writeDatabase(const QList<Country>& countries, const QString& password,
-                   const QString& directory, QString* error = nullptr);
+                   const QString& directory, QString* error = nullptr,
+                   const database_format::Limits& limits = database_format::limits);
 
 } // namespace builder

@@ -35,20 +35,15 @@ Field fieldOf(const QString& name)
 
 } // namespace
 
-// A flag or anthem whose bytes no longer match their digest reads as missing: the picture
-// stays empty, the anthem silent, and nothing altered is shown or played. So does a flag
-// that names anything outside itself, which the picture renderer would open.
-QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const
+// Every flag and anthem matched its digest when the files were opened. A flag that names
+// anything outside itself, which the picture renderer would open, reads as missing.
+QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query) const
 {
     QVariant value;
     startWork();
     if (sqlite3_bind_int(query, 1, position) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
         const QByteArray bytes = columnBlob(query, 0);
-        auto seen = checked.begin() + (position - 1);
-        if (!*seen && database_content::digestOf(bytes) == columnBlob(query, 1)
-            && (query != flagQuery || flag_svg::isSelfContained(bytes)))
-            *seen = true;
-        if (*seen)
+        if (query != flagQuery || flag_svg::isSelfContained(bytes))
             value = bytes;
     }
     sqlite3_reset(query);
@@ -70,8 +65,8 @@ bool CountryDatabase::open(const QString& directory, const QString& name, const 
         const QDir dir(directory);
         const QString mainPath = dir.filePath(database_format::mainFile(name));
         const QString mediaPath = dir.filePath(database_format::mediaFile(name));
-        requireFile(mainPath, database_format::maxMainFileBytes);
-        requireFile(mediaPath, database_format::maxMediaFileBytes);
+        requireFile(mainPath, database_format::limits.mainFileBytes);
+        requireFile(mediaPath, database_format::limits.mediaFileBytes);
         d->startWork();
         QString buildId;
         d->readMain(mainPath, password, &buildId);
@@ -142,8 +137,8 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::CapitalLatitude: return r->place.latitude;
     case Field::CapitalLongitude: return r->place.longitude;
     case Field::Area: return r->place.areaKm2;
-    case Field::Flag: return d->readBytes(d->flagQuery, d->flagChecked);
-    case Field::Anthem: return d->readBytes(d->anthemQuery, d->anthemChecked);
+    case Field::Flag: return d->readBytes(d->flagQuery);
+    case Field::Anthem: return d->readBytes(d->anthemQuery);
     case Field::Unknown: break;
     }
     return {};

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace database_content {
 namespace {
 
@@ -112,6 +114,22 @@ QByteArray contentHash(sqlite3* db, File file)
 QByteArray digestOf(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, kAlgorithm);
+}
+
+QByteArray digestOf(sqlite3_blob* blob)
+{
+    // 64 KB pieces: sixteen of SQLite's pages, few calls, little memory.
+    constexpr int kPiece = 64 << 10;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    QCryptographicHash hash(kAlgorithm);
+    const int size = sqlite3_blob_bytes(blob);
+    for (int at = 0; at < size; at += kPiece) {
+        const int n = std::min(kPiece, size - at);
+        if (sqlite3_blob_read(blob, piece.data(), n, at) != SQLITE_OK)
+            return {};
+        hash.addData(QByteArrayView(piece.constData(), n));
+    }
+    return hash.result();
 }
 
 } // namespace database_content

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 struct sqlite3;
+struct sqlite3_blob;
 
 namespace database_content {
 
@@ -20,12 +21,13 @@ QByteArray expectedSchema(const char* createSql);
 
 // The hash recorded in the file's meta.content_hash: for data.EDB every row of every table
 // but meta; for data.EDT each record's flag and anthem digests (the bytes carry digests of
-// their own, checked when first read, so an open stays a few milliseconds). Each value goes
-// in with its type and length. Empty when a table cannot be read (the caller treats it as
-// damage).
+// their own, which the reader checks one value at a time). Each value goes in with its type
+// and length. Empty when a table cannot be read (the caller treats it as damage).
 QByteArray contentHash(sqlite3* db, File file);
 
 // The digest stored beside a flag or anthem.
 QByteArray digestOf(const QByteArray& bytes);
+// The same, of a value read in pieces through SQLite's blob handle. Empty when a read fails.
+QByteArray digestOf(sqlite3_blob* blob);
 
 } // namespace database_content

@@ -33,18 +33,34 @@ inline constexpr const char* createMediaSql =
 
 inline constexpr int saltBytes = 16;
 
-// Bounds a crafted file cannot push the reader past. The real data.EDB is about 300 KB with
-// notes of a few KB; data.EDT about 5 MB with flags up to a few hundred KB, room left for
-// recorded anthems dropped in.
-inline constexpr qint64 maxMainFileBytes = 16 << 20;
-inline constexpr qint64 maxMediaFileBytes = 256 << 20;
-inline constexpr int maxMainValueBytes = 1 << 20;
-inline constexpr int maxMediaValueBytes = 64 << 20;
-// Work an open may take before it is given up as hostile; reads of a flag or anthem later
-// get the same bound each.
-inline constexpr int maxWorkMilliseconds = 1000;
-// The world has fewer than 200 countries; a file claiming many more is not ours.
-inline constexpr int maxRecords = 1000;
+// Bounds a crafted file cannot push the reader past. The builder keeps every file it writes
+// within the same bounds, so honest data it accepts is never refused as damaged. The real
+// data.EDB is about 150 KB with notes of a few KB; data.EDT about 4 MB with flags up to a few
+// hundred KB, room left for recorded anthems dropped in (a minute of CD-quality WAV is 10 MB).
+struct Limits {
+    qint64 mainFileBytes;
+    qint64 mediaFileBytes;
+    int mainValueBytes;   // one text of data.EDB (a note, a name)
+    int mediaValueBytes;  // one flag or anthem
+    int records;          // the world has fewer than 200 countries
+    // SQLite virtual machine steps an open may take before the file is given up as hostile
+    // (a read of one flag or anthem later gets the same bound). Work, not wall time: a file
+    // on a slow disk is slow, never damaged. Bytes read are bounded by the file sizes. The
+    // real data takes 20,000 steps to open, 1000 records with nothing else 98,000.
+    qint64 workSteps;
+};
+inline constexpr Limits limits{16 << 20, 256 << 20, 1 << 20, 64 << 20, 1000, 2'000'000};
+
+// How often SQLite reports its steps to the reader's budget.
+inline constexpr int workStepsPerCheck = 1000;
+
+// Where a country's capital and area must lie for the map to draw them.
+inline bool placeInRange(double latitude, double longitude, double areaKm2)
+{
+    // Written so that NaN is out of range.
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180
+           && areaKm2 >= 0 && areaKm2 < 1e9;
+}
 
 inline QByteArray passwordHash(const QByteArray& salt, const QString& password)
 {

@@ -55,15 +55,15 @@ void CountryDatabase::Impl::release()
     flagQuery = anthemQuery = nullptr;
     main = media = nullptr;
     records.clear();
-    flagChecked.clear();
-    anthemChecked.clear();
     alias.clear();
     position = 0;
 }
 
 int CountryDatabase::Impl::workExceeded(void* self)
 {
-    return static_cast<Impl*>(self)->workStarted.elapsed() > database_format::maxWorkMilliseconds;
+    const Impl* impl = static_cast<const Impl*>(self);
+    impl->workDone += database_format::workStepsPerCheck;
+    return impl->workDone > database_format::limits.workSteps;
 }
 
 void CountryDatabase::Impl::openFile(const QString& path, int maxValueBytes, sqlite3** db)
@@ -78,7 +78,7 @@ void CountryDatabase::Impl::openFile(const QString& path, int maxValueBytes, sql
         throw OpenError{damaged(QFileInfo(path).fileName(), *db)};
     // No text or bytes value larger than the data can hold is ever loaded.
     sqlite3_limit(*db, SQLITE_LIMIT_LENGTH, maxValueBytes);
-    sqlite3_progress_handler(*db, 1000, &Impl::workExceeded, this);
+    sqlite3_progress_handler(*db, database_format::workStepsPerCheck, &Impl::workExceeded, this);
 }
 
 // Only our own tables, exactly as the builder creates them: no views, triggers or other
@@ -139,8 +139,11 @@ void CountryDatabase::Impl::checkIntact(sqlite3* db, const QString& path)
 void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
 {
     sqlite3_stmt* s = prepare(db, "PRAGMA quick_check", file);
-    const bool ok = sqlite3_step(s) == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok");
+    const int rc = sqlite3_step(s);
+    const bool ok = rc == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok");
     sqlite3_finalize(s);
+    if (rc != SQLITE_ROW)
+        throw OpenError{damaged(file, db)};  // out of work, or unreadable
     if (!ok)
         throw OpenError{QStringLiteral("%1 is damaged").arg(file)};
 }
@@ -148,7 +151,7 @@ void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
 void CountryDatabase::Impl::readMain(const QString& path, const QString& password, QString* buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openChecked(path, database_format::maxMainValueBytes, database_format::createMainSql, &main);
+    openChecked(path, database_format::limits.mainValueBytes, database_format::createMainSql, &main);
 
     sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash, content_hash FROM meta", file);
     const bool haveMeta = sqlite3_step(s) == SQLITE_ROW;
@@ -167,7 +170,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     std::vector<qint64> lookalikes;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (records.size() >= size_t(database_format::maxRecords)) {
+        if (records.size() >= size_t(database_format::limits.records)) {
             sqlite3_finalize(s);
             throw OpenError{QStringLiteral("%1 holds more records than there are countries").arg(file)};
         }
@@ -225,10 +228,7 @@ void CountryDatabase::Impl::readPlaces(const QString& path)
         if (sqlite3_column_int64(s, 0) != qint64(read) + 1)
             break; // a record without its place
         // The map draws what it reads: a damaged value must not put a marker off the map.
-        const bool sane = place.latitude >= -90 && place.latitude <= 90
-                          && place.longitude >= -180 && place.longitude <= 180
-                          && place.areaKm2 >= 0 && place.areaKm2 < 1e9;
-        if (!sane) {
+        if (!database_format::placeInRange(place.latitude, place.longitude, place.areaKm2)) {
             sqlite3_finalize(s);
             throw OpenError{QStringLiteral("%1: a capital's position or an area is out of range").arg(file)};
         }
@@ -242,7 +242,7 @@ void CountryDatabase::Impl::readPlaces(const QString& path)
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)
 {
     const QString file = QFileInfo(path).fileName();
-    openChecked(path, database_format::maxMediaValueBytes, database_format::createMediaSql, &media);
+    openChecked(path, database_format::limits.mediaValueBytes, database_format::createMediaSql, &media);
 
     sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id, content_hash FROM meta", file);
     const bool sameBuild = sqlite3_step(s) == SQLITE_ROW
@@ -262,9 +262,39 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
     if (!matches)
         throw OpenError{QStringLiteral("%1 does not hold the records of this database").arg(file)};
     checkContent(media, database_content::File::Media, contentHash, file);
+    checkMediaDigests(file);
 
-    flagQuery = prepare(media, "SELECT flag, flag_digest FROM media WHERE record = ?1", file);
-    anthemQuery = prepare(media, "SELECT anthem, anthem_digest FROM media WHERE record = ?1", file);
-    flagChecked.assign(records.size(), false);
-    anthemChecked.assign(records.size(), false);
+    flagQuery = prepare(media, "SELECT flag FROM media WHERE record = ?1", file);
+    anthemQuery = prepare(media, "SELECT anthem FROM media WHERE record = ?1", file);
+}
+
+// The content hash covers the digests; here every flag and anthem is held against its own,
+// so rotted bytes stop the open as a damaged data.EDB does, instead of leaving a blank box
+// or a silent anthem later. Each value is read in pieces: a 64 MB anthem is never held whole.
+void CountryDatabase::Impl::checkMediaDigests(const QString& file)
+{
+    struct Column {
+        const char* name;
+        sqlite3_blob* blob = nullptr;
+        ~Column() { sqlite3_blob_close(blob); }
+    } columns[] = {{"flag"}, {"anthem"}};
+    sqlite3_stmt* s = prepare(media, "SELECT record, flag_digest, anthem_digest FROM media ORDER BY record", file);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 record = sqlite3_column_int64(s, 0);
+        for (int i = 0; i < 2; ++i) {
+            Column& c = columns[i];
+            const int opened = c.blob ? sqlite3_blob_reopen(c.blob, record)
+                                      : sqlite3_blob_open(media, "main", "media", c.name, record, 0, &c.blob);
+            const bool fits = opened == SQLITE_OK && sqlite3_blob_bytes(c.blob) <= database_format::limits.mediaValueBytes;
+            if (!fits || database_content::digestOf(c.blob) != columnBlob(s, 1 + i)) {
+                sqlite3_finalize(s);
+                throw OpenError{QStringLiteral("%1 is damaged (the %2 of record %3 does not match its digest)")
+                                    .arg(file, QLatin1String(c.name)).arg(record)};
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        throw OpenError{damaged(file, media)};
 }

@@ -7,7 +7,6 @@
 #include "data/country_database.h"
 #include "data/database_content.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -55,12 +54,10 @@ struct CountryDatabase::Impl {
     // list costs nothing. Flags and anthems stay on disk until asked for.
     std::vector<Record> records;
     int position = 0;  // 1..n, n + 1 past the end
-    // Every query runs under a time budget (SQLite's progress handler), so a crafted file
-    // cannot make the game hang: an open as a whole, and each flag or anthem read, get
-    // maxWorkMilliseconds.
-    mutable QElapsedTimer workStarted;
-    // Which flags and anthems have been read once and matched their digests.
-    mutable std::vector<bool> flagChecked, anthemChecked;
+    // Every query runs under a budget of work (SQLite's progress handler counts its steps),
+    // so a crafted file cannot make the game hang: an open as a whole, and each flag or
+    // anthem read, get database_format::limits.workSteps.
+    mutable qint64 workDone = 0;
 
     ~Impl() { release(); }
     void release();
@@ -72,14 +69,14 @@ struct CountryDatabase::Impl {
         return position >= 1 && position <= count() ? &records[size_t(position - 1)] : nullptr;
     }
 
-    void startWork() const { workStarted.start(); }
+    void startWork() const { workDone = 0; }
     static int workExceeded(void* self);
 
     // Opening: each throws country_records::OpenError with the reason for refusing.
     void readMain(const QString& path, const QString& password, QString* buildId);
     void readMedia(const QString& path, const QString& buildId);
     // A flag or anthem of the current record, or an invalid QVariant.
-    QVariant readBytes(sqlite3_stmt* query, std::vector<bool>& checked) const;
+    QVariant readBytes(sqlite3_stmt* query) const;
 
 private:
     void openFile(const QString& path, int maxValueBytes, sqlite3** db);
@@ -93,4 +90,5 @@ private:
     void checkStructure(sqlite3* db, const QString& file);
     void readOtherNames(const QString& file);
     void readPlaces(const QString& path);
+    void checkMediaDigests(const QString& file);
 };

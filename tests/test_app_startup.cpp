@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -39,6 +41,9 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
     QTest::newRow("EDT overflow page lost") << "overflow:data.EDT";
     // Crafted with the meta row of a real file: an endless view in place of the table.
     QTest::newRow("EDB country table an endless view") << "view:data.EDB";
+    // Rotted bytes inside one value, every hash recorded in the file intact.
+    QTest::newRow("EDT byte flipped inside a flag") << "rot-flag:data.EDT";
+    QTest::newRow("EDT byte flipped inside an anthem") << "rot-anthem:data.EDT";
 }
 
 void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
@@ -52,7 +57,9 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
         for (builder::Country& c : countries)
             c.flag = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 3'/>";
         countries[0].anthem = QByteArray(5000, 'M');
-    }) : testing::makeFixtureDatabase(dir.path(), 6));
+    }) : testing::makeFixtureDatabase(dir.path(), 6, [](QList<builder::Country>& countries) {
+        countries[1].anthem = QByteArray(5000, 'M');
+    }));
     const QString edb = dir.filePath(QStringLiteral("data.EDB"));
     const QString edt = dir.filePath(QStringLiteral("data.EDT"));
     if (damage == QLatin1String("rm:data.EDB")) QFile::remove(edb);
@@ -76,6 +83,18 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
                                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
+    }
+    // One bit of the value's middle: the flag's first "<svg", the anthem's run of 'M's.
+    for (const auto& [name, marker] : {std::pair{"rot-flag:data.EDT", QByteArray("<svg")},
+                                       std::pair{"rot-anthem:data.EDT", QByteArray(4000, 'M')}}) {
+        if (damage != QLatin1String(name))
+            continue;
+        QFile f(edt);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 at = f.readAll().indexOf(marker) + marker.size() / 2;
+        QVERIFY(at > marker.size() / 2 && f.seek(at));
+        char byte = 0;
+        QVERIFY(f.getChar(&byte) && f.seek(at) && f.putChar(char(byte ^ 0x04)));
     }
     if (overflow) {
         QFile f(edt);

@@ -7,6 +7,7 @@
 #include "data/database_password.h"
 #include "platform/picture_render.h"
 #include "tests/support/country_table.h"
+#include "tests/support/slow_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 
 using Damage = std::function<void(const QString& dir)>;
 Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(database_format::Limits)
 
 namespace {
 
@@ -38,10 +40,10 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó", 39.9, 116.41, 9600000},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà", -6.21, 106.85, 1900000},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó", 48.86, 2.35, 550000},
-        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē", 43.74, 7.42, 2},
+        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó", 39.9, 116.41, 9600000, {}},
+        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà", -6.21, 106.85, 1900000, {}},
+        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó", 48.86, 2.35, 550000, {}},
+        {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē", 43.74, 7.42, 2, {}},
     };
 }
 
@@ -49,6 +51,15 @@ void makeFixture(const QString& dir, const QList<builder::Country>& countries = 
 {
     QString error;
     QVERIFY2(builder::writeDatabase(countries, password, dir, &error), qPrintable(error));
+}
+
+// The fixture's flags and anthems, with their digests, as they sit in data.EDT.
+qint64 mediaBytes(const QList<builder::Country>& countries)
+{
+    qint64 total = 0;
+    for (const builder::Country& c : countries)
+        total += c.flag.size() + c.anthem.size() + 64;
+    return total;
 }
 
 QString edb(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.EDB")); }
@@ -76,6 +87,22 @@ QByteArray randomBytes(int count)
     for (char& b : bytes)
         b = char(random.bounded(256));
     return bytes;
+}
+
+// Flips one bit in the middle of the first place where marker sits in the file: a rotted
+// byte inside a value, every hash recorded in the file left as it was.
+void flipInside(const QString& path, const QByteArray& marker)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const qint64 at = file.readAll().indexOf(marker);
+    file.close();
+    QVERIFY(at >= 0);
+    QFile rotted(path);
+    QVERIFY(rotted.open(QIODevice::ReadWrite) && rotted.seek(at + marker.size() / 2));
+    char byte = 0;
+    QVERIFY(rotted.getChar(&byte) && rotted.seek(at + marker.size() / 2));
+    QVERIFY(rotted.putChar(char(byte ^ 0x04)));
 }
 
 // Changes a built file with SQL, for layouts the builder never writes.
@@ -343,13 +370,30 @@ private slots:
         QTest::newRow("EDT flag digest changed, hash kept")
             << Damage([](const QString& d) { alter(edt(d), "UPDATE media SET flag_digest = x'00' WHERE record = 3"); })
             << "data.EDT is damaged (its contents do not match" << password;
-        QTest::newRow("EDB more records than countries") << Damage([](const QString& d) {
-            QList<builder::Country> many;
-            for (int i = 0; i < 1001; ++i)
-                many.append({QStringLiteral("c%1").arg(i), QStringLiteral("国%1").arg(i), QStringLiteral("C%1").arg(i),
-                             QStringLiteral("亚洲"), QString(), QString(), flagSvg("red"), {}});
-            makeFixture(d, many);
-        }) << "more records than there are countries" << password;
+        QTest::newRow("EDB more records than countries")
+            << Damage([](const QString& d) {
+                   alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 5 UNION ALL SELECT x + 1 FROM n WHERE x < 1001)"
+                                 " INSERT INTO country SELECT x, 'c', 'z' || x, 'e', '亚洲', '', 0, 'p' FROM n");
+               })
+            << "more records than there are countries" << password;
+        // Bytes rotted inside a value: the tables, the digests and the content hash are intact.
+        QTest::newRow("EDT byte flipped inside a flag")
+            << Damage([](const QString& d) { flipInside(edt(d), "fill='blue'"); })
+            << "data.EDT is damaged (the flag of record 3 does not match its digest)" << password;
+        QTest::newRow("EDT byte flipped inside an anthem")
+            << Damage([](const QString& d) { flipInside(edt(d), QByteArray(4000, 'a')); })
+            << "data.EDT is damaged (the anthem of record 3 does not match its digest)" << password;
+        QTest::newRow("EDT flag replaced, digest kept")
+            << Damage([](const QString& d) { alter(edt(d), "UPDATE media SET flag = x'3c' WHERE record = 2"); })
+            << "the flag of record 2 does not match its digest" << password;
+        // Within every size limit, but more work to read than any country database: SQLite's
+        // steps run out long before the content hash would show the change.
+        QTest::newRow("EDB with a million other names")
+            << Damage([](const QString& d) {
+                   alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000)"
+                                 " INSERT INTO alt_name SELECT 1, 'n' FROM n");
+               })
+            << "data.EDB is damaged or not a country database (interrupted)" << password;
     }
     void badFilesAreRefused()
     {
@@ -371,23 +415,6 @@ private slots:
         QCOMPARE(db.recordCount(), 0);
         QVERIFY(db.pastEnd());
         QVERIFY(!db.readField(字段::国旗图片).isValid());
-    }
-
-    // Flags and anthems are checked against their digests when first read: a changed one
-    // reads as missing, the others as they are.
-    void changedFlagReadsAsMissing()
-    {
-        QTemporaryDir dir;
-        makeFixture(dir.path());
-        alter(edt(dir.path()), "UPDATE media SET flag = x'3c' WHERE record = 3");
-        CountryDatabase db;
-        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
-        QVERIFY(db.goTo(3));
-        QVERIFY(!db.readField(字段::国旗图片).isValid());
-        QVERIFY(!db.readField(字段::国旗图片).isValid());  // and stays so
-        QCOMPARE(db.readBytes(字段::国歌), QByteArray(300000, 'a'));
-        QVERIFY(db.goTo(1));
-        QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
     }
 
     // Qt SVG opens any file a flag names, a FIFO among them, which would hang the drawing for
@@ -443,8 +470,8 @@ private slots:
         QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
     }
 
-    // A flipped bit either makes the open fail, or lands where it changes nothing the game
-    // reads, or makes one flag or anthem read as missing: nothing altered is ever shown.
+    // A flipped bit either makes the open fail or lands where it changes nothing the game
+    // reads: a file that opens shows every name, note, flag and anthem as built.
     void bitFlipsNeverShowAlteredData()
     {
         const auto contents = [](CountryDatabase& db) {
@@ -453,12 +480,6 @@ private slots:
                 for (const QString& field : {字段::代码, 字段::中文名, 字段::英文名, 字段::备注信息, 字段::国旗图片, 字段::国歌})
                     all << db.readField(field);
             return all;
-        };
-        const auto sameOrMissing = [](const QList<QVariant>& seen, const QList<QVariant>& expected) {
-            for (qsizetype i = 0; i < seen.size(); ++i)
-                if (seen[i] != expected[i] && (seen[i].isValid() || i % 6 < 4))
-                    return false;
-            return seen.size() == expected.size();
         };
         CountryDatabase original;
         QVERIFY(original.open(fixture_.path(), dataName, dataName, true, password));
@@ -482,10 +503,27 @@ private slots:
             CountryDatabase db;
             if (db.open(dir.path(), dataName, dataName, true, password)) {
                 ++opened;
-                QVERIFY2(sameOrMissing(contents(db), expected), qPrintable(QStringLiteral("flip at %1 of %2").arg(at).arg(target)));
+                QVERIFY2(contents(db) == expected, qPrintable(QStringLiteral("flip at %1 of %2").arg(at).arg(target)));
             }
         }
         qInfo("%d of 300 flipped files opened, none showing altered data", opened);
+    }
+
+    // Reads as slow as a USB stick's make an open slow, not a failure: the budget counts
+    // work, never time. Every flag and anthem is read at the open.
+    void slowDiskOpens()
+    {
+        CountryDatabase db;
+        QString error;
+        qint64 bytesRead = 0;
+        {
+            testing::SlowDisk disk(25'000'000, 200);
+            QVERIFY2(db.open(fixture_.path(), dataName, dataName, true, password, &error), qPrintable(error));
+            bytesRead = disk.bytesRead();
+            QVERIFY(db.goTo(3));
+            QCOMPARE(db.readBytes(字段::国歌), QByteArray(300000, 'a'));
+        }
+        QVERIFY2(bytesRead >= mediaBytes(fixtureCountries()), qPrintable(QString::number(bytesRead)));
     }
 
     void rebuildReplacesBothFiles()
@@ -494,7 +532,8 @@ private slots:
         makeFixture(dir.path());
         QList<builder::Country> fewer = fixtureCountries().mid(0, 1);
         makeFixture(dir.path(), fewer);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporaries left
+        // No temporaries left.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
         CountryDatabase db;
         QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
         QCOMPARE(db.recordCount(), 1);
@@ -503,49 +542,112 @@ private slots:
     void builderRefusesBadLists_data()
     {
         QTest::addColumn<QList<builder::Country>>("countries");
+        QTest::addColumn<database_format::Limits>("limits");
         QTest::addColumn<QString>("problem");
+        const database_format::Limits game = database_format::limits;
         QList<builder::Country> c = fixtureCountries();
         c[2].code = "cn";
-        QTest::newRow("code twice") << c << "cn: code listed twice";
+        QTest::newRow("code twice") << c << game << "cn: code listed twice";
         c = fixtureCountries();
         c[2].zh = "中国";
-        QTest::newRow("Chinese name twice") << c << "中国 listed twice";
+        QTest::newRow("Chinese name twice") << c << game << "中国 listed twice";
         c = fixtureCountries();
         c[3].lookalike = "";
-        QTest::newRow("look-alike not mutual") << c << "id: look-alike mc does not name id back";
+        QTest::newRow("look-alike not mutual") << c << game << "id: look-alike mc does not name id back";
         c = fixtureCountries();
         c[0].lookalike = "xx";
-        QTest::newRow("look-alike unknown") << c << "cn: look-alike xx is not in the list";
+        QTest::newRow("look-alike unknown") << c << game << "cn: look-alike xx is not in the list";
         c = fixtureCountries();
         c[1].flag.clear();
-        QTest::newRow("no flag") << c << "id: no flag";
+        QTest::newRow("no flag") << c << game << "id: no flag";
         // An other name is accepted as an answer: it must never mean another country.
         c = fixtureCountries();
         c[0].altNames << "法国";
-        QTest::newRow("other name is another country's name") << c << "cn: other name 法国 is also fr's";
+        QTest::newRow("other name is another country's name") << c << game << "cn: other name 法国 is also fr's";
         c = fixtureCountries();
         c[3].altNames << "印尼";
-        QTest::newRow("other name is another's other name") << c << "mc: other name 印尼 is also id's";
+        QTest::newRow("other name is another's other name") << c << game << "mc: other name 印尼 is also id's";
         c = fixtureCountries();
         c[2].zh = "刚果（布）";
         c[0].altNames << "刚果(布)";
-        QTest::newRow("other name differs only in bracket width") << c << "cn: other name 刚果(布) is also fr's";
+        QTest::newRow("other name differs only in bracket width") << c << game << "cn: other name 刚果(布) is also fr's";
         c = fixtureCountries();
         c[0].altNames << "中国";
-        QTest::newRow("other name is the name itself") << c << "cn: other name 中国 is the name itself";
+        QTest::newRow("other name is the name itself") << c << game << "cn: other name 中国 is the name itself";
         c = fixtureCountries();
         c[0].altNames << " 中华";
-        QTest::newRow("other name with a space") << c << "has spaces around it";
+        QTest::newRow("other name with a space") << c << game << "has spaces around it";
+
+        // Whatever the game would refuse to read, named by its input file and the limit.
+        c = fixtureCountries();
+        c[2].source.anthem = "anthems/fr.wav";
+        c[2].anthem = QByteArray(65 << 20, 'a');
+        QTest::newRow("anthem larger than the game reads")
+            << c << game << "anthems/fr.wav: 65.0 MiB, more than the game reads for one flag or anthem (64.0 MiB)";
+        database_format::Limits lowered = game;
+        lowered.mainValueBytes = 10;
+        c = fixtureCountries();
+        c[0].source.notes = "notes/cn.txt";
+        QTest::newRow("notes longer than the game reads")
+            << c << lowered << "notes/cn.txt: a text of 15 bytes, more than the game reads in one (10 bytes)";
+        QTest::newRow("a name longer than the game reads")
+            << c << lowered << "id's names: a text of 15 bytes";
+        lowered = game;
+        lowered.records = 3;
+        QTest::newRow("more records than the game reads") << fixtureCountries() << lowered << "4 countries, more than the game reads (3)";
+        c = fixtureCountries();
+        c[1].capitalLatitude = 91;
+        QTest::newRow("capital off the map") << c << game << "id: capital at 91, 106.85 or area 1.9e+06 km² is off the map";
+        c = fixtureCountries();
+        c[3].areaKm2 = qQNaN();
+        QTest::newRow("area not a number") << c << game << "mc: capital at 43.74, 7.42 or area nan km² is off the map";
+        lowered = game;
+        lowered.mediaFileBytes = 200000;
+        c = fixtureCountries();
+        c[2].source.anthem = "anthems/fr.wav";
+        QTest::newRow("EDT values past the file limit")
+            << c << lowered << "data.EDT would hold 293.6 KiB, more than the game opens (195.3 KiB); the largest inputs: anthems/fr.wav (293.0 KiB)";
+        // The values fit, the pages around them do not: caught while the file is written.
+        lowered.mediaFileBytes = mediaBytes(c) + 1000;
+        QTest::newRow("EDT pages past the file limit")
+            << c << lowered << "data.EDT would grow past 294.6 KiB, the most the game opens; the largest inputs: anthems/fr.wav";
+        lowered = game;
+        lowered.mainFileBytes = 8192;
+        QTest::newRow("EDB pages past the file limit") << fixtureCountries() << lowered << "data.EDB would grow past 8.0 KiB";
     }
     void builderRefusesBadLists()
     {
         QFETCH(QList<builder::Country>, countries);
+        QFETCH(database_format::Limits, limits);
         QFETCH(QString, problem);
         QTemporaryDir dir;
         QString error;
-        QVERIFY(!builder::writeDatabase(countries, password, dir.path(), &error));
+        QVERIFY(!builder::writeDatabase(countries, password, dir.path(), &error, limits));
         QVERIFY2(error.contains(problem), qPrintable(error));
-        QVERIFY(QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // The largest values and the most records the builder accepts, the game opens.
+    void builderLimitsAreTheGames()
+    {
+        QList<builder::Country> countries;
+        for (int i = 0; i < database_format::limits.records; ++i)
+            countries.append({QStringLiteral("c%1").arg(i), QStringLiteral("国%1").arg(i), QStringLiteral("C%1").arg(i),
+                              QStringLiteral("亚洲"), QString(), QString(), flagSvg("red"), {}, {}, QStringLiteral("guó"), 0, 0, 0, {}});
+        countries[0].notes = QString(database_format::limits.mainValueBytes, QLatin1Char('n'));
+        countries[1].anthem = QByteArray(database_format::limits.mediaValueBytes, 'a');
+        QTemporaryDir dir;
+        makeFixture(dir.path(), countries);
+        if (QTest::currentTestFailed())
+            return;
+        countries.clear();
+        CountryDatabase db;
+        QString error;
+        QVERIFY2(db.open(dir.path(), dataName, dataName, true, password, &error), qPrintable(error));
+        QCOMPARE(db.recordCount(), database_format::limits.records);
+        QCOMPARE(db.readText(字段::备注信息).size(), database_format::limits.mainValueBytes);
+        QVERIFY(db.goTo(2));
+        QCOMPARE(db.readBytes(字段::国歌).size(), database_format::limits.mediaValueBytes);
     }
 
     // The build reads the table's columns by their header names: another order and extra

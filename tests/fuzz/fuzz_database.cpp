@@ -33,12 +33,9 @@ void walk(CountryDatabase& db)
         require(db.recordNumber() == ++expected, "walk out of order");
         for (const QString& field : kFields) {
             // An open database answers every field of every record: damage that open lets
-            // through would show up later as a missing flag or name in a window. Flags and
-            // anthems are checked against their digests only when read, and a damaged one reads
-            // as missing, as a country without an anthem does.
-            const bool checkedOnRead = field == 字段::国旗图片 || field == 字段::国歌;
-            require(db.readField(field).isValid() || (checkedOnRead && db.readBytes(field).isEmpty()),
-                    "field unreadable after a successful open", field);
+            // through would show up later as a blank flag or a missing name in a window. Every
+            // flag and anthem was held against its digest at the open, so each one reads.
+            require(db.readField(field).isValid(), "field unreadable after a successful open", field);
         }
         const int lookalike = db.readField(字段::相似国旗).toInt();
         require(lookalike >= 0 && lookalike <= n, "look-alike outside the records");
