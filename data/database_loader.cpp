@@ -290,7 +290,7 @@ void CountryDatabase::Impl::checkMediaDigests(const QString& file)
             if (!fits || database_content::digestOf(c.blob) != columnBlob(s, 1 + i)) {
                 sqlite3_finalize(s);
                 throw OpenError{QStringLiteral("%1 is damaged (the %2 of record %3 does not match its digest)")
-                                    .arg(file, QLatin1String(c.name)).arg(record)};
+                                    .arg(file, QString::fromUtf8(c.name)).arg(record)};
             }
         }
     }

@@ -87,7 +87,7 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     // One bit of the value's middle: the flag's first "<svg", the anthem's run of 'M's.
     for (const auto& [name, marker] : {std::pair{"rot-flag:data.EDT", QByteArray("<svg")},
                                        std::pair{"rot-anthem:data.EDT", QByteArray(4000, 'M')}}) {
-        if (damage != QLatin1String(name))
+        if (damage != QString::fromUtf8(name))
             continue;
         QFile f(edt);
         QVERIFY(f.open(QIODevice::ReadWrite));
