@@ -36,7 +36,7 @@ int runProgram(QApplication& app, platform::Outside outside)
         delete window.data();
         return 0;
     }
-    app.exec();
+    QApplication::exec();
     delete window.data();
     // A mode window left just before the end still waits for its deferred delete; it goes now,
     // with its flag drawing, before the engines it uses.

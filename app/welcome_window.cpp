@@ -2,7 +2,6 @@
 
 #include "platform/fonts.h"
 #include "platform/transparent_label.h"
-#include "platform/transparent_label.h"
 
 namespace {
 // Blank lines part the paragraphs: a full line high where the label has the room, otherwise

@@ -51,13 +51,13 @@ QString externalReference(const QByteArray& svg)
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 if (a.name() == u"href" && !isInternal(a.value()))
                     return QStringLiteral("href=\"%1\"").arg(a.value());
-                if (const QString found = externalInStyle(a.value()); !found.isEmpty())
+                if (QString found = externalInStyle(a.value()); !found.isEmpty())
                     return found;
             }
             break;
         case QXmlStreamReader::Characters:
             if (inStyle)
-                if (const QString found = externalInStyle(xml.text()); !found.isEmpty())
+                if (QString found = externalInStyle(xml.text()); !found.isEmpty())
                     return found;
             break;
         case QXmlStreamReader::EndElement:

@@ -104,7 +104,7 @@ QImage landPicture(const QSize& size, qreal devicePixelRatio)
     std::lock_guard lock(*guard);
     if (const auto found = drawn->constFind(key); found != drawn->constEnd())
         return *found;
-    const QImage picture = drawLand(size, devicePixelRatio);
+    QImage picture = drawLand(size, devicePixelRatio);
     drawn->insert(key, picture);
     return picture;
 }

@@ -19,16 +19,18 @@ public:
     Converter(const char* from, const char* to) : cd_(iconv_open(to, from)) {}
     ~Converter()
     {
-        if (cd_ != iconv_t(-1))
+        if (opened())
             iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
+    // iconv_open reports a failure as the handle (iconv_t)-1.
+    bool opened() const { return cd_ != iconv_t(-1); } // NOLINT(performance-no-int-to-ptr)
     Converter& operator=(const Converter&) = delete;
 
     // False when the input is not valid in the source encoding.
     bool convert(const QByteArray& in, QByteArray* out)
     {
-        if (cd_ == iconv_t(-1))
+        if (!opened())
             return false;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh start after a failure
         out->resize(in.size() * 4 + 16);

@@ -12,7 +12,7 @@ namespace platform {
 
 // Decodes picture bytes (SVG or raster) to a pixmap of the given size, proportions kept.
 // Pictures drawn before come from PictureCache::shared(). GUI thread.
-QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
+QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr = 1.0);
 // The same as an image of at most pixelBox device pixels, never cached; safe on a worker thread.
 QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
 
@@ -28,7 +28,7 @@ public:
     // of the entries.
     PictureCache(int maxEntries, qint64 maxBytes, double slowDrawMs = 5.0);
     // What renderPicture returns for these arguments; drawn only when not kept already.
-    QPixmap picture(const QByteArray& bytes, const QSize& box, qreal devicePixelRatio = 1.0);
+    QPixmap picture(const QByteArray& bytes, const QSize& box, qreal dpr = 1.0);
     int count() const { return int(entries_.size()); }
     qint64 memoryBytes() const { return memoryBytes_; }
     void clear();

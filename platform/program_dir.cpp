@@ -65,12 +65,12 @@ bool fileExists(const QString& path)
 
 QString settingsFilePath(const QString& fileName)
 {
-    const QString inProgramDir = programPath(fileName);
+    QString inProgramDir = programPath(fileName);
     if (canSaveAt(inProgramDir))
         return inProgramDir;
     const QString configDir = configHome() + QStringLiteral("/orvanta");
     QDir().mkpath(configDir);
-    const QString inConfigDir = QDir::toNativeSeparators(configDir + QDir::separator() + fileName);
+    QString inConfigDir = QDir::toNativeSeparators(configDir + QDir::separator() + fileName);
     // Settings saved in the program directory that this user cannot change are carried over
     // once, so they stay in force; later runs keep what the user saved here. A link's target
     // may be any file: it is not copied.

@@ -150,12 +150,12 @@ QStringList PinyinConverter::readRun(const QString& run) const
     for (int i = n - 1; i >= 0; --i) {
         wordsFrom[size_t(i)] = n + 1;
         for (int length = std::min(maxLength, n - i); length >= 1; --length) {
-            if (wordsFrom[size_t(i + length)] + 1 >= wordsFrom[size_t(i)])
+            if (wordsFrom[size_t(i) + size_t(length)] + 1 >= wordsFrom[size_t(i)])
                 continue;
             QStringList syllables = wordReading(run.mid(i, length));
             if (syllables.isEmpty())
                 continue;
-            wordsFrom[size_t(i)] = wordsFrom[size_t(i + length)] + 1;
+            wordsFrom[size_t(i)] = wordsFrom[size_t(i) + size_t(length)] + 1;
             best[size_t(i)] = Segment{length, std::move(syllables)};
         }
     }
