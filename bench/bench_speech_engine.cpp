@@ -2,21 +2,14 @@
 // most), and the time from speak() of 中华人民共和国, after an idle pause, to the first sample
 // above -30 dBFS that the audio device writes out (targets: median 40 ms, 99th percentile 80 ms).
 //
-// The device is SDL's disk driver writing into a pipe, paced like a sound card: it takes one
-// buffer of 256 samples from the engine, writes it, and waits a buffer's length. The driver
-// writes through stdio, which passes the pipe 4096 bytes (eight buffers) at a time, so a reader
-// thread stamps each arrival as the moment the last buffer in it was written and counts back a
-// buffer's length for each one before it; a sample's time is its buffer's write plus its place
-// in the buffer, which is when a sound card would put it out. Prints both figures against
-// their targets.
+// The device is SDL's disk driver writing into a pipe, read as speech_device_listener.h says.
+// Prints both figures against their targets.
+#include "bench/speech_device_listener.h"
 #include "speech/speech_engine.h"
 
 #include <QTemporaryDir>
-#include <atomic>
 #include <cmath>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -70,61 +63,7 @@ void BM_SpeakCall(benchmark::State& state)
 }
 BENCHMARK(BM_SpeakCall)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The speech device's output as it is written: stamps of loud samples, for the benchmark.
-struct DeviceListener {
-    static constexpr int kRate = 22050; // espeak-ng's
-    // -30 dBFS of full scale: the figure's threshold.
-    static constexpr int kAudible = 1036;
-    // -50 dBFS: where a word's quiet first consonant starts, shown beside it.
-    static constexpr int kOnset = 104;
-    static constexpr int kDeviceBuffer = 256; // samples, as the engine opens its device
-
-    std::atomic<bool> armed{false};
-    std::atomic<Clock::rep> heardAt{0};
-    std::atomic<Clock::rep> onsetAt{0};
-    std::atomic<bool> quit{false};
-    std::thread reader;
-
-    void start(const std::string& pipe)
-    {
-        reader = std::thread([this, pipe] {
-            const int fd = open(pipe.c_str(), O_RDONLY);
-            if (fd < 0)
-                return;
-            short buffer[4096];
-            ssize_t got = 0;
-            while (!quit && (got = read(fd, buffer, sizeof buffer)) > 0) {
-                const auto stamp = Clock::now();
-                if (!armed)
-                    continue;
-                const auto timeOf = [&](ssize_t i) {
-                    const double samplesAfterLastWrite = double(i) - double(got / 2 - kDeviceBuffer);
-                    return (stamp + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                        samplesAfterLastWrite / kRate))).time_since_epoch().count();
-                };
-                for (ssize_t i = 0; i < got / 2; ++i) {
-                    if (onsetAt == 0 && std::abs(int(buffer[i])) > kOnset)
-                        onsetAt = timeOf(i);
-                    if (std::abs(int(buffer[i])) > kAudible) {
-                        heardAt = timeOf(i);
-                        armed = false;
-                        break;
-                    }
-                }
-            }
-            close(fd);
-        });
-    }
-
-    void stop()
-    {
-        quit = true;
-        if (reader.joinable())
-            reader.join();
-    }
-};
-
-DeviceListener listener;
+SpeechDeviceListener listener;
 
 void BM_SpeakToFirstAudibleSample(benchmark::State& state)
 {
@@ -134,9 +73,7 @@ void BM_SpeakToFirstAudibleSample(benchmark::State& state)
         engine->stop();
         // Idle: the device has played out what it had and writes silence.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        listener.heardAt = 0;
-        listener.onsetAt = 0;
-        listener.armed = true;
+        listener.arm();
         const long long before = engine->samplesProduced();
         const auto start = Clock::now();
         engine->speak(0, kName);
@@ -152,10 +89,10 @@ void BM_SpeakToFirstAudibleSample(benchmark::State& state)
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        const Clock::time_point heard{Clock::duration(listener.heardAt.load())};
+        const Clock::time_point heard = SpeechDeviceListener::at(listener.heardAt);
         state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
         firstAudioMs.push_back(elapsedMs(start, heard));
-        firstOnsetMs.push_back(elapsedMs(start, Clock::time_point{Clock::duration(listener.onsetAt.load())}));
+        firstOnsetMs.push_back(elapsedMs(start, SpeechDeviceListener::at(listener.onsetAt)));
     }
     engine->stop();
 }

@@ -1,6 +1,7 @@
 #include "modes/flag_cache.h"
 
 #include "data/country_database.h"
+#include "platform/gui_thread.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
 
@@ -20,9 +21,11 @@ QImage FlagCache::drawn(int record, const QSize& pixelSize) const
     return pixelSize == size_ ? drawn_.value(record) : QImage();
 }
 
-void FlagCache::startDrawing(const QHash<int, size_t>& sources, const QSize& pixelSize)
+void FlagCache::useFlags(const QHash<int, size_t>& sources, const QSize& pixelSize)
 {
     std::lock_guard lock(mutex_);
+    // A stopped drawing still finishing its flag in hand no longer counts.
+    ++drawing_;
     if (sources != sources_ || pixelSize != size_) {
         drawn_.clear();
         sources_ = sources;
@@ -30,11 +33,21 @@ void FlagCache::startDrawing(const QHash<int, size_t>& sources, const QSize& pix
     }
 }
 
-void FlagCache::keep(int record, const QSize& pixelSize, const QImage& image)
+int FlagCache::startDrawing(int jobs)
 {
     std::lock_guard lock(mutex_);
-    if (pixelSize == size_)
+    pending_ = jobs;
+    return ++drawing_;
+}
+
+void FlagCache::done(int drawing, int record, bool keep, const QImage& image)
+{
+    std::lock_guard lock(mutex_);
+    if (drawing != drawing_)
+        return;
+    if (keep)
         drawn_.insert(record, image);
+    --pending_;
 }
 
 bool FlagCache::known(int record, const QSize& pixelSize) const
@@ -62,46 +75,43 @@ struct FlagDrawing::Worker {
         QByteArray svg;
     };
 
-    Worker(FlagCache& cache, const QSize& size, QList<Job> jobs) : cache(cache), size(size), jobs(std::move(jobs))
+    Worker(FlagCache& cache, int drawing, const QSize& size, QList<Job> jobs)
+        : cache(cache), drawing(drawing), size(size), jobs(std::move(jobs))
     {
         thread = std::thread([this] { run(); });
     }
 
     ~Worker()
     {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
+        stopping = true;
         if (thread.joinable())
             thread.join();
     }
 
     void run()
     {
-        for (;;) {
-            Job job;
-            {
-                std::lock_guard lock(mutex);
-                if (stopping || jobs.isEmpty())
-                    break;
-                job = jobs.takeFirst();
-            }
+        // Left at normal priority. In the kernel's idle class (or at nice 19) the thread was
+        // preempted now and then while holding a lock the GUI or the speech also takes (a
+        // malloc arena, the address space's), and on a loaded machine waited up to a second
+        // for a core meanwhile: key press to speech and leaving the window stalled that long.
+        for (Job& job : jobs) {
+            if (stopping)
+                break;
             const double started = threadCpuMs();
             const QImage image = platform::renderPictureImage(job.svg, size);
-            if (!image.isNull())
-                cache.keep(job.record, size, threadCpuMs() - started >= kSlowDrawMs ? image : QImage());
-            cache.jobDone();
+            const bool slow = threadCpuMs() - started >= kSlowDrawMs;
+            cache.done(drawing, job.record, !image.isNull(), slow ? image : QImage());
+            job.svg.clear();
         }
         // The drawing's scratch memory sits in this thread's malloc arena; hand it back.
         malloc_trim(0);
     }
 
     FlagCache& cache;
+    const int drawing;
     const QSize size;
-    std::mutex mutex;
-    QList<Job> jobs;
-    bool stopping = false;
+    QList<Job> jobs; // the drawing thread's alone once it runs
+    std::atomic<bool> stopping{false};
     std::thread thread;
 };
 
@@ -120,7 +130,7 @@ FlagDrawing::FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSi
     }
     countries.goTo(current);
 
-    cache.startDrawing(sources, pixelSize);
+    cache.useFlags(sources, pixelSize);
     QList<Worker::Job> jobs;
     for (Worker::Job& job : wanted)
         if (!cache.known(job.record, pixelSize))
@@ -128,12 +138,18 @@ FlagDrawing::FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSi
     // The biggest files are the slow ones: draw them first.
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Worker::Job& a, const Worker::Job& b) { return a.svg.size() > b.svg.size(); });
-    cache.pending_ = int(jobs.size());
+    const int drawing = cache.startDrawing(int(jobs.size()));
     if (!jobs.isEmpty())
-        worker_ = std::make_unique<Worker>(cache, pixelSize, std::move(jobs));
+        worker_ = std::make_shared<Worker>(cache, drawing, pixelSize, std::move(jobs));
 }
 
-FlagDrawing::~FlagDrawing() = default;
+FlagDrawing::~FlagDrawing()
+{
+    if (!worker_)
+        return;
+    worker_->stopping = true;
+    platform::startWorker([worker = std::move(worker_)]() mutable { worker.reset(); });
+}
 
 QSize pixelSizeOf(const platform::PictureBox* box)
 {

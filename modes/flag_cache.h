@@ -34,25 +34,30 @@ public:
 
 private:
     friend class FlagDrawing;
-    // Forgets what was drawn when the stored flags changed (another database) or the size
-    // did: only one box size is kept, a finished image costs far more than its SVG.
-    void startDrawing(const QHash<int, size_t>& sources, const QSize& pixelSize);
-    // A null image: the flag draws fast at this size and is not kept.
-    void keep(int record, const QSize& pixelSize, const QImage& image);
+    // Forgets what was drawn when the stored flags changed (another database) or the size did:
+    // only one box size is kept, a finished image costs far more than its SVG.
+    void useFlags(const QHash<int, size_t>& sources, const QSize& pixelSize);
+    // Starts the next drawing, of `jobs` flags, and returns its number.
+    int startDrawing(int jobs);
+    // A flag of that drawing is done: kept with its image when `keep` (a null image: the flag
+    // draws fast at this size and is not kept). A drawing stopped and followed by another one
+    // still finishes its flag in hand; that flag is left out.
+    void done(int drawing, int record, bool keep, const QImage& image);
     // Drawn once at this size, kept or found fast.
     bool known(int record, const QSize& pixelSize) const;
-    void jobDone() { --pending_; }
 
     mutable std::mutex mutex_;
     QHash<int, size_t> sources_; // record → hash of the stored flag the drawings were made from
     QSize size_;
     QHash<int, QImage> drawn_; // null images for the fast ones
+    int drawing_ = 0;          // the latest drawing's number
     std::atomic<int> pending_{0};
 };
 
 // Draws every flag of the database for boxes of one pixel size into the cache while it
-// lives. Owned by the window that shows the flags; its destructor stops the drawing and
-// waits for the flag in hand. GUI thread.
+// lives. Owned by the window that shows the flags. Its destructor stops the drawing and
+// returns at once: a short worker waits for the flag in hand (the Dominican Republic's takes
+// tens of milliseconds, longer on a busy machine), so leaving the window does not. GUI thread.
 class FlagDrawing {
 public:
     FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSize& pixelSize);
@@ -62,7 +67,7 @@ public:
 
 private:
     struct Worker;
-    std::unique_ptr<Worker> worker_;
+    std::shared_ptr<Worker> worker_;
 };
 
 // The size in device pixels a box draws its picture at.

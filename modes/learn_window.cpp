@@ -149,13 +149,17 @@ void 窗口_学知识::显示国家()
     if (!item)
         return;
     stopAnthem();
+    const int record = item->data(Qt::UserRole).toInt();
     CountryDatabase& db = services_.countries;
-    modes::showFlag(图片框_国旗, item->data(Qt::UserRole).toInt(), db, services_.flags);
+    db.goTo(record);
     透明标签1->setText(db.readText(字段::中文名));
+    // The name goes to the speech engine first: a flag not yet drawn ahead takes the GUI
+    // thread up to tens of milliseconds, and synthesis runs on the other core meanwhile.
+    按钮_读国名_被单击();
     showFitted(透明标签2, db.readText(字段::英文名));
     超级编辑框1->setPlainText(db.readText(字段::备注信息));
     按钮_听国歌->setEnabled(!db.readBytes(字段::国歌).isEmpty());
-    按钮_读国名_被单击();
+    modes::showFlag(图片框_国旗, record, db, services_.flags);
 }
 
 void 窗口_学知识::按钮_读国名_被单击()

@@ -21,6 +21,7 @@
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -340,6 +341,8 @@ private slots:
     void everyFlagKeepsItsShape();
     void answerShownInEveryPositionEvenly_data();
     void answerShownInEveryPositionEvenly();
+    void drawingAheadEndsWithItsOwner_data();
+    void drawingAheadEndsWithItsOwner();
     void longRun_data() { addQuizRows(); }
     void longRun();
 
@@ -1147,6 +1150,47 @@ void QuizTest::answerShownInEveryPositionEvenly()
                  qPrintable(QStringLiteral("position %1: %2 of %3").arg(p).arg(at[p]).arg(questions)));
     testing::click(quiz, quiz->startStopButton()->objectName());
     leave(quiz);
+}
+
+void QuizTest::drawingAheadEndsWithItsOwner_data()
+{
+    QTest::addColumn<bool>("leftAtOnce");
+    QTest::newRow("left at once, then drawn again") << true;
+    QTest::newRow("drawn to the end") << false;
+}
+
+// A drawing ahead is stopped by its owner's end without waiting for the flag in hand, and
+// leaves no thread behind once the workers are done. A drawing stopped at once and another
+// one started at the same size straight after do not get in each other's way: the second
+// still counts every flag and keeps the slow ones.
+void QuizTest::drawingAheadEndsWithItsOwner()
+{
+    QFETCH(bool, leftAtOnce);
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    testing::settle();
+    const qsizetype before = threads();
+    CountryDatabase& db = testing::countries();
+    int serbia = 0;
+    for (int r = 1; r <= db.recordCount() && !serbia; ++r)
+        if (db.goTo(r) && db.readText(字段::代码) == QStringLiteral("rs"))
+            serbia = r;
+    QVERIFY(serbia > 0);
+    // A size no window uses, so the cache starts empty.
+    const QSize size(61, 61);
+    modes::FlagCache cache;
+    if (leftAtOnce) {
+        std::make_unique<modes::FlagDrawing>(cache, db, size).reset();
+        QVERIFY(!cache.prepared());
+    }
+    {
+        modes::FlagDrawing drawing(cache, db, size);
+        QTRY_VERIFY_WITH_TIMEOUT(cache.prepared(), 60000);
+        // The heaviest flag is one of the slow ones, kept finished.
+        QCOMPARE(cache.drawn(serbia, size).size(), QSize(61, 46));
+    }
+    testing::settle();
+    // The short workers that waited for the drawings are done; their threads end a moment later.
+    QTRY_COMPARE(threads(), before);
 }
 
 void QuizTest::longRun()
