@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <vector>
@@ -30,7 +33,9 @@ QStringList installedViewer(const QString& file)
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
     const auto cookie = xcb_intern_atom(c, 1, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, &error);
+    free(error);
     const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return a;
@@ -39,8 +44,11 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 // The 32-bit values of a window property, empty when it has none.
 std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
 {
+    // A window may go while we look: its error is taken here, not left to Qt's log.
+    xcb_generic_error_t* error = nullptr;
     const auto cookie = xcb_get_property(c, 0, window, name, type, 0, 4096);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, &error);
+    free(error);
     std::vector<uint32_t> values;
     if (reply && reply->format == 32) {
         const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -122,6 +130,13 @@ bool FileViewer::show(const QString& path)
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
     process_->setStandardInputFile(QProcess::nullDevice());
+    // Killed or crashed, the game cannot end the viewer itself: the kernel does it then.
+    const pid_t game = ::getpid();
+    process_->setChildProcessModifier([game] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != game)
+            ::_exit(1);
+    });
     process_->start(command.front(), command.mid(1));
     if (!process_->waitForStarted()) {
         process_.reset();
