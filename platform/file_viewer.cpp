@@ -84,8 +84,7 @@ void bringForward(qint64 pid)
         event.type = activeWindow;
         event.data.data32[0] = 2; // from a pager-like source: honoured without focus-stealing rules
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(c);
         return;

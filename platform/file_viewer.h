@@ -1,9 +1,9 @@
 #pragma once
 // Showing a file (the help) in a viewer the game starts and keeps as its child process, one at
 // a time: a second request while it runs brings its window forward instead of starting another,
-// and the viewer ends with the game, even a game killed outright. The viewer is xchm when it is installed, else whatever
-// xdg-open picks (which the game cannot keep: xdg-open hands the file on and ends). A test
-// names the command to start in its place through Outside::viewerFor.
+// and the viewer ends with the game, even a game killed outright. The viewer is xchm when it is installed, else
+// whatever xdg-open picks (which the game cannot keep: xdg-open hands the file on and ends). A test names the command
+// to start in its place through Outside::viewerFor.
 #include <QString>
 
 #include <memory>

@@ -149,13 +149,11 @@ enum class Outcome { Replaced, Failed, Unsupported };
 // The temporary has no name while it is written, so a save killed at any moment before it
 // takes the target's place leaves nothing behind. Unsupported: this file system has no
 // unnamed files, or cannot name one; nothing was changed.
-Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, const QByteArray& bytes,
-                              mode_t mode)
+Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, const QByteArray& bytes, mode_t mode)
 {
     const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
-        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported
-                                                                           : Outcome::Failed;
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported : Outcome::Failed;
     if (!fill(fd, bytes, mode) || injected(SaveStep::Rename)) {
         ::close(fd);
         return Outcome::Failed;
@@ -165,7 +163,7 @@ Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, c
         const int error = errno;
         ::close(fd);
         return error == EEXIST || error == ENOSPC || error == EDQUOT || error == EMLINK ? Outcome::Failed
-                                                                                         : Outcome::Unsupported;
+                                                                                        : Outcome::Unsupported;
     }
     if (!closeFile(fd) || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
@@ -209,8 +207,7 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes)
     // rename() replaces the directory entry itself: had a link appeared at the path since
     // the check, it would be replaced, never followed.
     const Outcome outcome = replaceThroughUnnamed(target, dir, bytes, mode);
-    if (outcome == Outcome::Failed
-        || (outcome == Outcome::Unsupported && !replaceThroughNamed(target, bytes, mode)))
+    if (outcome == Outcome::Failed || (outcome == Outcome::Unsupported && !replaceThroughNamed(target, bytes, mode)))
         return false;
     syncDirectory(dir);
     return true;

@@ -25,8 +25,9 @@ private slots:
         const pid_t game = fork();
         QVERIFY(game >= 0);
         if (game == 0) {
-            const platform::ScopedOutside standIn(
-                {.viewerFor = [](const QString&) { return QStringList{QStringLiteral("sleep"), QStringLiteral("100")}; }});
+            const platform::ScopedOutside standIn({.viewerFor = [](const QString&) {
+                return QStringList{QStringLiteral("sleep"), QStringLiteral("100")};
+            }});
             platform::FileViewer viewer;
             const qint64 pid = viewer.show(QCoreApplication::applicationFilePath()) ? viewer.processId() : 0;
             (void)!::write(pipeFds[1], &pid, sizeof pid);
