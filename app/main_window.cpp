@@ -15,7 +15,6 @@
 #include "platform/placed.h"
 #include "platform/program_dir.h"
 #include "platform/random.h"
-#include "platform/shell.h"
 #include "platform/sound_player.h"
 #include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
@@ -193,7 +192,7 @@ void 窗口_主界面::连接事件()
     connect(组合框限时, &QComboBox::currentIndexChanged, this, [this] { scoreBoard_->applyLimit(); });
     connect(按钮语音设置, &QPushButton::clicked, this, [this] { 按钮语音设置_被单击(); });
     connect(按钮帮助, &QPushButton::clicked, this,
-            [] { platform::openWithDesktop(platform::programPath(QStringLiteral("help.chm"))); });
+            [this] { program_.help.show(platform::programPath(QStringLiteral("help.chm"))); });
     connect(按钮关于, &QPushButton::clicked, this, [] {
         窗口_关于 about;
         about.exec();

@@ -14,6 +14,8 @@ Program::~Program()
     // Workers may still post to windows or read the engines: they end first.
     platform::finishWorkers();
     speech.reset();
+    // The help viewer is the game's child and goes with it.
+    help.close();
 }
 
 modes::Engines Program::engines()

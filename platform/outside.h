@@ -1,6 +1,6 @@
 #pragma once
 // What the program asks of the world outside it: the time of day, a person's answer to a
-// message box, the desktop opening a file, the directory it runs from, and the disk keeping a
+// message box, the viewer a file is shown in, the directory it runs from, and the disk keeping a
 // saved file. Production uses the real ones; a test hands the program an Outside that answers
 // instead, and every platform function that reaches the world asks the one in force.
 #include "platform/message_box.h"
@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,7 +19,9 @@ namespace platform {
 struct Outside {
     std::function<QDateTime()> clock{};             // the local time of day
     BoxResponder boxes{};                           // answers a message box in place of a person
-    std::function<bool(const QString&)> openFile{}; // opens a file in place of the desktop
+    // The command (program, then its arguments) that shows a file, in place of the installed
+    // viewer; the program starts it as a child of its own, as it would the viewer.
+    std::function<QStringList(const QString& file)> viewerFor{};
     QString programDirectory{};                     // where data, help and USER.ini are looked for
     std::function<bool(SaveStep)> saveFault{};      // true: that step of a save fails, as on a full disk
     // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and

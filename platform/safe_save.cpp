@@ -2,16 +2,25 @@
 
 #include "platform/outside.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// A temporary left by a save that was killed is this old at least; a younger one may belong to
+// a save still running in another copy of the game.
+constexpr time_t kStaleSeconds = 60;
+constexpr int kSuffixLength = 6; // as mkostemp's XXXXXX
 
 // An injected fault looks like what a full disk reports.
 bool injected(SaveStep step)
@@ -62,12 +71,122 @@ void syncDirectory(const QByteArray& dir)
     }
 }
 
-// Writes the temporary file completely; it is closed whatever happens.
-bool fillTemporary(int fd, const QByteArray& bytes, mode_t mode)
+bool fill(int fd, const QByteArray& bytes, mode_t mode)
 {
-    const bool filled = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && syncFile(fd);
-    const bool closed = ::close(fd) == 0 && !injected(SaveStep::Close);
-    return filled && closed;
+    return ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && syncFile(fd);
+}
+
+bool closeFile(int fd)
+{
+    return ::close(fd) == 0 && !injected(SaveStep::Close);
+}
+
+bool isSuffixChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "USER.ini.XXXXXX", the name every temporary of ours has.
+bool isOurTemporary(const QByteArray& name, const QByteArray& targetName)
+{
+    if (name.size() != targetName.size() + 1 + kSuffixLength || !name.startsWith(targetName)
+        || name[targetName.size()] != '.')
+        return false;
+    for (qsizetype i = targetName.size() + 1; i < name.size(); ++i)
+        if (!isSuffixChar(name[i]))
+            return false;
+    return true;
+}
+
+// A save killed between naming its temporary and renaming it, or one made where the file
+// system has no unnamed files, leaves the temporary behind; the next save clears it, so that
+// nothing of ours outlives the game (a package purge then finds its directory empty).
+void removeStaleTemporaries(const QByteArray& dir, const QByteArray& targetName)
+{
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        struct stat st {};
+        if (!isOurTemporary(name, targetName) || ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime >= kStaleSeconds)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+QByteArray randomSuffix()
+{
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(kSuffixLength, '\0');
+    for (char& c : suffix)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return suffix;
+}
+
+// Gives an unnamed file a fresh temporary name beside the target; empty when it cannot.
+QByteArray nameUnnamed(int fd, const QByteArray& target)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = target + '.' + randomSuffix();
+        int rc = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+        if (rc != 0 && errno == ENOENT) // no /proc: the direct way needs a privilege, but try
+            rc = ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+        if (rc == 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+enum class Outcome { Replaced, Failed, Unsupported };
+
+// The temporary has no name while it is written, so a save killed at any moment before it
+// takes the target's place leaves nothing behind. Unsupported: this file system has no
+// unnamed files, or cannot name one; nothing was changed.
+Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, const QByteArray& bytes, mode_t mode)
+{
+    const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported : Outcome::Failed;
+    if (!fill(fd, bytes, mode) || injected(SaveStep::Rename)) {
+        ::close(fd);
+        return Outcome::Failed;
+    }
+    const QByteArray temporary = nameUnnamed(fd, target);
+    if (temporary.isEmpty()) {
+        const int error = errno;
+        ::close(fd);
+        return error == EEXIST || error == ENOSPC || error == EDQUOT || error == EMLINK ? Outcome::Failed
+                                                                                        : Outcome::Unsupported;
+    }
+    if (!closeFile(fd) || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return Outcome::Failed;
+    }
+    return Outcome::Replaced;
+}
+
+// Where unnamed files are missing: a named temporary, removed on failure here and by a later
+// save if the process dies first.
+bool replaceThroughNamed(const QByteArray& target, const QByteArray& bytes, mode_t mode)
+{
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool filled = fill(fd, bytes, mode);
+    if (!closeFile(fd) || !filled || injected(SaveStep::Rename)
+        || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -81,19 +200,16 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes)
         return false;
     // The file keeps its permissions; a new one gets the usual rw-r--r--.
     const mode_t mode = exists ? old.st_mode & 07777 : 0644;
+    const QFileInfo info(path);
+    const QByteArray dir = QFile::encodeName(info.absolutePath());
+    removeStaleTemporaries(dir, QFile::encodeName(info.fileName()));
 
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
     // rename() replaces the directory entry itself: had a link appeared at the path since
     // the check, it would be replaced, never followed.
-    if (!fillTemporary(fd, bytes, mode) || injected(SaveStep::Rename)
-        || ::rename(temporary.constData(), target.constData()) != 0) {
-        ::unlink(temporary.constData());
+    const Outcome outcome = replaceThroughUnnamed(target, dir, bytes, mode);
+    if (outcome == Outcome::Failed || (outcome == Outcome::Unsupported && !replaceThroughNamed(target, bytes, mode)))
         return false;
-    }
-    syncDirectory(QFile::encodeName(QFileInfo(path).absolutePath()));
+    syncDirectory(dir);
     return true;
 }
 

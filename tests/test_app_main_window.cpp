@@ -1,5 +1,6 @@
 // The main window's own controls: clock, time limit, tune switch, help, exit.
 #include "app/main_window.h"
+#include "app/program.h"
 #include "modes/quiz_window.h"
 #include "modes/score_board.h"
 #include "platform/outside.h"
@@ -8,9 +9,21 @@
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+// No such process any more, not even one waiting to be reaped.
+bool gone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -25,7 +38,8 @@ private slots:
     void timeLimitStopsClockAndShowsLimit_data();
     void timeLimitStopsClockAndShowsLimit();
     void tuneSwitchToggles();
-    void helpOpensHelpFile();
+    void helpKeepsOneViewer();
+    void helpWithoutHelpFileStartsNothing();
     void reportQuotesCounters();
     void exitDuringQuizRunEndsWithoutReport();
 
@@ -139,11 +153,43 @@ void MainWindowTest::tuneSwitchToggles()
     QCOMPARE(sound.tuneMode(), platform::TuneMode::Loop);
 }
 
-void MainWindowTest::helpOpensHelpFile()
+// One viewer at a time: a second click while it runs starts none (on X11 it brings the viewer
+// forward), a viewer that has ended is started again, and the game's end ends it.
+void MainWindowTest::helpKeepsOneViewer()
 {
     const OpenedFiles opened;
+    const QString help = platform::programPath(QStringLiteral("help.chm"));
     testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    QCOMPARE(opened.paths(), QStringList{platform::programPath(QStringLiteral("help.chm"))});
+    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
+    QCOMPARE(opened.paths(), QStringList{help});
+    platform::FileViewer& viewer = testing::program()->help;
+    const qint64 first = viewer.processId();
+    QVERIFY(first > 0);
+
+    QCOMPARE(::kill(pid_t(first), SIGTERM), 0); // the child closes the viewer
+    QTRY_VERIFY(!viewer.running());
+    QVERIFY(gone(first));
+    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
+    QCOMPARE(opened.paths(), (QStringList{help, help}));
+    const qint64 second = viewer.processId();
+    QVERIFY(second > 0 && second != first);
+
+    delete run_; // the game ends
+    run_ = nullptr;
+    QVERIFY(gone(second));
+    run_ = new ProgramRun;
+    QVERIFY(run_->start());
+}
+
+// A missing help file opens nothing and starts nothing, as before.
+void MainWindowTest::helpWithoutHelpFileStartsNothing()
+{
+    const OpenedFiles opened;
+    const QTemporaryDir empty;
+    const platform::ScopedOutside elsewhere({.programDirectory = empty.path()});
+    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
+    QVERIFY(opened.paths().isEmpty());
+    QCOMPARE(testing::program()->help.processId(), 0);
 }
 
 void MainWindowTest::reportQuotesCounters()

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +23,6 @@ namespace {
 
 using testing::readAll;
 using testing::writeAll;
-
-
-
 
 // A settings file with comments and another section, some kilobytes long, so that a save
 // needs more room than a nearly full disk has.
@@ -160,6 +158,66 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 1);
         QCOMPARE(readAll(path_), settingsFile());
         QCOMPARE(entries(dir_.path()), QStringList{QStringLiteral("USER.ini")});
+    }
+
+    // A save killed while it writes, or with the file complete and about to take the old one's
+    // place, leaves the old file whole and nothing else: no temporary outlives the process.
+    void killedSaveLeavesNothing_data()
+    {
+        QTest::addColumn<platform::SaveStep>("killedAt");
+        QTest::newRow("write") << platform::SaveStep::Write;
+        QTest::newRow("sync") << platform::SaveStep::Sync;
+        QTest::newRow("rename") << platform::SaveStep::Rename;
+    }
+    void killedSaveLeavesNothing()
+    {
+        QFETCH(platform::SaveStep, killedAt);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const platform::ScopedOutside kill({.saveFault = [&](platform::SaveStep step) {
+                if (step == killedAt)
+                    ::raise(SIGKILL);
+                return false;
+            }});
+            saveBoth(path_);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(readAll(path_), settingsFile());
+        QCOMPARE(entries(dir_.path()), QStringList{QStringLiteral("USER.ini")});
+    }
+
+    // Where a temporary did get left (a file system without unnamed files, or a kill between
+    // naming it and the rename), the next save removes it once it is a minute old; everything
+    // else stays: a younger one may be another save under way.
+    void staleTemporariesAreRemoved()
+    {
+        const auto make = [&](const QString& name, int ageSeconds) {
+            const QString path = dir_.filePath(name);
+            writeAll(path, "left over");
+            const timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+        };
+        make(QStringLiteral("USER.ini.a1B2c3"), 120);  // ours, stale
+        make(QStringLiteral("USER.ini.Zz9Yy8"), 61);   // ours, stale
+        make(QStringLiteral("USER.ini.q4W5e6"), 5);    // ours, a save under way
+        make(QStringLiteral("USER.ini.bak"), 120);     // the player's
+        make(QStringLiteral("USER.ini.abc1234"), 120); // not our pattern
+        make(QStringLiteral("USER.ini.ab-123"), 120);  // not our pattern
+        make(QStringLiteral("OTHER.ini.a1B2c3"), 120); // another file's
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("USER.ini.d1R2x3")));
+
+        QVERIFY(saveBoth(path_));
+        QCOMPARE(entries(dir_.path()),
+                 (QStringList{"OTHER.ini.a1B2c3", "USER.ini", "USER.ini.ab-123", "USER.ini.abc1234", "USER.ini.bak",
+                              "USER.ini.d1R2x3", "USER.ini.q4W5e6"}));
+        for (const QString& name : entries(dir_.path()))
+            if (name != QStringLiteral("USER.ini"))
+                QVERIFY(QFileInfo(dir_.filePath(name)).isDir() || QFile::remove(dir_.filePath(name)));
+        QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("USER.ini.d1R2x3")));
     }
 
     // The link stays, the file it points to is not touched, and the save reports failure so

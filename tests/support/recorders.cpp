@@ -21,9 +21,9 @@ platform::BoxAnswer ScriptedBoxes::answer(const platform::BoxRequest& request)
 }
 
 OpenedFiles::OpenedFiles()
-    : inForce_({.openFile = [this](const QString& path) {
+    : inForce_({.viewerFor = [this](const QString& path) {
           paths_ << path;
-          return true;
+          return QStringList{QStringLiteral("sleep"), QStringLiteral("100")};
       }})
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Recorders of what the program asks of its desktop, over the platform library alone: scripted
-// message boxes, files handed to the desktop and a sound log. The first two put an Outside in
+// message boxes, files shown in a viewer and a sound log. The first two put an Outside in
 // force while they live, over the running program's, so they answer whenever they are made.
 #include "platform/message_box.h"
 #include "platform/outside.h"
@@ -35,11 +35,13 @@ private:
     platform::ScopedOutside inForce_; // last: gone before the lists it fills
 };
 
-// Records every file handed to the desktop to open, and opens none.
+// Records every file a viewer is started for, and starts `sleep 100` in the viewer's place: a
+// real child the program keeps and ends as it would the viewer.
 class OpenedFiles {
 public:
     OpenedFiles();
     const QStringList& paths() const { return paths_; }
+    void clear() { paths_.clear(); }
 
 private:
     QStringList paths_;
