@@ -23,7 +23,7 @@ constexpr int kGraceMs = 500;
 QStringList installedViewer(const QString& file)
 {
     for (const char* name : {"xchm", "xdg-open"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const QString program = QStandardPaths::findExecutable(QString::fromUtf8(name));
         if (!program.isEmpty())
             return {program, file};
     }
