@@ -42,4 +42,15 @@ void finishWorkers()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
+bool finishWorkers(std::chrono::milliseconds limit)
+{
+    {
+        std::unique_lock lock(workersMutex);
+        if (!workersDone.wait_for(lock, limit, [] { return runningWorkers == 0; }))
+            return false;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return true;
+}
+
 } // namespace platform

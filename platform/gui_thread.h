@@ -1,6 +1,7 @@
 #pragma once
 // Short worker threads and the hand-off of their changes to the GUI thread, which owns
 // every widget.
+#include <chrono>
 #include <functional>
 
 namespace platform {
@@ -11,5 +12,7 @@ void startWorker(std::function<void()> job);
 void postToGui(std::function<void()> fn);
 // Tests: blocks until every worker started so far has finished, then runs what they posted.
 void finishWorkers();
+// The same with a bound: false when some worker was still running after limit.
+bool finishWorkers(std::chrono::milliseconds limit);
 
 } // namespace platform

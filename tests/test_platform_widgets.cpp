@@ -2,12 +2,16 @@
 // junk shows nothing, equal input comes back from the cache, any other input is drawn anew,
 // and the cache stays within its count and memory budget. A picture box shows an image drawn
 // for it as it is.
+#include "platform/gui_thread.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -80,6 +84,7 @@ private slots:
     void keepsWithinItsMemoryBudget();
     void sharedCacheStaysBounded();
     void pictureBoxShowsAFinishedImage();
+    void waitForWorkersHasABound();
 };
 
 void TestPlatformWidgets::drawsKeepingProportions_data()
@@ -257,6 +262,20 @@ void TestPlatformWidgets::pictureBoxShowsAFinishedImage()
 
     box.clearPicture();
     QVERIFY(!box.hasPicture());
+}
+
+// The exit step waits for the workers with a bound, so a worker stuck for good (a flag drawing
+// blocked in a read) cannot hold the game open.
+void TestPlatformWidgets::waitForWorkersHasABound()
+{
+    std::atomic<bool> release = false;
+    platform::startWorker([&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QVERIFY(!platform::finishWorkers(std::chrono::milliseconds(20)));
+    release = true;
+    QVERIFY(platform::finishWorkers(std::chrono::seconds(30)));
 }
 
 QTEST_MAIN(TestPlatformWidgets)
