@@ -198,39 +198,23 @@ void 窗口_主界面::连接事件()
 
 bool 窗口_主界面::创建完毕()
 {
-    // The country database must be there and usable before anything is shown.
-    if (!databaseUsable()) {
-        reportDataFileFault();
-        return false;
-    }
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
-    // The Chinese voice, offering its installer when it is missing.
-    SpeechEngine& speech = *program_.speech;
-    speech.initialise();
-    if (!子程序_检查语音库(SpeechEngine::kChineseVoiceName)) {
-        const auto answer = platform::showMessageBox(kVoiceMissingTitle, kVoiceMissingText,
-                                                     platform::BoxIcon::Exclamation,
-                                                     platform::BoxButtons::YesNo);
-        if (answer == platform::BoxAnswer::Yes)
-            platform::openWithDesktop(platform::programPath(QStringLiteral("SimpChinese Speech Package.msi")));
-    }
-    speech.selectVoice(SpeechEngine::kChineseVoiceName);
-    // Tune and picture; the tune starts as do-not-play, so the toggle starts it.
-    auto& sound = platform::SoundPlayer::instance();
-    sound.setTune(assets::bytes(assets::kTune));
-    sound.setTuneMode(platform::TuneMode::DoNotPlay);
-    background_ = QPixmap(assets::kBackground);
-    update();
-    子程序_切换背景音乐();
     底层父窗口->setText(QString());
     navigation_->子程序_转移模式按钮事件();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    // The splash shows the main window when it goes.
+    // The splash goes up first: the steps it does not need (the database check, speech, sound,
+    // the background) run once it is painted, or once it has closed if it never was. It shows
+    // the main window when it goes, unless the start failed.
+    bool started = false;
     {
         窗口_启动画面 splash(this);
+        splash.whenPainted([this, &splash, &started] { started = continueStartUp(splash); });
         splash.exec();
+        splash.runWhenPainted();
     }
+    if (!started)
+        return false;
     platform::seedRandomFromClock();
     QString error;
     if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
@@ -241,6 +225,41 @@ bool 窗口_主界面::创建完毕()
         return false;
     }
     navigation_->载入欢迎窗口();
+    return true;
+}
+
+bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
+{
+    // The country database must be there and usable before any window that shows it.
+    if (!databaseUsable()) {
+        splash.abandon();
+        reportDataFileFault();
+        return false;
+    }
+    // The Chinese voice, offering its installer when it is missing. The progress line waits
+    // for the answer, so the main window never comes up under the question.
+    SpeechEngine& speech = *program_.speech;
+    speech.initialise();
+    if (!子程序_检查语音库(SpeechEngine::kChineseVoiceName)) {
+        splash.时钟1->stop();
+        const auto answer = platform::showMessageBox(kVoiceMissingTitle, kVoiceMissingText,
+                                                     platform::BoxIcon::Exclamation,
+                                                     platform::BoxButtons::YesNo);
+        if (answer == platform::BoxAnswer::Yes)
+            platform::openWithDesktop(platform::programPath(QStringLiteral("SimpChinese Speech Package.msi")));
+        if (splash.isVisible())
+            splash.时钟1->start();
+    }
+    speech.selectVoice(SpeechEngine::kChineseVoiceName);
+    // Tune and picture; the tune starts as do-not-play, so the toggle starts it. No audio
+    // device is not a reason to stop: the game then runs silently.
+    auto& sound = platform::SoundPlayer::instance();
+    sound.open();
+    sound.setTune(assets::bytes(assets::kTune));
+    sound.setTuneMode(platform::TuneMode::DoNotPlay);
+    background_ = QPixmap(assets::kBackground);
+    update();
+    子程序_切换背景音乐();
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 const int kLineLength = 37;
@@ -102,10 +103,33 @@ void 窗口_启动画面::进度步进()
     }
 }
 
+void 窗口_启动画面::whenPainted(std::function<void()> work)
+{
+    whenPainted_ = std::move(work);
+}
+
+void 窗口_启动画面::runWhenPainted()
+{
+    if (auto work = std::exchange(whenPainted_, nullptr))
+        work();
+}
+
+void 窗口_启动画面::abandon()
+{
+    mainWindow_ = nullptr;
+    时钟1->stop();
+    reject();
+}
+
 void 窗口_启动画面::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, shape_);
     QDialog::paintEvent(event);
     reportFirstPaint();
+    // Queued, so the painted splash reaches the screen before the work starts.
+    if (!painted_) {
+        painted_ = true;
+        QMetaObject::invokeMethod(this, [this] { runWhenPainted(); }, Qt::QueuedConnection);
+    }
 }

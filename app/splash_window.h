@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
 class 窗口_主界面;
 namespace platform {
@@ -19,6 +21,13 @@ public:
     // 时钟1 fired: one step of the progress line; closes the splash when it is full.
     void 进度步进();
 
+    // Work to do once the splash is on screen: run from the event loop right after its first
+    // paint, or by runWhenPainted() if it closed unpainted. Runs once.
+    void whenPainted(std::function<void()> work);
+    void runWhenPainted();
+    // The start failed: closes without showing the main window.
+    void abandon();
+
     platform::TransparentLabel* 透明标签_程序名称;
     platform::TransparentLabel* 透明标签_编程语言;
     platform::TransparentLabel* 透明标签_工作组;
@@ -33,4 +42,6 @@ protected:
 private:
     QPointer<窗口_主界面> mainWindow_;
     QPixmap shape_;
+    std::function<void()> whenPainted_;
+    bool painted_ = false;
 };
