@@ -13,6 +13,7 @@
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
+#include "platform/picture_render.h"
 #include "platform/placed.h"
 #include "platform/program_dir.h"
 #include "platform/random.h"
@@ -44,7 +45,7 @@ using platform::placed;
 
 QPixmap statePicture(const QString& prefix, const char* state)
 {
-    return QPixmap(prefix + QLatin1String(state) + QStringLiteral(".png"));
+    return QPixmap::fromImage(platform::readPng(prefix + QLatin1String(state) + QStringLiteral(".png")));
 }
 
 platform::PictureButton* pictureButton(const QString& prefix, QWidget* parent)
@@ -109,7 +110,6 @@ void 窗口_主界面::设计控件()
 {
     setObjectName(QStringLiteral("窗口_主界面"));
     setWindowTitle(QStringLiteral("Orvanta Ver:1.0"));
-    setWindowIcon(programIcon());
     setFixedSize(602, 602);
     setAttribute(Qt::WA_DeleteOnClose);
     platform::makeBorderlessDraggable(this);
@@ -257,6 +257,8 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     sound.open();
     sound.setTune(assets::bytes(assets::kTune));
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
+    // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
+    setWindowIcon(programIcon());
     background_ = QPixmap(assets::kBackground);
     update();
     子程序_切换背景音乐();

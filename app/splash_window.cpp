@@ -6,6 +6,7 @@
 #include "modes/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/fonts.h"
+#include "platform/picture_render.h"
 #include "platform/transparent_label.h"
 
 #include <QGuiApplication>
@@ -71,7 +72,7 @@ void reportFirstPaint()
     时钟1->start();
 
     // The shape picture as background, and the window cut to it.
-    const QImage shape(assets::kShape);
+    const QImage shape = platform::readPng(assets::kShape);
     shape_ = QPixmap::fromImage(shape);
     if (!shape.isNull())
         platform::shapeToPicture(this, shape);
