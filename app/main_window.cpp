@@ -219,7 +219,7 @@ bool 窗口_主界面::创建完毕()
     QString error;
     if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
                          databasePassword(), &error)) {
-        // The files were checked at step 1; if they went bad since, stop the same way.
+        // The files were checked behind the splash; if they went bad since, stop the same way.
         hide();
         reportDataFileFault();
         return false;
