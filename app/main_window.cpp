@@ -12,6 +12,7 @@
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
+#include "platform/picture_render.h"
 #include "platform/placed.h"
 #include "platform/program_dir.h"
 #include "platform/random.h"
@@ -48,7 +49,7 @@ using platform::placed;
 
 QPixmap statePicture(const QString& prefix, const char* state)
 {
-    return QPixmap(prefix + QString::fromUtf8(state) + QStringLiteral(".png"));
+    return QPixmap::fromImage(platform::readPng(prefix + QString::fromUtf8(state) + QStringLiteral(".png")));
 }
 
 platform::PictureButton* pictureButton(const QString& prefix, QWidget* parent)
@@ -110,7 +111,6 @@ void 窗口_主界面::makeControls()
 {
     setObjectName(QStringLiteral("窗口_主界面"));
     setWindowTitle(QStringLiteral("Orvanta Ver:1.0"));
-    setWindowIcon(programIcon());
     setFixedSize(602, 602);
     setAttribute(Qt::WA_DeleteOnClose);
     platform::makeBorderlessDraggable(this);
@@ -204,51 +204,71 @@ void 窗口_主界面::连接事件()
 
 bool 窗口_主界面::创建完毕()
 {
-    // The country database must be there and usable before anything is shown.
-    if (!databaseUsable()) {
+    program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
+    底层父窗口->setText(QString());
+    navigation_->子程序_转移模式按钮事件();
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    // The splash goes up first: the steps it does not need (the database check, speech, sound,
+    // the background) run once it is painted, or once it has closed if it never was. It shows
+    // the main window when it goes, unless the start failed.
+    bool started = false;
+    {
+        窗口_启动画面 splash(this);
+        splash.whenPainted([this, &splash, &started] { started = continueStartUp(splash); });
+        splash.exec();
+        splash.runWhenPainted();
+    }
+    if (!started)
+        return false;
+    platform::seedRandomFromClock();
+    QString error;
+    if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
+                         databasePassword(), &error)) {
+        // The files were checked behind the splash; if they went bad since, stop the same way.
+        hide();
         reportDataFileFault();
         return false;
     }
-    program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
-    // The Chinese voice, offering its installer when it is missing.
+    navigation_->载入欢迎窗口();
+    return true;
+}
+
+bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
+{
+    // The country database must be there and usable before any window that shows it.
+    if (!databaseUsable()) {
+        splash.abandon();
+        reportDataFileFault();
+        return false;
+    }
+    // The Chinese voice, offering its installer when it is missing. The progress line waits
+    // for the answer, so the main window never comes up under the question.
     SpeechEngine& speech = *program_.speech;
     speech.initialise();
     if (!子程序_检查语音库(SpeechEngine::kChineseVoiceName)) {
+        splash.时钟1->stop();
         const auto answer = platform::showMessageBox(kVoiceMissingTitle, kVoiceMissingText,
                                                      platform::BoxIcon::Exclamation,
                                                      platform::BoxButtons::YesNo);
         // No installer of ours exists on this system; the voice comes with a system package.
         if (answer == platform::BoxAnswer::Yes)
             platform::showMessageBox(kVoiceMissingTitle, kVoicePackageText, platform::BoxIcon::Information);
+        if (splash.isVisible())
+            splash.时钟1->start();
     }
     speech.selectVoice(SpeechEngine::kChineseVoiceName);
-    // Tune and picture; the tune starts as do-not-play, so the toggle starts it.
+    // Tune and picture; the tune starts as do-not-play, so the toggle starts it. No audio
+    // device is not a reason to stop: the game then runs silently.
     auto& sound = platform::SoundPlayer::instance();
+    sound.open();
     sound.setTune(assets::bytes(assets::kTune));
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
+    // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
+    setWindowIcon(programIcon());
     background_ = QPixmap(assets::kBackground);
     update();
     子程序_切换背景音乐();
-    底层父窗口->setText(QString());
-    navigation_->子程序_转移模式按钮事件();
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
-    // The splash shows the main window when it goes.
-    {
-        窗口_启动画面 splash(this);
-        splash.exec();
-    }
-    platform::seedRandomFromClock();
-    QString error;
-    if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
-                         databasePassword(), &error)) {
-        // Both files passed the check before anything was shown; if they went bad since, stop
-        // the same way.
-        hide();
-        reportDataFileFault();
-        return false;
-    }
-    navigation_->载入欢迎窗口();
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 class Navigation;
 class Program;
+class 窗口_启动画面;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -63,6 +64,8 @@ protected:
 private:
     void makeControls();
     void 连接事件();
+    // The start-up steps that wait for the splash to be painted; false when the process must end.
+    bool continueStartUp(窗口_启动画面& splash);
     void 子程序_切换背景音乐();
     bool 子程序_检查语音库(const QString& voiceName) const;
     void 按钮语音设置_被单击();

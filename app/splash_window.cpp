@@ -6,6 +6,7 @@
 #include "modes/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/fonts.h"
+#include "platform/picture_render.h"
 #include "platform/transparent_label.h"
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 const int kLineLength = 37;
@@ -71,7 +73,7 @@ void reportFirstPaint()
     时钟1->start();
 
     // The shape picture as background, and the window cut to it.
-    const QImage shape(assets::kShape);
+    const QImage shape = platform::readPng(assets::kShape);
     shape_ = QPixmap::fromImage(shape);
     if (!shape.isNull())
         platform::shapeToPicture(this, shape);
@@ -103,10 +105,33 @@ void 窗口_启动画面::进度步进()
     }
 }
 
+void 窗口_启动画面::whenPainted(std::function<void()> work)
+{
+    whenPainted_ = std::move(work);
+}
+
+void 窗口_启动画面::runWhenPainted()
+{
+    if (auto work = std::exchange(whenPainted_, nullptr))
+        work();
+}
+
+void 窗口_启动画面::abandon()
+{
+    mainWindow_ = nullptr;
+    时钟1->stop();
+    reject();
+}
+
 void 窗口_启动画面::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, shape_);
     QDialog::paintEvent(event);
     reportFirstPaint();
+    // Queued, so the painted splash reaches the screen before the work starts.
+    if (!painted_) {
+        painted_ = true;
+        QMetaObject::invokeMethod(this, [this] { runWhenPainted(); }, Qt::QueuedConnection);
+    }
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QTimer;
 class 窗口_主界面;
 namespace platform {
@@ -21,6 +23,13 @@ public:
     // Steps taken so far; the progress line's tag shows the same number.
     int stepsTaken() const { return steps_; }
 
+    // Work to do once the splash is on screen: run from the event loop right after its first
+    // paint, or by runWhenPainted() if it closed unpainted. Runs once.
+    void whenPainted(std::function<void()> work);
+    void runWhenPainted();
+    // The start failed: closes without showing the main window.
+    void abandon();
+
     platform::TransparentLabel* 透明标签_程序名称;
     platform::TransparentLabel* 透明标签_编程语言;
     platform::TransparentLabel* 透明标签_工作组;
@@ -36,4 +45,6 @@ private:
     QPointer<窗口_主界面> mainWindow_;
     int steps_ = 0;
     QPixmap shape_;
+    std::function<void()> whenPainted_;
+    bool painted_ = false;
 };

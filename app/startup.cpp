@@ -3,8 +3,6 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "platform/fonts.h"
-#include "platform/sdl_hints.h"
-#include "platform/sound_player.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -16,15 +14,12 @@ constexpr int kStylePixmapCacheKb = 2048;
 
 void preparePlatform()
 {
-    platform::setSdlHints();
     platform::installFontSubstitutions();
     // Qt's style keeps the pieces it draws in a pixmap cache of up to 10 MB, keyed by the
     // palette of each window; every window we create anew adds keys. Under X, quiz play
     // grew resident memory by about 0.4 MB a round until that cache was full. A small cache
     // still holds every piece the current window needs.
     QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
-    // No audio device is not a reason to stop: the game then runs silently.
-    platform::SoundPlayer::instance().open();
 }
 
 int runProgram(QApplication& app, platform::Outside outside)

@@ -4,8 +4,8 @@
 
 class QApplication;
 
-// Process-wide set-up done before any window: SDL hints, fonts, the style's pixmap cache,
-// the sound device.
+// Process-wide set-up done before any window: fonts and the style's pixmap cache. The sound
+// device opens once the splash is painted (窗口_主界面::创建完毕).
 void preparePlatform();
 // Makes the program's engines, loads the main window and runs the event loop until the main
 // window is gone; the exit step runs on every path. outside is in force meanwhile. The result

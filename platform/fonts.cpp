@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace platform {
 
 void installFontSubstitutions()
@@ -39,9 +41,26 @@ QFont shrunkToFit(QFont font, const QString& text, int width)
 
 QFont condensedToFit(QFont font, const QString& text, int width)
 {
-    for (int stretch = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
-         stretch > 1 && textWidth(font, text) > width; --stretch)
-        font.setStretch(stretch - 1);
+    const int start = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    const int full = textWidth(font, text);
+    if (full <= width || start <= 1)
+        return font;
+    // Every stretch tried is a font of its own that Qt loads and fontconfig matches, so the
+    // search starts where the width says the text fits and takes single steps from there.
+    auto fits = [&](int stretch) {
+        font.setStretch(stretch);
+        return textWidth(font, text) <= width;
+    };
+    int stretch = std::clamp(int(qint64(start) * width / full), 1, start - 1);
+    if (fits(stretch)) {
+        while (stretch + 1 < start && fits(stretch + 1))
+            ++stretch;
+    } else {
+        while (stretch > 1 && !fits(stretch - 1))
+            --stretch;
+        --stretch;
+    }
+    font.setStretch(std::max(stretch, 1));
     return font;
 }
 

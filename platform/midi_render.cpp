@@ -1,6 +1,6 @@
 #include "platform/midi_render.h"
 
-#include <fluidsynth.h>
+#include "platform/audio_library.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,9 +116,9 @@ struct MidiRenderer::Synth {
     ~Synth()
     {
         if (synth)
-            delete_fluid_synth(synth);
+            audio().delete_fluid_synth(synth);
         if (settings)
-            delete_fluid_settings(settings);
+            audio().delete_fluid_settings(settings);
     }
 };
 
@@ -141,17 +141,17 @@ bool MidiRenderer::ensureSynth()
     if (!soundFont)
         return false;
     auto made = std::make_unique<Synth>();
-    made->settings = new_fluid_settings();
+    made->settings = audio().new_fluid_settings();
     if (!made->settings)
         return false;
-    fluid_settings_setint(made->settings, "synth.threadsafe-api", 0); // one thread only
+    audio().fluid_settings_setint(made->settings, "synth.threadsafe-api", 0); // one thread only
     // Only the instruments an anthem selects are read from the soundfont, as it selects them.
-    fluid_settings_setint(made->settings, "synth.dynamic-sample-loading", 1);
-    if (fluid_settings_setnum(made->settings, "synth.sample-rate", frequency) != FLUID_OK
-        || fluid_settings_setnum(made->settings, "synth.gain", gain) != FLUID_OK)
+    audio().fluid_settings_setint(made->settings, "synth.dynamic-sample-loading", 1);
+    if (audio().fluid_settings_setnum(made->settings, "synth.sample-rate", frequency) != FLUID_OK
+        || audio().fluid_settings_setnum(made->settings, "synth.gain", gain) != FLUID_OK)
         return false;
-    made->synth = new_fluid_synth(made->settings);
-    if (!made->synth || fluid_synth_sfload(made->synth, soundFont, 1) == FLUID_FAILED)
+    made->synth = audio().new_fluid_synth(made->settings);
+    if (!made->synth || audio().fluid_synth_sfload(made->synth, soundFont, 1) == FLUID_FAILED)
         return false;
     synth = std::move(made);
     return true;
@@ -163,11 +163,11 @@ bool MidiRenderer::render(const QByteArray& bytes, RenderedMidi& midi, const std
     if (!ensureSynth())
         return !stale();
     fluid_synth_t* fs = synth->synth;
-    fluid_synth_system_reset(fs); // nothing left over from a render given up
-    fluid_player_t* player = new_fluid_player(fs);
+    audio().fluid_synth_system_reset(fs); // nothing left over from a render given up
+    fluid_player_t* player = audio().new_fluid_player(fs);
     bool cancelled = false;
-    if (player && fluid_player_add_mem(player, bytes.constData(), size_t(bytes.size())) == FLUID_OK
-        && fluid_player_play(player) == FLUID_OK) {
+    if (player && audio().fluid_player_add_mem(player, bytes.constData(), size_t(bytes.size())) == FLUID_OK
+        && audio().fluid_player_play(player) == FLUID_OK) {
         const Uint32 lead = Uint32(frequency) * kLeadMilliseconds / 1000;
         Uint32 release = Uint32(frequency) * kReleaseMilliseconds / 1000;
         bool started = false;
@@ -177,15 +177,15 @@ bool MidiRenderer::render(const QByteArray& bytes, RenderedMidi& midi, const std
                 cancelled = true;
                 break;
             }
-            if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
-                if (release == 0 || fluid_synth_get_active_voice_count(fs) == 0)
+            if (audio().fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
+                if (release == 0 || audio().fluid_synth_get_active_voice_count(fs) == 0)
                     break;
                 release -= std::min(release, Uint32(kRenderFrames));
             }
             const Uint32 count = std::min(Uint32(kRenderFrames), midi.capacity - midi.frames);
             if (count == 0)
                 break;
-            fluid_synth_write_s16(fs, int(count), stereo, 0, 2, stereo, 1, 2);
+            audio().fluid_synth_write_s16(fs, int(count), stereo, 0, 2, stereo, 1, 2);
             midi.append(stereo, count);
             if (!started && midi.frames >= lead) {
                 started = true;
@@ -197,7 +197,7 @@ bool MidiRenderer::render(const QByteArray& bytes, RenderedMidi& midi, const std
         }
     }
     if (player)
-        delete_fluid_player(player);
+        audio().delete_fluid_player(player);
     return !cancelled;
 }
 

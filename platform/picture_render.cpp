@@ -17,6 +17,13 @@ bool looksLikeSvg(const QByteArray& bytes)
 }
 } // namespace
 
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
 {
     if (bytes.isEmpty() || pixelBox.isEmpty())

@@ -16,6 +16,11 @@ QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr = 1.0
 // The same as an image of at most pixelBox device pixels, never cached; safe on a worker thread.
 QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
 
+// Reads a PNG file or resource with Qt's built-in reader alone. Reading a picture by name
+// otherwise asks every image plugin about it, which loads them all (and libjpeg with them)
+// where a PNG needs none.
+QImage readPng(const QString& path);
+
 // Pictures already drawn, keyed by a hash of their bytes, their pixel size and the device pixel
 // ratio. A flag with a coat of arms takes milliseconds to parse and draw, hashing its bytes a
 // fraction of that, so a flag shown again comes at once. Keeps the most recently used pictures,

@@ -3,11 +3,9 @@
 #include "platform/sound_channel.h"
 
 #include "platform/audio_format.h"
+#include "platform/audio_library.h"
 #include "platform/midi_render.h"
 #include "platform/sound_voices.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -77,7 +75,7 @@ struct SoundChannel::Impl {
 
     void startDecoder()
     {
-        decoder = SDL_CreateThread(
+        decoder = audio().SDL_CreateThread(
             [](void* impl) {
                 static_cast<Impl*>(impl)->decodeLoop();
                 return 0;
@@ -96,7 +94,7 @@ struct SoundChannel::Impl {
         }
         wake.notify_all();
         if (decoder)
-            SDL_WaitThread(decoder, nullptr);
+            audio().SDL_WaitThread(decoder, nullptr);
         decoder = nullptr;
         quitting = false;
     }
@@ -130,14 +128,14 @@ struct SoundChannel::Impl {
         Mix_Chunk* chunk = SoundVoices::decode(task.bytes);
         std::lock_guard lock(mutex);
         if (task.generation != generation || quitting) {
-            Mix_FreeChunk(chunk);
+            audio().Mix_FreeChunk(chunk);
             return;
         }
         pending = false;
         if (chunk && chunk->alen > 0)
             voices.startOwned(chunk, task.repeat);
         else
-            Mix_FreeChunk(chunk);
+            audio().Mix_FreeChunk(chunk);
     }
 
     // Renders with FluidSynth on this thread, never inside SDL_mixer, so the mixer goes on

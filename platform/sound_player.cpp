@@ -1,10 +1,8 @@
 #include "platform/sound_player.h"
 
+#include "platform/audio_library.h"
 #include "platform/sound_channel.h"
 #include "platform/tune_stream.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <malloc.h>
 #include <memory>
@@ -75,7 +73,7 @@ struct SoundPlayer::Impl {
         if (!tuneBytes.startsWith("MThd"))
             return; // only MIDI is a tune: anything else would never sound
         tuneLoading = true;
-        loader = SDL_CreateThread(
+        loader = audio().SDL_CreateThread(
             [](void* impl) {
                 static_cast<Impl*>(impl)->finishLoading();
                 return 0;
@@ -102,7 +100,7 @@ struct SoundPlayer::Impl {
     void awaitLoader()
     {
         if (loader)
-            SDL_WaitThread(loader, nullptr);
+            audio().SDL_WaitThread(loader, nullptr);
         loader = nullptr;
     }
 
@@ -176,23 +174,23 @@ bool SoundPlayer::open()
     if (d->open)
         return true;
     const char* soundFont = installedSoundFont();
-    if (!soundFont)
+    if (!soundFont || !audioLibrary())
         return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+    if (audio().SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
         return false;
     // Whatever of these the library offers; WAV needs no flag.
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) < 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio().Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (audio().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferFrames) < 0) {
+        audio().Mix_Quit();
+        audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kMixChannels);
+    audio().Mix_AllocateChannels(kMixChannels);
     d->sound.open(soundFont);
-    Mix_ReserveChannels(kTuneChannel + 1);
+    audio().Mix_ReserveChannels(kTuneChannel + 1);
     Uint16 format = 0;
     d->soundFont = soundFont;
-    const bool s16 = Mix_QuerySpec(&d->frequency, &format, &d->channels) && format == AUDIO_S16SYS;
+    const bool s16 = audio().Mix_QuerySpec(&d->frequency, &format, &d->channels) && format == AUDIO_S16SYS;
     if (!s16)
         d->soundFont = nullptr; // the tune renders 16-bit samples only
     d->open = true;
@@ -207,9 +205,9 @@ void SoundPlayer::close()
         return;
     d->sound.close();
     d->freeTune();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio().Mix_CloseAudio();
+    audio().Mix_Quit();
+    audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d->open = false;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/sound_voices.h"
 
-#include <SDL.h>
+#include "platform/audio_library.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,12 +34,12 @@ SoundVoices::SoundVoices()
 
 void SoundVoices::open()
 {
-    Mix_ReserveChannels(kCount);
+    audio().Mix_ReserveChannels(kCount);
     Uint16 format = 0;
-    samplesAreS16_ = Mix_QuerySpec(&frequency_, &format, &channels_) && format == AUDIO_S16SYS
+    samplesAreS16_ = audio().Mix_QuerySpec(&frequency_, &format, &channels_) && format == AUDIO_S16SYS
         && frequency_ > 0 && channels_ > 0;
     fadeFrames_ = std::max(1, frequency_ * kFadeMilliseconds / 1000);
-    carrier_ = Mix_QuickLoad_RAW(carrierSilence, sizeof carrierSilence);
+    carrier_ = audio().Mix_QuickLoad_RAW(carrierSilence, sizeof carrierSilence);
 }
 
 void SoundVoices::close()
@@ -47,13 +47,13 @@ void SoundVoices::close()
     releaseAll();
     clearCache();
     if (carrier_)
-        Mix_FreeChunk(carrier_);
+        audio().Mix_FreeChunk(carrier_);
     carrier_ = nullptr;
 }
 
 Mix_Chunk* SoundVoices::decode(const QByteArray& bytes)
 {
-    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
+    return audio().Mix_LoadWAV_RW(audio().SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
 }
 
 // Halting also unregisters the channel's effects, so the audio thread lets go of them.
@@ -61,10 +61,10 @@ void SoundVoices::release(Voice& voice)
 {
     if (!voice.busy())
         return;
-    Mix_HaltChannel(voice.channel);
+    audio().Mix_HaltChannel(voice.channel);
     voice.stream.reset();
     if (voice.chunk && voice.owned)
-        Mix_FreeChunk(voice.chunk);
+        audio().Mix_FreeChunk(voice.chunk);
     voice.chunk = nullptr;
 }
 
@@ -72,7 +72,7 @@ void SoundVoices::reapFinished()
 {
     for (Voice& voice : voices_) {
         const bool drained = voice.stream && voice.stream->drained.load(std::memory_order_relaxed);
-        if (voice.busy() && (drained || !Mix_Playing(voice.channel)))
+        if (voice.busy() && (drained || !audio().Mix_Playing(voice.channel)))
             release(voice);
     }
 }
@@ -84,7 +84,7 @@ void SoundVoices::fadeOutCurrent()
     Voice& fading = current();
     if (fading.busy()) {
         fading.fade.start();
-        Mix_ExpireChannel(fading.channel, kFadedHaltMs);
+        audio().Mix_ExpireChannel(fading.channel, kFadedHaltMs);
     }
     const int next = (active_ + 1) % kCount;
     release(voices_[next]);
@@ -101,9 +101,9 @@ bool SoundVoices::startOnCurrent(Mix_Chunk* chunk, int loops)
 {
     Voice& voice = current();
     voice.fade.reset(fadeFrames_, channels_);
-    if (Mix_PlayChannel(voice.channel, chunk, loops) < 0)
+    if (audio().Mix_PlayChannel(voice.channel, chunk, loops) < 0)
         return false;
-    Mix_RegisterEffect(voice.channel, ChannelFade::effect, nullptr, &voice.fade);
+    audio().Mix_RegisterEffect(voice.channel, ChannelFade::effect, nullptr, &voice.fade);
     return true;
 }
 
@@ -111,7 +111,7 @@ void SoundVoices::start(Mix_Chunk* chunk, bool owned, bool repeat)
 {
     if (!startOnCurrent(chunk, repeat ? -1 : 0)) {
         if (owned)
-            Mix_FreeChunk(chunk);
+            audio().Mix_FreeChunk(chunk);
         return;
     }
     current().chunk = chunk;
@@ -134,13 +134,13 @@ void SoundVoices::startStream(std::shared_ptr<const RenderedMidi> midi, bool rep
     auto next = std::make_shared<MidiStream>(std::move(midi), repeat);
     Voice& voice = current();
     voice.fade.reset(fadeFrames_, channels_);
-    if (!carrier_ || Mix_PlayChannel(voice.channel, carrier_, -1) < 0)
+    if (!carrier_ || audio().Mix_PlayChannel(voice.channel, carrier_, -1) < 0)
         return;
     // SDL_mixer drops a channel's effects when it stops, so each hearing registers anew.
     // The music is written first, then faded.
-    if (!Mix_RegisterEffect(voice.channel, MidiStream::effect, nullptr, next.get())
-        || !Mix_RegisterEffect(voice.channel, ChannelFade::effect, nullptr, &voice.fade)) {
-        Mix_HaltChannel(voice.channel);
+    if (!audio().Mix_RegisterEffect(voice.channel, MidiStream::effect, nullptr, next.get())
+        || !audio().Mix_RegisterEffect(voice.channel, ChannelFade::effect, nullptr, &voice.fade)) {
+        audio().Mix_HaltChannel(voice.channel);
         return;
     }
     voice.stream = std::move(next);
@@ -163,7 +163,7 @@ void SoundVoices::expireAtEnd()
     const Uint32 total = voice.stream->midi->frames.load(std::memory_order_acquire);
     const Uint32 heard = voice.stream->position.load(std::memory_order_relaxed);
     const Uint64 leftMs = Uint64(total > heard ? total - heard : 0) * 1000 / Uint32(frequency_);
-    Mix_ExpireChannel(voice.channel, int(leftMs * 3 / 2) + kExpiryMarginMs);
+    audio().Mix_ExpireChannel(voice.channel, int(leftMs * 3 / 2) + kExpiryMarginMs);
 }
 
 Mix_Chunk* SoundVoices::cachedSound(const QByteArray& bytes)
@@ -187,7 +187,7 @@ void SoundVoices::clearCache()
             release(voice);
     }
     for (Mix_Chunk* chunk : std::as_const(cache_))
-        Mix_FreeChunk(chunk);
+        audio().Mix_FreeChunk(chunk);
     cache_.clear();
 }
 

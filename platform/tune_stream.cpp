@@ -1,9 +1,7 @@
 #include "platform/tune_stream.h"
 
+#include "platform/audio_library.h"
 #include "platform/channel_fade.h"
-
-#include <SDL_mixer.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,13 +32,13 @@ struct TuneStream::Synth {
     ~Synth()
     {
         if (player)
-            delete_fluid_player(player);
+            audio().delete_fluid_player(player);
         if (synth)
-            delete_fluid_synth(synth);
+            audio().delete_fluid_synth(synth);
         if (settings)
-            delete_fluid_settings(settings);
+            audio().delete_fluid_settings(settings);
         if (carrier)
-            Mix_FreeChunk(carrier);
+            audio().Mix_FreeChunk(carrier);
     }
 };
 
@@ -51,7 +49,7 @@ TuneStream::TuneStream() = default;
 TuneStream::~TuneStream()
 {
     if (channelUsed >= 0)
-        Mix_HaltChannel(channelUsed);
+        audio().Mix_HaltChannel(channelUsed);
 }
 
 std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char* soundFont, int frequency,
@@ -65,53 +63,53 @@ std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char*
     tune->fadeFrames = std::max(1, frequency * kFadeMilliseconds / 1000);
     tune->synth = std::make_unique<Synth>();
     Synth& s = *tune->synth;
-    s.settings = new_fluid_settings();
+    s.settings = audio().new_fluid_settings();
     if (!s.settings)
         return nullptr;
-    fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(s.settings, "synth.polyphony", kTunePolyphony);
-    fluid_settings_setnum(s.settings, "synth.sample-rate", frequency);
-    fluid_settings_setnum(s.settings, "synth.gain", kTuneGain);
-    s.synth = new_fluid_synth(s.settings);
-    if (!s.synth || fluid_synth_sfload(s.synth, soundFont, 1) == FLUID_FAILED)
+    audio().fluid_settings_setint(s.settings, "synth.dynamic-sample-loading", 1);
+    audio().fluid_settings_setint(s.settings, "synth.polyphony", kTunePolyphony);
+    audio().fluid_settings_setnum(s.settings, "synth.sample-rate", frequency);
+    audio().fluid_settings_setnum(s.settings, "synth.gain", kTuneGain);
+    s.synth = audio().new_fluid_synth(s.settings);
+    if (!s.synth || audio().fluid_synth_sfload(s.synth, soundFont, 1) == FLUID_FAILED)
         return nullptr;
-    s.player = new_fluid_player(s.synth);
-    if (!s.player || fluid_player_add_mem(s.player, tune->bytes.constData(), size_t(tune->bytes.size())) != FLUID_OK)
+    s.player = audio().new_fluid_player(s.synth);
+    if (!s.player || audio().fluid_player_add_mem(s.player, tune->bytes.constData(), size_t(tune->bytes.size())) != FLUID_OK)
         return nullptr;
-    s.carrier = Mix_QuickLoad_RAW(tuneCarrierSilence, sizeof tuneCarrierSilence);
+    s.carrier = audio().Mix_QuickLoad_RAW(tuneCarrierSilence, sizeof tuneCarrierSilence);
     if (!s.carrier)
         return nullptr;
     // One frame rendered here selects the tune's instruments, so their samples load on this
     // thread rather than on the audio thread at the first note.
-    if (fluid_player_play(s.player) != FLUID_OK)
+    if (audio().fluid_player_play(s.player) != FLUID_OK)
         return nullptr;
     Sint16 frame[2];
-    fluid_synth_write_s16(s.synth, 1, frame, 0, 2, frame, 1, 2);
-    fluid_player_stop(s.player);
+    audio().fluid_synth_write_s16(s.synth, 1, frame, 0, 2, frame, 1, 2);
+    audio().fluid_player_stop(s.player);
     return tune;
 }
 
 bool TuneStream::start(int channel, bool loop)
 {
-    if (playingOn >= 0 || Mix_Playing(channel))
-        Mix_HaltChannel(channel); // a fade still under way; the effect is gone after this
+    if (playingOn >= 0 || audio().Mix_Playing(channel))
+        audio().Mix_HaltChannel(channel); // a fade still under way; the effect is gone after this
     playingOn = -1;
     Synth& s = *synth;
-    fluid_player_stop(s.player);
-    fluid_synth_all_sounds_off(s.synth, -1);
-    fluid_player_seek(s.player, 0);
-    fluid_player_set_loop(s.player, loop ? -1 : 1);
+    audio().fluid_player_stop(s.player);
+    audio().fluid_synth_all_sounds_off(s.synth, -1);
+    audio().fluid_player_seek(s.player, 0);
+    audio().fluid_player_set_loop(s.player, loop ? -1 : 1);
     looping = loop;
     ended = false;
-    if (fluid_player_play(s.player) != FLUID_OK)
+    if (audio().fluid_player_play(s.player) != FLUID_OK)
         return false;
     s.fade.reset(fadeFrames, channels);
-    if (Mix_PlayChannel(channel, s.carrier, -1) < 0)
+    if (audio().Mix_PlayChannel(channel, s.carrier, -1) < 0)
         return false;
     channelUsed = channel;
-    if (!Mix_RegisterEffect(channel, &TuneStream::effect, nullptr, this)
-        || !Mix_RegisterEffect(channel, ChannelFade::effect, nullptr, &s.fade)) {
-        Mix_HaltChannel(channel);
+    if (!audio().Mix_RegisterEffect(channel, &TuneStream::effect, nullptr, this)
+        || !audio().Mix_RegisterEffect(channel, ChannelFade::effect, nullptr, &s.fade)) {
+        audio().Mix_HaltChannel(channel);
         return false;
     }
     playingOn = channel;
@@ -124,7 +122,7 @@ void TuneStream::halt()
     if (playingOn < 0)
         return;
     synth->fade.start();
-    Mix_ExpireChannel(playingOn, kFadedHaltMs);
+    audio().Mix_ExpireChannel(playingOn, kFadedHaltMs);
     playingOn = -1;
 }
 
@@ -141,14 +139,14 @@ void TuneStream::fill(Sint16* out, int samples)
     int frames = samples / channels;
     while (frames > 0) {
         const int count = std::min(frames, kRenderFrames);
-        const bool over = fluid_player_get_status(s.player) != FLUID_PLAYER_PLAYING
-                          && fluid_synth_get_active_voice_count(s.synth) == 0;
+        const bool over = audio().fluid_player_get_status(s.player) != FLUID_PLAYER_PLAYING
+                          && audio().fluid_synth_get_active_voice_count(s.synth) == 0;
         if (over) {
             ended.store(true, std::memory_order_relaxed);
             std::memset(out, 0, size_t(frames) * size_t(channels) * sizeof(Sint16));
             return;
         }
-        fluid_synth_write_s16(s.synth, count, stereo, 0, 2, stereo, 1, 2);
+        audio().fluid_synth_write_s16(s.synth, count, stereo, 0, 2, stereo, 1, 2);
         for (int i = 0; i < count; ++i, out += channels) {
             if (channels == 1) {
                 out[0] = Sint16((int(stereo[2 * i]) + int(stereo[2 * i + 1])) / 2);

@@ -1,6 +1,10 @@
 #include "speech/speech_output.h"
 
+#include "platform/audio_library.h"
+
 #include <algorithm>
+
+using platform::audio;
 
 namespace {
 
@@ -15,14 +19,14 @@ constexpr int kBufferSamples = 256;
 SpeechOutput::~SpeechOutput()
 {
     if (const SDL_AudioDeviceID dev = device)
-        SDL_CloseAudioDevice(dev);
+        audio().SDL_CloseAudioDevice(dev);
     if (audioStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SpeechOutput::open(int sampleRate)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!platform::audioLibrary() || audio().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return; // no audio: texts are still synthesised, just not heard
     audioStarted = true;
     SDL_AudioSpec wanted{};
@@ -31,11 +35,11 @@ void SpeechOutput::open(int sampleRate)
     wanted.channels = 1;
     wanted.samples = kBufferSamples;
     SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID dev = audio().SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (dev == 0)
         return;
     fadeSamples = std::max(1, obtained.freq * kFadeMilliseconds / 1000);
-    SDL_PauseAudioDevice(dev, 0);
+    audio().SDL_PauseAudioDevice(dev, 0);
     device = dev;
 }
 
@@ -44,11 +48,11 @@ void SpeechOutput::queue(const short* samples, int count)
     const SDL_AudioDeviceID dev = device;
     if (!dev)
         return;
-    const size_t waiting = SDL_GetQueuedAudioSize(dev) / sizeof(short);
+    const size_t waiting = audio().SDL_GetQueuedAudioSize(dev) / sizeof(short);
     if (queued.size() > waiting + size_t(fadeSamples) * 100)
         queued.erase(queued.begin(), queued.end() - long(std::min(waiting, queued.size())));
     queued.insert(queued.end(), samples, samples + count);
-    SDL_QueueAudio(dev, samples, Uint32(count) * sizeof(short));
+    audio().SDL_QueueAudio(dev, samples, Uint32(count) * sizeof(short));
 }
 
 // The device lock keeps the audio thread from taking samples between the look and the swap.
@@ -57,21 +61,21 @@ void SpeechOutput::fadeOut()
     const SDL_AudioDeviceID dev = device;
     if (!dev)
         return;
-    SDL_LockAudioDevice(dev);
-    const size_t waiting = std::min<size_t>(SDL_GetQueuedAudioSize(dev) / sizeof(short), queued.size());
+    audio().SDL_LockAudioDevice(dev);
+    const size_t waiting = std::min<size_t>(audio().SDL_GetQueuedAudioSize(dev) / sizeof(short), queued.size());
     const auto next = queued.end() - long(waiting);
     std::vector<short> tail(next, next + long(std::min(waiting, size_t(fadeSamples))));
     for (size_t i = 0; i < tail.size(); ++i)
         tail[i] = short(tail[i] * long(fadeSamples - long(i)) / fadeSamples);
-    SDL_ClearQueuedAudio(dev);
+    audio().SDL_ClearQueuedAudio(dev);
     if (!tail.empty())
-        SDL_QueueAudio(dev, tail.data(), Uint32(tail.size() * sizeof(short)));
+        audio().SDL_QueueAudio(dev, tail.data(), Uint32(tail.size() * sizeof(short)));
     queued = std::move(tail);
-    SDL_UnlockAudioDevice(dev);
+    audio().SDL_UnlockAudioDevice(dev);
 }
 
 bool SpeechOutput::sounding() const
 {
     const SDL_AudioDeviceID dev = device;
-    return dev != 0 && SDL_GetQueuedAudioSize(dev) > 0;
+    return dev != 0 && audio().SDL_GetQueuedAudioSize(dev) > 0;
 }

@@ -1,6 +1,6 @@
 #include "speech/speech_synthesis.h"
 
-#include <espeak-ng/espeak_ng.h>
+#include "speech/espeak_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ void terminateLibraryAtExit()
 {
     // An engine still alive at exit may have its worker inside the library: leave it alone then.
     if (!g_libraryInUse.exchange(true))
-        espeak_ng_Terminate();
+        espeak().espeak_ng_Terminate();
 }
 
 // espeak-ng's own range, less its top: at 450 words a minute it switches to another way of
@@ -68,6 +68,8 @@ SpeechSynthesis::~SpeechSynthesis()
 
 SpeechSynthesis::Voices SpeechSynthesis::start(const QString& chineseVoiceName)
 {
+    if (!espeakLibrary())
+        return {}; // espeak-ng is not installed
     if (g_libraryInUse.exchange(true))
         return {}; // another engine is speaking with the library
     ownsLibrary_ = true;
@@ -133,7 +135,7 @@ QString SpeechSynthesis::phonemes(const QByteArray& utf8, const QByteArray& voic
         if (useVoice(voice)) {
             const void* next = utf8.constData();
             while (next) {
-                if (const char* clause = espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0))
+                if (const char* clause = espeak().espeak_TextToPhonemes(&next, espeakCHARS_UTF8, 0))
                     clauses.append(QString::fromUtf8(clause).trimmed());
                 else
                     break;
@@ -186,34 +188,34 @@ void SpeechSynthesis::run()
         lock.lock();
     }
     lock.unlock();
-    espeak_SetSynthCallback(nullptr);
+    espeak().espeak_SetSynthCallback(nullptr);
 }
 
 SpeechSynthesis::Voices SpeechSynthesis::startLibrary(const QString& chineseVoiceName)
 {
     Voices result;
     if (!g_libraryStarted) {
-        espeak_ng_InitializePath(nullptr);
+        espeak().espeak_ng_InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
+        const espeak_ng_STATUS status = espeak().espeak_ng_Initialize(&context);
+        espeak().espeak_ng_ClearErrorContext(&context);
         if (status != ENS_OK)
             return result;
-        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kChunkMilliseconds, nullptr) != ENS_OK)
+        if (espeak().espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, kChunkMilliseconds, nullptr) != ENS_OK)
             return result;
         g_libraryStarted = true;
         std::atexit(terminateLibraryAtExit);
     }
-    espeak_SetSynthCallback(&SpeechSynthesis::onSynthesised);
+    espeak().espeak_SetSynthCallback(&SpeechSynthesis::onSynthesised);
     // A previous engine may have left another voice or speed behind.
     voiceLoaded_ = false;
     if (!useVoice(QByteArray()))
         return result;
-    espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
-    espeak_SetParameter(espeakVOLUME, 100, 0);
+    espeak().espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
+    espeak().espeak_SetParameter(espeakVOLUME, 100, 0);
     loadedWordsPerMinute_ = espeakRATE_NORMAL;
 
-    for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v) {
+    for (const espeak_VOICE** v = espeak().espeak_ListVoices(nullptr); v && *v; ++v) {
         const QByteArray identifier((*v)->identifier);
         const QByteArray file = identifier.mid(identifier.lastIndexOf('/') + 1);
         const QString name = file.compare(kMandarinVoiceFile, Qt::CaseInsensitive) == 0
@@ -224,7 +226,7 @@ SpeechSynthesis::Voices SpeechSynthesis::startLibrary(const QString& chineseVoic
         result.names.append(name);
         result.identifiers.insert(name, identifier);
     }
-    result.sampleRate = espeak_ng_GetSampleRate();
+    result.sampleRate = espeak().espeak_ng_GetSampleRate();
     result.ok = result.sampleRate > 0;
     return result;
 }
@@ -235,7 +237,7 @@ bool SpeechSynthesis::useVoice(const QByteArray& identifier)
     if (voiceLoaded_ && identifier == loadedVoice_)
         return true;
     const char* name = identifier.isEmpty() ? ESPEAKNG_DEFAULT_VOICE : identifier.constData();
-    if (espeak_ng_SetVoiceByName(name) != ENS_OK)
+    if (espeak().espeak_ng_SetVoiceByName(name) != ENS_OK)
         return false;
     loadedVoice_ = identifier;
     voiceLoaded_ = true;
@@ -250,18 +252,18 @@ void SpeechSynthesis::synthesise(const PendingJob& pending)
     if (!useVoice(job.voice) && !voiceLoaded_)
         return;
     if (job.wordsPerMinute != loadedWordsPerMinute_) {
-        espeak_SetParameter(espeakRATE, job.wordsPerMinute, 0);
+        espeak().espeak_SetParameter(espeakRATE, job.wordsPerMinute, 0);
         loadedWordsPerMinute_ = job.wordsPerMinute;
     }
     Target target{this, &pending};
     const espeak_ng_STATUS status =
-        espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER,
+        espeak().espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER,
                              0, espeakCHARS_UTF8, nullptr, &target);
     if (status == ENS_SPEECH_STOPPED) {
         // An abandoned text leaves its unread rest in espeak-ng's reader, and the next phoneme
         // query would start with it. Running an empty text to its end resets the reader; its
         // few samples of silence go nowhere.
-        espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        espeak().espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QTest>
 
 class SplashTest : public QObject {
@@ -18,6 +19,9 @@ private slots:
     void escClosesEarlyWithSameOutcome();
     void whiteAroundThePanelIsCutAway();
     void textsFitTheirLabels();
+    void workWaitsForTheFirstPaint();
+    void workRunsOnceWhenClosedUnpainted();
+    void abandonedStartShowsNoMainWindow();
 
 private:
     Program* program_ = nullptr;
@@ -109,6 +113,49 @@ void SplashTest::textsFitTheirLabels()
         QVERIFY2(inkRight > line->width() / 2, qPrintable(text)); // not shrunk to nothing
         QVERIFY2(inkRight < line->contentsRect().width(), qPrintable(QStringLiteral("%1 px: %2").arg(inkRight + 1).arg(text)));
     }
+}
+
+// What the start-up defers runs once, after the splash is on screen, never before.
+void SplashTest::workWaitsForTheFirstPaint()
+{
+    窗口_启动画面 splash(main_);
+    int runs = 0;
+    bool paintedFirst = false;
+    splash.whenPainted([&] {
+        ++runs;
+        paintedFirst = splash.isVisible();
+    });
+    splash.show();
+    QCOMPARE(runs, 0); // shown, not yet painted
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(paintedFirst);
+    splash.repaint();
+    QCoreApplication::processEvents();
+    splash.runWhenPainted();
+    QCOMPARE(runs, 1);
+}
+
+// A splash that closes before it was ever painted still gets the work done, once.
+void SplashTest::workRunsOnceWhenClosedUnpainted()
+{
+    窗口_启动画面 splash(main_);
+    int runs = 0;
+    splash.whenPainted([&] { ++runs; });
+    splash.runWhenPainted();
+    splash.runWhenPainted();
+    QCOMPARE(runs, 1);
+}
+
+void SplashTest::abandonedStartShowsNoMainWindow()
+{
+    auto* splash = new 窗口_启动画面(main_);
+    splash->show();
+    splash->abandon();
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->时钟1->isActive());
+    delete splash;
+    QVERIFY(!main_->isVisible());
 }
 
 QTEST_MAIN(SplashTest)

@@ -1,13 +1,15 @@
 // Drawing pictures from bytes and keeping what was drawn: proportions and real pixel size kept,
 // junk shows nothing, equal input comes back from the cache, any other input is drawn anew,
 // and the cache stays within its count and memory budget. A picture box shows an image drawn
-// for it as it is.
+// for it as it is. PNGs read without the image plugins; text condensed just enough to fit.
+#include "platform/fonts.h"
 #include "platform/gui_thread.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -85,6 +87,9 @@ private slots:
     void sharedCacheStaysBounded();
     void pictureBoxShowsAFinishedImage();
     void waitForWorkersHasABound();
+    void readsPngByItsOwnReader();
+    void condensesToTheWidestStretchThatFits_data();
+    void condensesToTheWidestStretchThatFits();
 };
 
 void TestPlatformWidgets::drawsKeepingProportions_data()
@@ -276,6 +281,47 @@ void TestPlatformWidgets::waitForWorkersHasABound()
     QVERIFY(!platform::finishWorkers(std::chrono::milliseconds(20)));
     release = true;
     QVERIFY(platform::finishWorkers(std::chrono::seconds(30)));
+}
+
+// The PNG reader that leaves Qt's image plugins alone reads what QImage reads; other bytes
+// under the name give no picture.
+void TestPlatformWidgets::readsPngByItsOwnReader()
+{
+    QTemporaryDir dir;
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QVERIFY(image.save(png, "PNG"));
+    QCOMPARE(platform::readPng(png), QImage(png));
+    const QString jpeg = dir.filePath(QStringLiteral("j.png"));
+    QVERIFY(image.save(jpeg, "JPG"));
+    QVERIFY(platform::readPng(jpeg).isNull());
+}
+
+// The stretch found with few fonts tried is the one stepping down one by one would find.
+void TestPlatformWidgets::condensesToTheWidestStretchThatFits_data()
+{
+    QTest::addColumn<int>("percentOfWidth");
+    QTest::newRow("fits already") << 100;
+    QTest::newRow("a little too wide") << 97;
+    QTest::newRow("half") << 50;
+    QTest::newRow("a fifth") << 20;
+    QTest::newRow("never fits") << 0;
+}
+
+void TestPlatformWidgets::condensesToTheWidestStretchThatFits()
+{
+    QFETCH(int, percentOfWidth);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    const QString text(37, QLatin1Char('='));
+    const int width = platform::textWidth(font, text) * percentOfWidth / 100;
+    int expected = 100;
+    for (QFont f = font; expected > 1 && platform::textWidth(f, text) > width; f.setStretch(--expected)) {
+    }
+    const QFont condensed = platform::condensedToFit(font, text, width);
+    QCOMPARE(condensed.stretch() > 0 ? condensed.stretch() : 100, expected);
+    QCOMPARE(condensed.pixelSize(), 16);
 }
 
 QTEST_MAIN(TestPlatformWidgets)
