@@ -99,7 +99,8 @@ QString 窗口_关于::关于文字()
 {
     const QString indent = QStringLiteral("\u3000\u3000");
     const QStringList lines{
-        indent + QStringLiteral("《Orvanta》，通过多种游戏方式，让孩子们轻松认知世界各国的国旗、国歌，以及中英文国名。"),
+        indent
+            + QStringLiteral("《Orvanta》，通过多种游戏方式，让孩子们轻松认知世界各国的国旗、国歌，以及中英文国名。"),
         QString(),
         indent + QStringLiteral("学习模式：用户可以通过选择国家来学习国旗、国名，欣赏各国的国歌。"),
         QString(),

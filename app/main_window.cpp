@@ -39,11 +39,10 @@ const QString kVoiceMissingText = QStringLiteral(
     "您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
     "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d");
 // What to install, for the parent: the game cannot install a system package by itself.
-const QString kVoicePackageText = QStringLiteral(
-    "中文语音库需要由家长或电脑管理员安装。\r\n\r\n"
-    "请安装软件包 espeak-ng-data，例如在终端中输入：\r\n"
-    "sudo apt install espeak-ng-data\r\n\r\n"
-    "安装完成后重新打开本程序，就能听到中文朗读了。");
+const QString kVoicePackageText = QStringLiteral("中文语音库需要由家长或电脑管理员安装。\r\n\r\n"
+                                                 "请安装软件包 espeak-ng-data，例如在终端中输入：\r\n"
+                                                 "sudo apt install espeak-ng-data\r\n\r\n"
+                                                 "安装完成后重新打开本程序，就能听到中文朗读了。");
 
 using platform::placed;
 
@@ -69,12 +68,12 @@ QIcon programIcon()
 // Both database files must be there and open, or no quiz could draw a country.
 bool databaseUsable()
 {
-    if (!platform::fileExists(platform::programPath(QStringLiteral("data.EDB"))) ||
-        !platform::fileExists(platform::programPath(QStringLiteral("data.EDT"))))
+    if (!platform::fileExists(platform::programPath(QStringLiteral("data.EDB")))
+        || !platform::fileExists(platform::programPath(QStringLiteral("data.EDT"))))
         return false;
     CountryDatabase probe;
-    const bool ok = probe.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"),
-                               true, databasePassword());
+    const bool ok = probe.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
+                               databasePassword());
     probe.close();
     return ok;
 }
@@ -224,7 +223,7 @@ bool 窗口_主界面::创建完毕()
     platform::seedRandomFromClock();
     QString error;
     if (!program_.countries.open(platform::programDirectory(), QStringLiteral("data"), QStringLiteral("data"), true,
-                         databasePassword(), &error)) {
+                                 databasePassword(), &error)) {
         // The files were checked behind the splash; if they went bad since, stop the same way.
         hide();
         reportDataFileFault();
@@ -249,8 +248,7 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     if (!子程序_检查语音库(SpeechEngine::kChineseVoiceName)) {
         splash.时钟1->stop();
         const auto answer = platform::showMessageBox(kVoiceMissingTitle, kVoiceMissingText,
-                                                     platform::BoxIcon::Exclamation,
-                                                     platform::BoxButtons::YesNo);
+                                                     platform::BoxIcon::Exclamation, platform::BoxButtons::YesNo);
         // No installer of ours exists on this system; the voice comes with a system package.
         if (answer == platform::BoxAnswer::Yes)
             platform::showMessageBox(kVoiceMissingTitle, kVoicePackageText, platform::BoxIcon::Information);

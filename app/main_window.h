@@ -42,20 +42,20 @@ public:
     platform::TransparentLabel* 透明标签误;   // wrong answers
     platform::TransparentLabel* 透明标签分;   // score
     platform::TransparentLabel* 透明标签计时; // time of day, or the countdown of a timed run
-    QComboBox* 组合框限时;                   // the time limit of a quiz run
+    QComboBox* 组合框限时;                    // the time limit of a quiz run
     platform::ClickShield* 透明标签遮盖;      // over the mode buttons while a mode is open
-    QPushButton* 按钮学习;                   // the four mode buttons, tags "1".."4"
+    QPushButton* 按钮学习;                    // the four mode buttons, tags "1".."4"
     QPushButton* 按钮选国旗;
     QPushButton* 按钮选国名;
     QPushButton* 按钮填国名;
     QPushButton* 按钮语音设置;
     QPushButton* 按钮帮助;
     QPushButton* 按钮关于;
-    platform::TransparentLabel* 底层父窗口;   // the work area the mode windows dock into
+    platform::TransparentLabel* 底层父窗口; // the work area the mode windows dock into
     platform::PictureButton* 图形按钮最小化;
     platform::PictureButton* 图形按钮退出;
-    platform::PictureButton* 图形按钮音乐;   // background tune on and off
-    QTimer* 时钟现时;                       // ticks the time of day
+    platform::PictureButton* 图形按钮音乐; // background tune on and off
+    QTimer* 时钟现时;                      // ticks the time of day
 
 protected:
     void paintEvent(QPaintEvent* event) override;

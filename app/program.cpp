@@ -11,10 +11,7 @@ namespace {
 constexpr std::chrono::seconds kLongestWorkerWait{5};
 } // namespace
 
-Program::Program(platform::Outside outside)
-    : outside_(std::move(outside)), speech(std::make_unique<SpeechEngine>())
-{
-}
+Program::Program(platform::Outside outside) : outside_(std::move(outside)), speech(std::make_unique<SpeechEngine>()) {}
 
 Program::~Program()
 {

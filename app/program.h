@@ -28,9 +28,9 @@ public:
 
     modes::Engines engines();
 
-    CountryDatabase countries;          // the country database "data"
+    CountryDatabase countries; // the country database "data"
     std::unique_ptr<SpeechEngine> speech;
     modes::FlagCache flags;
-    QString settingsPath;               // full path of USER.ini, once start-up has found it
-    platform::FileViewer help;          // help.chm's viewer, ended with the game
+    QString settingsPath;      // full path of USER.ini, once start-up has found it
+    platform::FileViewer help; // help.chm's viewer, ended with the game
 };

@@ -132,6 +132,7 @@ void 窗口_启动画面::paintEvent(QPaintEvent* event)
     // Queued, so the painted splash reaches the screen before the work starts.
     if (!painted_) {
         painted_ = true;
-        QMetaObject::invokeMethod(this, [this] { runWhenPainted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runWhenPainted(); }, Qt::QueuedConnection);
     }
 }

@@ -34,7 +34,7 @@ public:
     platform::TransparentLabel* 透明标签_编程语言;
     platform::TransparentLabel* 透明标签_工作组;
     platform::TransparentLabel* 透明标签_进度条; // tag: the steps taken
-    QTimer* 时钟1;                             // the progress line's tick
+    QTimer* 时钟1;                               // the progress line's tick
 
     static QString 工作组文字();
 

@@ -48,12 +48,17 @@ QString 窗口_欢迎::介绍文字()
         indent + QStringLiteral("如果你不清楚上面的问题，那么，请随我们一起学国家识国旗听国歌。"),
         QString(),
         indent + QStringLiteral("点击左边的按钮，可以选择相应的功能。"),
-        indent + QStringLiteral("１．看国旗学知识，带你学习一百多个国家的国旗、国名，欣赏各国的国歌，并且可以听到中文朗读国名。"),
+        indent
+            + QStringLiteral(
+                "１．看国旗学知识，带你学习一百多个国家的国旗、国名，欣赏各国的国歌，并且可以听到中文朗读国名。"),
         indent + QStringLiteral("２．看国名选国旗，电脑给出一个国家的名字，请你选择这个国家的国旗。"),
         indent + QStringLiteral("３．看国旗选国家，电脑给出一个国旗，请你选择所属国家。"),
         indent + QStringLiteral("４．看国旗填国名，电脑给出一个国旗，请填写其所属国家的中文名字。"),
         indent + QStringLiteral("更多说明请看系统帮助。"),
-        QString(), QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
         QStringLiteral("\u3000\u3000\u3000\u3000\u3000\u3000本程序使用 C++ 与 Qt 开发"),
     };
     return lines.join(QStringLiteral("\r\n"));

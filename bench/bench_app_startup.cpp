@@ -229,7 +229,6 @@ double medianOf(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-
 // Starts the program (or the reference window) and waits for its first paint; the time from
 // the start, or none. The CPU time used by then tells the program's own cost apart from
 // waiting for a busy machine.
@@ -270,7 +269,11 @@ void BM_StartToSplash(benchmark::State& state)
     state.counters["gui_thread_cpu_ms"] = cpu.guiThread;
     state.counters["gui_thread_waiting_for_cpu_ms"] = cpu.guiThreadWaiting;
 }
-BENCHMARK(BM_StartToSplash)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_StartToSplash)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void BM_EmptyWindowToPaint(benchmark::State& state)
@@ -286,7 +289,11 @@ void BM_EmptyWindowToPaint(benchmark::State& state)
         state.SetIterationTime(*ms / 1000.0);
     }
 }
-BENCHMARK(BM_EmptyWindowToPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+BENCHMARK(BM_EmptyWindowToPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 // The splash against the reference, start by start in turn, so both see the same load.
@@ -354,8 +361,8 @@ int main(int argc, char** argv)
         display = given;
     } else {
         // -displayfd: Xvfb takes a free display number and writes it once it accepts clients.
-        xserver = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                        {}, true);
+        xserver =
+            spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {}, true);
         const auto number = xserver.pid > 0 ? awaitLine(xserver.output, "", 20s) : std::nullopt;
         if (!number || number->empty()) {
             std::fprintf(stderr, "bench_app_startup: could not start Xvfb\n");

@@ -61,7 +61,11 @@ void BM_OpenFromSlowDisk(benchmark::State& state)
     }
     state.counters["mb_read_per_open"] = double(disk.bytesRead()) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_OpenFromSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFromSlowDisk)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Every record in turn: the flags range from under 1 KB to several hundred KB.
 void BM_GoToAndReadFlag(benchmark::State& state)
@@ -90,9 +94,15 @@ void BM_RenderFlag(benchmark::State& state, const char* code)
         benchmark::DoNotOptimize(platform::renderPicture(svg, QSize(80, 80)));
     state.SetLabel(QStringLiteral("%1, %2 bytes").arg(QString::fromUtf8(code)).arg(svg.size()).toStdString());
 }
-BENCHMARK_CAPTURE(BM_RenderFlag, china, "cn")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RenderFlag, china, "cn")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // The largest flag in the set, with its detailed coat of arms.
-BENCHMARK_CAPTURE(BM_RenderFlag, serbia, "rs")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_RenderFlag, serbia, "rs")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Every flag in turn: what a run of quiz questions costs on average.
 void BM_RenderEveryFlag(benchmark::State& state)
@@ -107,7 +117,11 @@ void BM_RenderEveryFlag(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::renderPicture(flags[i++ % flags.size()], QSize(80, 80)));
 }
-BENCHMARK(BM_RenderEveryFlag)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderEveryFlag)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(195)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

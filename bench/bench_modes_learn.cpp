@@ -33,7 +33,7 @@ void BM_CreateLearnWindow(benchmark::State& state)
     int listed = 0;
     for (auto _ : state) {
         auto* window = new 窗口_学知识(testing::mainWindow()->services());
-    window->创建完毕();
+        window->创建完毕();
         QCoreApplication::processEvents(); // until it has been laid out and painted
         state.PauseTiming();
         listed = window->列表框_全部国名->count();
@@ -68,7 +68,11 @@ void BM_SelectEveryCountry(benchmark::State& state)
     testing::speech()->stop();
     delete window;
 }
-BENCHMARK(BM_SelectEveryCountry)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SelectEveryCountry)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(195)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // The flag with the most detailed coat of arms in the set, chosen again and again.
 void BM_SelectHeaviestFlag(benchmark::State& state)

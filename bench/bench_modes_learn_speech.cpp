@@ -205,7 +205,9 @@ void BM_KeyToFirstAudible(benchmark::State& state)
                 whileDrawing ? "while drawing ahead" : "once drawn ahead (reference)",
                 state.range(0) ? ", another core busy" : "", percentile(taken, 0.5), percentile(taken, 0.99),
                 percentile(taken, 1.0), taken.size(), windows,
-                !whileDrawing ? "" : percentile(taken, 0.99) <= 60 ? ", target 99% <= 60 ms: met" : ", target 99% <= 60 ms: MISSED");
+                !whileDrawing                   ? ""
+                : percentile(taken, 0.99) <= 60 ? ", target 99% <= 60 ms: met"
+                                                : ", target 99% <= 60 ms: MISSED");
     std::printf("  to the first sample above -50 dBFS: median %.1f ms, 99%% %.1f ms, worst %.1f ms\n",
                 percentile(onsets, 0.5), percentile(onsets, 0.99), percentile(onsets, 1.0));
     std::printf("  the key's handler on the GUI thread: median %.1f ms, 99%% %.1f ms; slowest presses:",

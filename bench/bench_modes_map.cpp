@@ -32,8 +32,11 @@ MapCountry countryOf(int record)
 {
     CountryDatabase& db = testing::countries();
     db.goTo(record);
-    return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::大洲),
-            db.readField(字段::首都纬度).toDouble(), db.readField(字段::首都经度).toDouble(),
+    return {db.readText(字段::中文名),
+            db.readText(字段::英文名),
+            db.readText(字段::大洲),
+            db.readField(字段::首都纬度).toDouble(),
+            db.readField(字段::首都经度).toDouble(),
             db.readField(字段::面积).toDouble()};
 }
 

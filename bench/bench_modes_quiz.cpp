@@ -114,17 +114,17 @@ void questionBench(benchmark::State& state, const char* name, const QString& but
 void BM_QuestionPickFlag(benchmark::State& state)
 {
     questionBench<窗口_选国旗>(state, "question, pick the flag", QStringLiteral("按钮选国旗"),
-                             QStringLiteral("窗口_选国旗"), &窗口_选国旗::子程序_选国旗出题);
+                               QStringLiteral("窗口_选国旗"), &窗口_选国旗::子程序_选国旗出题);
 }
 void BM_QuestionPickName(benchmark::State& state)
 {
     questionBench<窗口_选国名>(state, "question, pick the name", QStringLiteral("按钮选国名"),
-                             QStringLiteral("窗口_选国名"), &窗口_选国名::子程序_选国名出题);
+                               QStringLiteral("窗口_选国名"), &窗口_选国名::子程序_选国名出题);
 }
 void BM_QuestionFillName(benchmark::State& state)
 {
     questionBench<窗口_填国名>(state, "question, fill in the name", QStringLiteral("按钮填国名"),
-                             QStringLiteral("窗口_填国名"), &窗口_填国名::子程序_填国名出题);
+                               QStringLiteral("窗口_填国名"), &窗口_填国名::子程序_填国名出题);
 }
 BENCHMARK(BM_QuestionPickFlag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_QuestionPickName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
@@ -139,9 +139,8 @@ void answerBench(benchmark::State& state, const char* name, const QString& butto
         return;
     QWindow* handle = testing::mainWindow()->windowHandle();
     int started = 0;
-    platform::SoundPlayer::instance().setObserver([&started](const platform::SoundEvent& e) {
-        started += e.kind == platform::SoundEvent::Play;
-    });
+    platform::SoundPlayer::instance().setObserver(
+        [&started](const platform::SoundEvent& e) { started += e.kind == platform::SoundEvent::Play; });
     std::vector<double> taken;
     for (auto _ : state) {
         std::chrono::duration<double, std::milli> ms{};
@@ -183,7 +182,8 @@ void BM_AnswerPickName(benchmark::State& state)
 }
 void BM_AnswerFillName(benchmark::State& state)
 {
-    answerBench(state, "answer to sound, fill in the name", QStringLiteral("按钮填国名"), QStringLiteral("窗口_填国名"));
+    answerBench(state, "answer to sound, fill in the name", QStringLiteral("按钮填国名"),
+                QStringLiteral("窗口_填国名"));
 }
 BENCHMARK(BM_AnswerPickFlag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_AnswerPickName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -136,10 +136,13 @@ void BM_TuneLevel(benchmark::State& state)
         return;
     Level level;
     for (auto _ : state) {
-        level = mixed(*player, [player] {
-            player->setTune(assets::bytes(assets::kTune));
-            player->setTuneMode(TuneMode::Loop);
-        }, 20);
+        level = mixed(
+            *player,
+            [player] {
+                player->setTune(assets::bytes(assets::kTune));
+                player->setTuneMode(TuneMode::Loop);
+            },
+            20);
     }
     report(state, level);
 }
@@ -153,7 +156,8 @@ void BM_AnthemLevel(benchmark::State& state, const char* code)
     const QByteArray midi = anthem(code);
     Level level;
     for (auto _ : state)
-        level = mixed(*player, [&] { player->play(midi, false); }, 20);
+        level = mixed(
+            *player, [&] { player->play(midi, false); }, 20);
     report(state, level);
 }
 BENCHMARK_CAPTURE(BM_AnthemLevel, cn, "cn")->Iterations(1)->Unit(benchmark::kSecond);
@@ -168,7 +172,8 @@ void BM_AnswerSoundLevel(benchmark::State& state, const char* which)
     const QByteArray wav = assets::bytes(std::string(which) == "right" ? assets::kRightSound : assets::kWrongSound);
     Level level;
     for (auto _ : state)
-        level = mixed(*player, [&] { player->play(wav, false); }, 0.5);
+        level = mixed(
+            *player, [&] { player->play(wav, false); }, 0.5);
     report(state, level);
 }
 BENCHMARK_CAPTURE(BM_AnswerSoundLevel, right, "right")->Iterations(1)->Unit(benchmark::kSecond);

@@ -99,7 +99,8 @@ void resetMixGap()
 // render adds to that.
 void reportMixGap(benchmark::State& state)
 {
-    state.counters["max_mix_gap_ms"] = std::chrono::duration<double, std::milli>(Clock::duration(longestMixGap.load())).count();
+    state.counters["max_mix_gap_ms"] =
+        std::chrono::duration<double, std::milli>(Clock::duration(longestMixGap.load())).count();
 }
 
 void BM_PlayToMixPlaying(benchmark::State& state)
@@ -261,7 +262,8 @@ QByteArray unheard(const QByteArray& midi, quint32 n)
     if (track < 0 || midi.size() < track + 8)
         return midi;
     const auto* length = reinterpret_cast<const uchar*>(midi.constData() + track + 4);
-    const quint32 grown = (quint32(length[0]) << 24 | quint32(length[1]) << 16 | quint32(length[2]) << 8 | length[3]) + 8;
+    const quint32 grown =
+        (quint32(length[0]) << 24 | quint32(length[1]) << 16 | quint32(length[2]) << 8 | length[3]) + 8;
     QByteArray out = midi.left(track + 4);
     for (int shift = 24; shift >= 0; shift -= 8)
         out.append(char((grown >> shift) & 0xFF));
@@ -354,7 +356,10 @@ void BM_SameAnthemAgainToFirstSound(benchmark::State& state, const char* code)
         player->stop();
     }
 }
-BENCHMARK_CAPTURE(BM_SameAnthemAgainToFirstSound, us, "us")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK_CAPTURE(BM_SameAnthemAgainToFirstSound, us, "us")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 // While a long anthem renders, the calls the GUI thread makes must not wait for the render: the
 // tune switched on and off, an answer sound, a stop, and closing the device. Each iteration's
@@ -391,7 +396,8 @@ void BM_CallsDuringAnthemRender(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             const auto start = Clock::now();
             player->close();
-            slowestClose = std::max(slowestClose, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            slowestClose =
+                std::max(slowestClose, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (!openPlayer(state))
                 return;
         }

@@ -109,8 +109,8 @@ void report(const char* what, std::vector<double> ms, double targetMs)
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     const double p99 = ms[std::min(ms.size() - 1, size_t(std::ceil(ms.size() * 0.99)) - 1)];
-    std::printf("%-30s median %.4f ms, 99%% %.4f ms, worst %.3f ms (%zu runs), target <= %.0f ms: %s\n",
-                what, median, p99, ms.back(), ms.size(), targetMs, p99 <= targetMs ? "met" : "MISSED");
+    std::printf("%-30s median %.4f ms, 99%% %.4f ms, worst %.3f ms (%zu runs), target <= %.0f ms: %s\n", what, median,
+                p99, ms.back(), ms.size(), targetMs, p99 <= targetMs ? "met" : "MISSED");
 }
 
 } // namespace

@@ -53,8 +53,11 @@ struct SpeechDeviceListener {
                     continue;
                 const auto timeOf = [&](ssize_t i) {
                     const double samplesAfterLastWrite = double(i) - double(got / 2 - kDeviceBuffer);
-                    return (stamp + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                        samplesAfterLastWrite / kRate))).time_since_epoch().count();
+                    return (stamp
+                            + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(samplesAfterLastWrite / kRate)))
+                        .time_since_epoch()
+                        .count();
                 };
                 for (ssize_t i = 0; i < got / 2; ++i) {
                     if (timeOf(i) < armedAt)

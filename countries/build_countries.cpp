@@ -20,10 +20,10 @@ namespace {
 
 constexpr int expectedCountries = 195;
 // Columns are found by their header, so a new column may go anywhere; these must be there.
-const QStringList requiredColumns{QStringLiteral("code"), QStringLiteral("zh"), QStringLiteral("en"),
-                                  QStringLiteral("continent"), QStringLiteral("lookalike"),
-                                  QStringLiteral("pinyin"), QStringLiteral("capital_lat"),
-                                  QStringLiteral("capital_lon"), QStringLiteral("area_km2")};
+const QStringList requiredColumns{
+    QStringLiteral("code"),        QStringLiteral("zh"),          QStringLiteral("en"),
+    QStringLiteral("continent"),   QStringLiteral("lookalike"),   QStringLiteral("pinyin"),
+    QStringLiteral("capital_lat"), QStringLiteral("capital_lon"), QStringLiteral("area_km2")};
 // Several other names in one cell are separated by this character, which no name contains.
 constexpr QChar otherNameSeparator = QLatin1Char('|');
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
@@ -33,9 +33,12 @@ struct Sources {
 };
 
 int errors = 0;
-QStringList inputsRead;  // for the depfile, so a change to any of them rebuilds
+QStringList inputsRead; // for the depfile, so a change to any of them rebuilds
 
-void warn(const QString& text) { std::fprintf(stderr, "build_countries: warning: %s\n", qPrintable(text)); }
+void warn(const QString& text)
+{
+    std::fprintf(stderr, "build_countries: warning: %s\n", qPrintable(text));
+}
 void error(const QString& text)
 {
     std::fprintf(stderr, "build_countries: error: %s\n", qPrintable(text));
@@ -92,7 +95,7 @@ double readNumber(const QString& text, double low, double high, const QString& w
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !(value >= low && value <= high))  // so that "nan" is refused too
+    if (!ok || !(value >= low && value <= high)) // so that "nan" is refused too
         error(QStringLiteral("%1: %2 \"%3\" is not a number from %4 to %5").arg(where, what, text).arg(low).arg(high));
     return value;
 }
@@ -100,7 +103,8 @@ double readNumber(const QString& text, double low, double high, const QString& w
 void readPlace(builder::Country& c, const std::function<QString(const QString&)>& cell, const QString& where)
 {
     c.capitalLatitude = readNumber(cell(QStringLiteral("capital_lat")), -90, 90, QStringLiteral("capital_lat"), where);
-    c.capitalLongitude = readNumber(cell(QStringLiteral("capital_lon")), -180, 180, QStringLiteral("capital_lon"), where);
+    c.capitalLongitude =
+        readNumber(cell(QStringLiteral("capital_lon")), -180, 180, QStringLiteral("capital_lon"), where);
     c.areaKm2 = readNumber(cell(QStringLiteral("area_km2")), 0.01, 2e7, QStringLiteral("area_km2"), where);
 }
 
@@ -135,7 +139,10 @@ QList<builder::Country> readTable(const QString& path)
         QStringList columns = line.split(QLatin1Char('\t'));
         // An editor may strip the tabs before empty columns at the end.
         if (columns.size() > column.size()) {
-            error(QStringLiteral("%1: %2 tab-separated columns, the header has %3").arg(where).arg(columns.size()).arg(column.size()));
+            error(QStringLiteral("%1: %2 tab-separated columns, the header has %3")
+                      .arg(where)
+                      .arg(columns.size())
+                      .arg(column.size()));
             continue;
         }
         while (columns.size() < column.size())
@@ -156,7 +163,8 @@ QList<builder::Country> readTable(const QString& path)
         c.pinyin = columns[column.value(QStringLiteral("pinyin"))];
         if (c.pinyin.isEmpty())
             error(QStringLiteral("%1: no pinyin for %2").arg(where, c.zh));
-        readPlace(c, [&](const QString& name) { return columns[column.value(name)]; }, where);
+        readPlace(
+            c, [&](const QString& name) { return columns[column.value(name)]; }, where);
         if (!codePattern.match(c.code).hasMatch())
             error(QStringLiteral("%1: \"%2\" is not a lower-case two-letter code").arg(where, c.code));
         if (!c.lookalike.isEmpty() && !codePattern.match(c.lookalike).hasMatch())
@@ -229,16 +237,21 @@ void warnAboutStrays(const QList<builder::Country>& countries, const Sources& s)
         codes.insert(c.code);
     const std::map<QString, QStringList> folders{
         {s.notes, {QStringLiteral("*.txt")}},
-        {s.anthems, {QStringLiteral("*.abc"), QStringLiteral("*.ogg"), QStringLiteral("*.mp3"), QStringLiteral("*.wav")}}};
+        {s.anthems,
+         {QStringLiteral("*.abc"), QStringLiteral("*.ogg"), QStringLiteral("*.mp3"), QStringLiteral("*.wav")}}};
     for (const auto& [folder, patterns] : folders) {
         for (const QFileInfo& info : QDir(folder).entryInfoList(patterns, QDir::Files)) {
             if (!codes.contains(info.completeBaseName()))
-                warn(QStringLiteral("%1: no country with code %2 in the table").arg(info.filePath(), info.completeBaseName()));
+                warn(QStringLiteral("%1: no country with code %2 in the table")
+                         .arg(info.filePath(), info.completeBaseName()));
         }
     }
 }
 
-QString escapeForDepfile(QString path) { return path.replace(QLatin1Char(' '), QLatin1String("\\ ")); }
+QString escapeForDepfile(QString path)
+{
+    return path.replace(QLatin1Char(' '), QLatin1String("\\ "));
+}
 
 bool writeDepfile(const Sources& s)
 {
@@ -255,11 +268,10 @@ bool writeDepfile(const Sources& s)
 bool parseArguments(int argc, char** argv, Sources* s)
 {
     const std::map<QString, QString*> options{
-        {QStringLiteral("--table"), &s->table}, {QStringLiteral("--notes"), &s->notes},
-        {QStringLiteral("--flags"), &s->flags},
-        {QStringLiteral("--flag-overrides"), &s->flagOverrides}, {QStringLiteral("--anthems"), &s->anthems},
-        {QStringLiteral("--midi"), &s->midi},   {QStringLiteral("--output"), &s->output},
-        {QStringLiteral("--depfile"), &s->depfile}};
+        {QStringLiteral("--table"), &s->table},     {QStringLiteral("--notes"), &s->notes},
+        {QStringLiteral("--flags"), &s->flags},     {QStringLiteral("--flag-overrides"), &s->flagOverrides},
+        {QStringLiteral("--anthems"), &s->anthems}, {QStringLiteral("--midi"), &s->midi},
+        {QStringLiteral("--output"), &s->output},   {QStringLiteral("--depfile"), &s->depfile}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto option = options.find(QString::fromLocal8Bit(argv[i]));
         if (option == options.end())
@@ -279,8 +291,9 @@ int main(int argc, char** argv)
 {
     Sources s;
     if (!parseArguments(argc, argv, &s)) {
-        std::fprintf(stderr, "usage: build_countries --table countries.tsv --notes DIR --flags DIR [--flag-overrides DIR]"
-                             " --anthems DIR --midi DIR --output DIR [--depfile FILE]\n");
+        std::fprintf(stderr,
+                     "usage: build_countries --table countries.tsv --notes DIR --flags DIR [--flag-overrides DIR]"
+                     " --anthems DIR --midi DIR --output DIR [--depfile FILE]\n");
         return 2;
     }
     QList<builder::Country> countries = readTable(s.table);

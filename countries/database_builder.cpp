@@ -52,7 +52,10 @@ struct TooLarge {
     QString file;
 };
 
-QString sizeText(qint64 bytes) { return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat); }
+QString sizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
+}
 
 class Writer {
 public:
@@ -73,8 +76,8 @@ public:
         Stmt pageSize = prepare("PRAGMA page_size");
         if (sqlite3_step(pageSize.get()) != SQLITE_ROW)
             fail();
-        const QByteArray cap = "PRAGMA max_page_count = "
-                               + QByteArray::number(maxBytes / sqlite3_column_int64(pageSize.get(), 0));
+        const QByteArray cap =
+            "PRAGMA max_page_count = " + QByteArray::number(maxBytes / sqlite3_column_int64(pageSize.get(), 0));
         pageSize.reset();
         exec(cap.constData());
         exec("BEGIN;");
@@ -102,17 +105,11 @@ public:
     void bindBlob(sqlite3_stmt* s, int index, const QByteArray& bytes)
     {
         // A zero-length blob, not NULL, for an empty anthem.
-        check(sqlite3_bind_blob(s, index, bytes.constData() ? bytes.constData() : "",
-                                int(bytes.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_blob(s, index, bytes.constData() ? bytes.constData() : "", int(bytes.size()),
+                                SQLITE_TRANSIENT));
     }
-    void bindDouble(sqlite3_stmt* s, int index, double value)
-    {
-        check(sqlite3_bind_double(s, index, value));
-    }
-    void bindInt(sqlite3_stmt* s, int index, qint64 value)
-    {
-        check(sqlite3_bind_int64(s, index, value));
-    }
+    void bindDouble(sqlite3_stmt* s, int index, double value) { check(sqlite3_bind_double(s, index, value)); }
+    void bindInt(sqlite3_stmt* s, int index, qint64 value) { check(sqlite3_bind_int64(s, index, value)); }
     void run(sqlite3_stmt* s)
     {
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -181,8 +178,8 @@ void writePlaces(Writer& w, const QList<Country>& countries)
     }
 }
 
-void writeMain(const QString& path, const QList<Country>& countries, const QString& password,
-               const QByteArray& buildId, qint64 maxBytes)
+void writeMain(const QString& path, const QList<Country>& countries, const QString& password, const QByteArray& buildId,
+               qint64 maxBytes)
 {
     QHash<QString, int> recordOf;
     for (int i = 0; i < countries.size(); ++i)
@@ -282,9 +279,10 @@ QString tooLargeMessage(const QList<Country>& countries, const QString& file, qi
     QStringList largest;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, values.size()); ++i)
         largest << QStringLiteral("%1 (%2)").arg(values[i].second, sizeText(values[i].first));
-    const QString held = bytes < 0
-                             ? QStringLiteral("would grow past %1, the most the game opens").arg(sizeText(limit))
-                             : QStringLiteral("would hold %1, more than the game opens (%2)").arg(sizeText(bytes), sizeText(limit));
+    const QString held =
+        bytes < 0
+            ? QStringLiteral("would grow past %1, the most the game opens").arg(sizeText(limit))
+            : QStringLiteral("would hold %1, more than the game opens (%2)").arg(sizeText(bytes), sizeText(limit));
     return QStringLiteral("%1 %2; the largest inputs: %3").arg(file, held, largest.join(QStringLiteral(", ")));
 }
 
@@ -327,7 +325,8 @@ QStringList checkLimits(const QList<Country>& countries, const database_format::
 {
     QStringList problems;
     if (countries.size() > limits.records)
-        problems << QStringLiteral("%1 countries, more than the game reads (%2)").arg(countries.size()).arg(limits.records);
+        problems
+            << QStringLiteral("%1 countries, more than the game reads (%2)").arg(countries.size()).arg(limits.records);
     for (const Country& c : countries) {
         const std::pair<const QByteArray&, QString> media[] = {
             {c.flag, origin(c, c.source.flag, QStringLiteral("flag"))},
@@ -339,7 +338,8 @@ QStringList checkLimits(const QList<Country>& countries, const database_format::
         }
         const std::pair<QStringList, QString> texts[] = {
             {{c.notes}, origin(c, c.source.notes, QStringLiteral("notes"))},
-            {QStringList{c.code, c.zh, c.en, c.continent, c.pinyin} + c.altNames, origin(c, {}, QStringLiteral("names"))}};
+            {QStringList{c.code, c.zh, c.en, c.continent, c.pinyin} + c.altNames,
+             origin(c, {}, QStringLiteral("names"))}};
         for (const auto& [values, from] : texts) {
             for (const QString& text : values) {
                 const qint64 size = text.toUtf8().size();
@@ -350,11 +350,15 @@ QStringList checkLimits(const QList<Country>& countries, const database_format::
         }
         if (!database_format::placeInRange(c.capitalLatitude, c.capitalLongitude, c.areaKm2))
             problems << QStringLiteral("%1: capital at %2, %3 or area %4 km² is off the map")
-                            .arg(c.code).arg(c.capitalLatitude).arg(c.capitalLongitude).arg(c.areaKm2);
+                            .arg(c.code)
+                            .arg(c.capitalLatitude)
+                            .arg(c.capitalLongitude)
+                            .arg(c.areaKm2);
     }
     // Each file holds at least its values; the pages around them are checked as it is written.
-    const std::pair<QString, qint64> files[] = {{database_format::mainFile(QStringLiteral("data")), limits.mainFileBytes},
-                                                {database_format::mediaFile(QStringLiteral("data")), limits.mediaFileBytes}};
+    const std::pair<QString, qint64> files[] = {
+        {database_format::mainFile(QStringLiteral("data")), limits.mainFileBytes},
+        {database_format::mediaFile(QStringLiteral("data")), limits.mediaFileBytes}};
     for (const auto& [file, limit] : files) {
         qint64 total = 0;
         for (const auto& value : valuesOf(countries, file))
@@ -405,8 +409,8 @@ QStringList checkCountries(const QList<Country>& countries, const database_forma
     return problems;
 }
 
-bool writeDatabase(const QList<Country>& countries, const QString& password,
-                   const QString& directory, QString* error, const database_format::Limits& limits)
+bool writeDatabase(const QList<Country>& countries, const QString& password, const QString& directory, QString* error,
+                   const database_format::Limits& limits)
 {
     const QStringList problems = checkCountries(countries, limits);
     if (!problems.isEmpty()) {

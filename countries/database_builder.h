@@ -12,16 +12,16 @@
 namespace builder {
 
 struct Country {
-    QString code;       // ISO 3166-1 alpha-2, lower case
-    QString zh;         // Chinese name
-    QString en;         // English name
+    QString code; // ISO 3166-1 alpha-2, lower case
+    QString zh;   // Chinese name
+    QString en;   // English name
     QString continent;
     QString notes;
-    QString lookalike;  // code of a practically identical flag, or empty
-    QByteArray flag;    // SVG
-    QByteArray anthem;  // MIDI or a recording; may be empty
+    QString lookalike;    // code of a practically identical flag, or empty
+    QByteArray flag;      // SVG
+    QByteArray anthem;    // MIDI or a recording; may be empty
     QStringList altNames; // other forms the fill-in quiz accepts for zh (阿拉伯联合酋长国 for 阿联酋)
-    QString pinyin;     // the Chinese name in pinyin with tone marks, as the notes write it
+    QString pinyin;       // the Chinese name in pinyin with tone marks, as the notes write it
     // Where the map marks the country: its capital in degrees (north, east) and its area,
     // which sets the size of the ring around the capital.
     double capitalLatitude = 0;
@@ -53,8 +53,7 @@ QStringList checkOtherNames(const QList<Country>& countries);
 // file replaces its old copy in one step, so a reader never sees half a file. Only a
 // random salt and the salted SHA-256 of the password are stored. A file that would grow past
 // its limit is given up while it is written, and neither file is replaced.
-bool writeDatabase(const QList<Country>& countries, const QString& password,
-                   const QString& directory, QString* error = nullptr,
-                   const database_format::Limits& limits = database_format::limits);
+bool writeDatabase(const QList<Country>& countries, const QString& password, const QString& directory,
+                   QString* error = nullptr, const database_format::Limits& limits = database_format::limits);
 
 } // namespace builder

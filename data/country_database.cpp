@@ -12,24 +12,51 @@ using namespace country_records;
 
 namespace {
 
-enum class Field { ChineseName, EnglishName, Flag, Anthem, Notes, Code, Lookalike, OtherNames, Pinyin,
-                   Continent, CapitalLatitude, CapitalLongitude, Area, Unknown };
+enum class Field {
+    ChineseName,
+    EnglishName,
+    Flag,
+    Anthem,
+    Notes,
+    Code,
+    Lookalike,
+    OtherNames,
+    Pinyin,
+    Continent,
+    CapitalLatitude,
+    CapitalLongitude,
+    Area,
+    Unknown
+};
 
 Field fieldOf(const QString& name)
 {
-    if (name == 字段::中文名) return Field::ChineseName;
-    if (name == 字段::英文名) return Field::EnglishName;
-    if (name == 字段::国旗图片) return Field::Flag;
-    if (name == 字段::国歌) return Field::Anthem;
-    if (name == 字段::备注信息) return Field::Notes;
-    if (name == 字段::代码) return Field::Code;
-    if (name == 字段::相似国旗) return Field::Lookalike;
-    if (name == 字段::其他名称) return Field::OtherNames;
-    if (name == 字段::拼音) return Field::Pinyin;
-    if (name == 字段::大洲) return Field::Continent;
-    if (name == 字段::首都纬度) return Field::CapitalLatitude;
-    if (name == 字段::首都经度) return Field::CapitalLongitude;
-    if (name == 字段::面积) return Field::Area;
+    if (name == 字段::中文名)
+        return Field::ChineseName;
+    if (name == 字段::英文名)
+        return Field::EnglishName;
+    if (name == 字段::国旗图片)
+        return Field::Flag;
+    if (name == 字段::国歌)
+        return Field::Anthem;
+    if (name == 字段::备注信息)
+        return Field::Notes;
+    if (name == 字段::代码)
+        return Field::Code;
+    if (name == 字段::相似国旗)
+        return Field::Lookalike;
+    if (name == 字段::其他名称)
+        return Field::OtherNames;
+    if (name == 字段::拼音)
+        return Field::Pinyin;
+    if (name == 字段::大洲)
+        return Field::Continent;
+    if (name == 字段::首都纬度)
+        return Field::CapitalLatitude;
+    if (name == 字段::首都经度)
+        return Field::CapitalLongitude;
+    if (name == 字段::面积)
+        return Field::Area;
     return Field::Unknown;
 }
 
@@ -53,8 +80,8 @@ QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query) const
 CountryDatabase::CountryDatabase() : d(std::make_unique<Impl>()) {}
 CountryDatabase::~CountryDatabase() = default;
 
-bool CountryDatabase::open(const QString& directory, const QString& name, const QString& alias,
-                           bool readOnly, const QString& password, QString* error)
+bool CountryDatabase::open(const QString& directory, const QString& name, const QString& alias, bool readOnly,
+                           const QString& password, QString* error)
 {
     // Nothing ever writes the country data, so it is opened read-only whatever is asked.
     Q_UNUSED(readOnly);
@@ -90,11 +117,20 @@ void CountryDatabase::close(const QString& alias)
         d->release();
 }
 
-bool CountryDatabase::isOpen() const { return d->isOpen(); }
+bool CountryDatabase::isOpen() const
+{
+    return d->isOpen();
+}
 
-bool CountryDatabase::makeCurrent(const QString& alias) { return d->isOpen() && alias == d->alias; }
+bool CountryDatabase::makeCurrent(const QString& alias)
+{
+    return d->isOpen() && alias == d->alias;
+}
 
-int CountryDatabase::recordCount() const { return d->count(); }
+int CountryDatabase::recordCount() const
+{
+    return d->count();
+}
 
 void CountryDatabase::goFirst()
 {
@@ -102,7 +138,10 @@ void CountryDatabase::goFirst()
         d->position = 1;
 }
 
-bool CountryDatabase::pastEnd() const { return !d->isOpen() || d->position > d->count(); }
+bool CountryDatabase::pastEnd() const
+{
+    return !d->isOpen() || d->position > d->count();
+}
 
 void CountryDatabase::skip()
 {
@@ -110,7 +149,10 @@ void CountryDatabase::skip()
         ++d->position;
 }
 
-int CountryDatabase::recordNumber() const { return d->current() ? d->position : 0; }
+int CountryDatabase::recordNumber() const
+{
+    return d->current() ? d->position : 0;
+}
 
 bool CountryDatabase::goTo(int number)
 {

@@ -20,9 +20,9 @@ inline const QString 代码 = QStringLiteral("代码");         // text, ISO 316
 inline const QString 相似国旗 = QStringLiteral("相似国旗"); // int: record number of a look-alike flag, 0 if none
 // QStringList: other forms of 中文名 the fill-in quiz accepts (阿拉伯联合酋长国 for 阿联酋); may be empty
 inline const QString 其他名称 = QStringLiteral("其他名称");
-inline const QString 拼音 = QStringLiteral("拼音");         // text: the Chinese name in pinyin with tone marks
+inline const QString 拼音 = QStringLiteral("拼音"); // text: the Chinese name in pinyin with tone marks
 // Where the map marks the country.
-inline const QString 大洲 = QStringLiteral("大洲");         // text: 亚洲, 欧洲, 非洲, 北美洲, 南美洲, 大洋洲
+inline const QString 大洲 = QStringLiteral("大洲"); // text: 亚洲, 欧洲, 非洲, 北美洲, 南美洲, 大洋洲
 inline const QString 首都纬度 = QStringLiteral("首都纬度"); // double: degrees north of the capital
 inline const QString 首都经度 = QStringLiteral("首都经度"); // double: degrees east of the capital
 inline const QString 面积 = QStringLiteral("面积");         // double: the country's area in km²
@@ -46,8 +46,8 @@ public:
     void goFirst();
     bool pastEnd() const;
     void skip();
-    int recordNumber() const;   // 0 when past end or not open
-    bool goTo(int number);      // false when out of 1..n
+    int recordNumber() const; // 0 when past end or not open
+    bool goTo(int number);    // false when out of 1..n
 
     // The field's value in the current record: QString for text, QByteArray for bytes,
     // int for 相似国旗, QStringList for 其他名称, double for the capital's position and the area.

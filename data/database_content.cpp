@@ -35,17 +35,14 @@ void addValue(QCryptographicHash& hash, sqlite3_stmt* s, int column)
     const int type = sqlite3_column_type(s, column);
     addNumber(hash, type);
     switch (type) {
-    case SQLITE_INTEGER:
-        addNumber(hash, sqlite3_column_int64(s, column));
-        break;
+    case SQLITE_INTEGER: addNumber(hash, sqlite3_column_int64(s, column)); break;
     case SQLITE_FLOAT: {
         const double value = sqlite3_column_double(s, column);
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
         break;
     }
-    case SQLITE_NULL:
-        break;
-    default: {  // text and blobs alike, by their bytes
+    case SQLITE_NULL: break;
+    default: { // text and blobs alike, by their bytes
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
         const int size = sqlite3_column_bytes(s, column);
         addNumber(hash, size);

@@ -40,9 +40,9 @@ inline constexpr int saltBytes = 16;
 struct Limits {
     qint64 mainFileBytes;
     qint64 mediaFileBytes;
-    int mainValueBytes;   // one text of data.EDB (a note, a name)
-    int mediaValueBytes;  // one flag or anthem
-    int records;          // the world has fewer than 200 countries
+    int mainValueBytes;  // one text of data.EDB (a note, a name)
+    int mediaValueBytes; // one flag or anthem
+    int records;         // the world has fewer than 200 countries
     // SQLite virtual machine steps an open may take before the file is given up as hostile
     // (a read of one flag or anthem later gets the same bound). Work, not wall time: a file
     // on a slow disk is slow, never damaged. Bytes read are bounded by the file sizes. The
@@ -58,8 +58,7 @@ inline constexpr int workStepsPerCheck = 1000;
 inline bool placeInRange(double latitude, double longitude, double areaKm2)
 {
     // Written so that NaN is out of range.
-    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180
-           && areaKm2 >= 0 && areaKm2 < 1e9;
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180 && areaKm2 >= 0 && areaKm2 < 1e9;
 }
 
 inline QByteArray passwordHash(const QByteArray& salt, const QString& password)
@@ -70,7 +69,13 @@ inline QByteArray passwordHash(const QByteArray& salt, const QString& password)
     return hash.result();
 }
 
-inline QString mainFile(const QString& name) { return name + QStringLiteral(".EDB"); }
-inline QString mediaFile(const QString& name) { return name + QStringLiteral(".EDT"); }
+inline QString mainFile(const QString& name)
+{
+    return name + QStringLiteral(".EDB");
+}
+inline QString mediaFile(const QString& name)
+{
+    return name + QStringLiteral(".EDT");
+}
 
 } // namespace database_format

@@ -70,10 +70,9 @@ void CountryDatabase::Impl::openFile(const QString& path, int maxValueBytes, sql
 {
     // immutable: nothing writes these files while the game runs, so SQLite may skip locking
     // and keep its page cache between reads. The path goes in as a URI, escaped.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")
-                           + "?immutable=1";
-    const int rc = sqlite3_open_v2(uri.constData(), db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+    const int rc =
+        sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         throw OpenError{damaged(QFileInfo(path).fileName(), *db)};
     // No text or bytes value larger than the data can hold is ever loaded.
@@ -143,7 +142,7 @@ void CountryDatabase::Impl::checkStructure(sqlite3* db, const QString& file)
     const bool ok = rc == SQLITE_ROW && columnText(s, 0) == QLatin1String("ok");
     sqlite3_finalize(s);
     if (rc != SQLITE_ROW)
-        throw OpenError{damaged(file, db)};  // out of work, or unreadable
+        throw OpenError{damaged(file, db)}; // out of work, or unreadable
     if (!ok)
         throw OpenError{QStringLiteral("%1 is damaged").arg(file)};
 }
@@ -153,7 +152,8 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     const QString file = QFileInfo(path).fileName();
     openChecked(path, database_format::limits.mainValueBytes, database_format::createMainSql, &main);
 
-    sqlite3_stmt* s = prepare(main, "SELECT schema_version, build_id, salt, password_hash, content_hash FROM meta", file);
+    sqlite3_stmt* s =
+        prepare(main, "SELECT schema_version, build_id, salt, password_hash, content_hash FROM meta", file);
     const bool haveMeta = sqlite3_step(s) == SQLITE_ROW;
     const qint64 version = haveMeta ? sqlite3_column_int64(s, 0) : 0;
     *buildId = haveMeta ? columnText(s, 1) : QString();
@@ -182,8 +182,8 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
         // Read as 64 bits and checked before it is narrowed: a damaged huge value must not
         // be cut down into the range.
         lookalikes.push_back(sqlite3_column_int64(s, 5));
-        records.push_back({columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0,
-                           columnText(s, 6), {}, {}});
+        records.push_back(
+            {columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), 0, columnText(s, 6), {}, {}});
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
@@ -218,8 +218,10 @@ void CountryDatabase::Impl::readOtherNames(const QString& file)
 void CountryDatabase::Impl::readPlaces(const QString& path)
 {
     const QString file = QFileInfo(path).fileName();
-    sqlite3_stmt* s = prepare(main, "SELECT country.record, continent, capital_lat, capital_lon, area_km2"
-                                    " FROM country JOIN place USING(record) ORDER BY record", file);
+    sqlite3_stmt* s = prepare(main,
+                              "SELECT country.record, continent, capital_lat, capital_lon, area_km2"
+                              " FROM country JOIN place USING(record) ORDER BY record",
+                              file);
     size_t read = 0;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW && read < records.size()) {
@@ -245,8 +247,7 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
     openChecked(path, database_format::limits.mediaValueBytes, database_format::createMediaSql, &media);
 
     sqlite3_stmt* s = prepare(media, "SELECT schema_version, build_id, content_hash FROM meta", file);
-    const bool sameBuild = sqlite3_step(s) == SQLITE_ROW
-                           && sqlite3_column_int64(s, 0) == database_format::schemaVersion
+    const bool sameBuild = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == database_format::schemaVersion
                            && columnText(s, 1) == buildId;
     const QByteArray contentHash = sameBuild ? columnBlob(s, 2) : QByteArray();
     sqlite3_finalize(s);
@@ -255,9 +256,9 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
 
     // Record numbers are the table's key, so count, lowest and highest pin them to 1..n.
     s = prepare(media, "SELECT count(*), min(record), max(record) FROM media", file);
-    const bool matches = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == count()
-                         && (count() == 0
-                             || (sqlite3_column_int64(s, 1) == 1 && sqlite3_column_int64(s, 2) == count()));
+    const bool matches =
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == count()
+        && (count() == 0 || (sqlite3_column_int64(s, 1) == 1 && sqlite3_column_int64(s, 2) == count()));
     sqlite3_finalize(s);
     if (!matches)
         throw OpenError{QStringLiteral("%1 does not hold the records of this database").arg(file)};
@@ -286,11 +287,13 @@ void CountryDatabase::Impl::checkMediaDigests(const QString& file)
             Column& c = columns[i];
             const int opened = c.blob ? sqlite3_blob_reopen(c.blob, record)
                                       : sqlite3_blob_open(media, "main", "media", c.name, record, 0, &c.blob);
-            const bool fits = opened == SQLITE_OK && sqlite3_blob_bytes(c.blob) <= database_format::limits.mediaValueBytes;
+            const bool fits =
+                opened == SQLITE_OK && sqlite3_blob_bytes(c.blob) <= database_format::limits.mediaValueBytes;
             if (!fits || database_content::digestOf(c.blob) != columnBlob(s, 1 + i)) {
                 sqlite3_finalize(s);
                 throw OpenError{QStringLiteral("%1 is damaged (the %2 of record %3 does not match its digest)")
-                                    .arg(file, QString::fromUtf8(c.name)).arg(record)};
+                                    .arg(file, QString::fromUtf8(c.name))
+                                    .arg(record)};
             }
         }
     }

@@ -45,15 +45,15 @@ void requireFile(const QString& path, qint64 maxBytes);
 struct CountryDatabase::Impl {
     using Record = country_records::Record;
 
-    sqlite3* main = nullptr;   // data.EDB
-    sqlite3* media = nullptr;  // data.EDT
+    sqlite3* main = nullptr;  // data.EDB
+    sqlite3* media = nullptr; // data.EDT
     sqlite3_stmt* flagQuery = nullptr;
     sqlite3_stmt* anthemQuery = nullptr;
     QString alias;
     // The texts of 195 countries are a few hundred KB: held in memory, a walk through the
     // list costs nothing. Flags and anthems stay on disk until asked for.
     std::vector<Record> records;
-    int position = 0;  // 1..n, n + 1 past the end
+    int position = 0; // 1..n, n + 1 past the end
     // Every query runs under a budget of work (SQLite's progress handler counts its steps),
     // so a crafted file cannot make the game hang: an open as a whole, and each flag or
     // anthem read, get database_format::limits.workSteps.
@@ -83,8 +83,7 @@ private:
     // Opens the file and accepts it only whole and with exactly the schema createSql makes.
     void openChecked(const QString& path, int maxValueBytes, const char* createSql, sqlite3** db);
     void checkSchema(sqlite3* db, const char* createSql, const QString& file);
-    void checkContent(sqlite3* db, database_content::File which, const QByteArray& recordedHash,
-                      const QString& file);
+    void checkContent(sqlite3* db, database_content::File which, const QByteArray& recordedHash, const QString& file);
     sqlite3_stmt* prepare(sqlite3* db, const char* sql, const QString& file);
     void checkIntact(sqlite3* db, const QString& path);
     void checkStructure(sqlite3* db, const QString& file);

@@ -1,3 +1,6 @@
 #include "data/database_password.h"
 
-QString databasePassword() { return QString::fromUtf8(ORVANTA_DB_PASSWORD); }
+QString databasePassword()
+{
+    return QString::fromUtf8(ORVANTA_DB_PASSWORD);
+}

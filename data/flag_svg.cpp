@@ -40,8 +40,7 @@ QString externalReference(const QByteArray& svg)
             if (!xml.entityDeclarations().isEmpty() || !xml.notationDeclarations().isEmpty())
                 return QStringLiteral("entity declarations");
             break;
-        case QXmlStreamReader::EntityReference:
-            return QStringLiteral("entity &%1;").arg(xml.name());
+        case QXmlStreamReader::EntityReference: return QStringLiteral("entity &%1;").arg(xml.name());
         case QXmlStreamReader::ProcessingInstruction:
             if (xml.processingInstructionTarget().compare(u"xml-stylesheet", Qt::CaseInsensitive) == 0)
                 return QStringLiteral("an xml-stylesheet");
@@ -60,11 +59,8 @@ QString externalReference(const QByteArray& svg)
                 if (QString found = externalInStyle(xml.text()); !found.isEmpty())
                     return found;
             break;
-        case QXmlStreamReader::EndElement:
-            inStyle = false;
-            break;
-        default:
-            break;
+        case QXmlStreamReader::EndElement: inStyle = false; break;
+        default: break;
         }
     }
     // Bytes that are not XML (a PNG flag) or stop being well-formed: Qt SVG reads them with the

@@ -11,6 +11,9 @@ namespace flag_svg {
 // Empty when the SVG refers to nothing outside itself; else what it refers to, for a message.
 QString externalReference(const QByteArray& svg);
 
-inline bool isSelfContained(const QByteArray& svg) { return externalReference(svg).isEmpty(); }
+inline bool isSelfContained(const QByteArray& svg)
+{
+    return externalReference(svg).isEmpty();
+}
 
 } // namespace flag_svg

@@ -54,8 +54,7 @@ void 窗口_填国名::子程序_填国名出题()
 void 窗口_填国名::按钮_答题_被单击()
 {
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
-    const bool right =
-        modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
+    const bool right = modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
     services_.scores.judge(right ? 1 : -1);
     子程序_填国名出题();
 }

@@ -44,8 +44,11 @@ QListWidgetItem* selectedItem(QListWidget* list)
 
 MapCountry mapCountryOf(const CountryDatabase& db)
 {
-    return {db.readText(字段::中文名), db.readText(字段::英文名), db.readText(字段::大洲),
-            db.readField(字段::首都纬度).toDouble(), db.readField(字段::首都经度).toDouble(),
+    return {db.readText(字段::中文名),
+            db.readText(字段::英文名),
+            db.readText(字段::大洲),
+            db.readField(字段::首都纬度).toDouble(),
+            db.readField(字段::首都经度).toDouble(),
             db.readField(字段::面积).toDouble()};
 }
 } // namespace
@@ -60,8 +63,8 @@ void 窗口_学知识::创建完毕()
 {
     子程序_载入全部国名();
     // A few flags take tens of milliseconds to draw from their SVG: draw them all ahead.
-    flagDrawing_ = std::make_unique<modes::FlagDrawing>(services_.flags, services_.countries,
-                                                        modes::pixelSizeOf(图片框_国旗));
+    flagDrawing_ =
+        std::make_unique<modes::FlagDrawing>(services_.flags, services_.countries, modes::pixelSizeOf(图片框_国旗));
     prepareMapAhead(devicePixelRatioF());
     show();
 }

@@ -43,9 +43,9 @@ public:
     platform::PictureBox* 图片框_国旗;
     platform::TransparentLabel* 透明标签1; // the Chinese name
     platform::TransparentLabel* 透明标签2; // the English name
-    QTextEdit* 超级编辑框1;               // the notes
+    QTextEdit* 超级编辑框1;                // the notes
     QPushButton* 按钮_读国名;
-    QPushButton* 按钮_听国歌;             // caption "停止播放" while an anthem plays
+    QPushButton* 按钮_听国歌; // caption "停止播放" while an anthem plays
     QPushButton* 按钮_看地图;
     QPushButton* 按钮_返回;
 

@@ -19,8 +19,8 @@ struct MapCountry {
     QString chineseName;
     QString englishName;
     QString continent;
-    double latitude = 0;   // of the capital, degrees north
-    double longitude = 0;  // of the capital, degrees east
+    double latitude = 0;  // of the capital, degrees north
+    double longitude = 0; // of the capital, degrees east
     double areaKm2 = 0;
 };
 

@@ -29,8 +29,8 @@ public:
     // The position 1..5 of the country asked for, 0 while idle; 标签2's tag shows it too.
     int answerPosition() const { return choices_.answerPosition(); }
 
-    QLabel* 标签2;                    // the name asked for; tag: the answer code 9990 + position
-    platform::PictureBox* 图片框1;    // the five flags, left to right; tags "1".."5"
+    QLabel* 标签2;                 // the name asked for; tag: the answer code 9990 + position
+    platform::PictureBox* 图片框1; // the five flags, left to right; tags "1".."5"
     platform::PictureBox* 图片框2;
     platform::PictureBox* 图片框3;
     platform::PictureBox* 图片框4;

@@ -25,10 +25,10 @@ public:
     // The record of the country shown, 0 while idle; 图片框1's tag shows it too.
     int answerRecord() const { return choices_.answerRecord(); }
 
-    platform::PictureBox* 图片框1;        // tag: record number of the country shown
+    platform::PictureBox* 图片框1;         // tag: record number of the country shown
     platform::TransparentLabel* 透明标签1; // prompt, or the selected country's English name
-    QListWidget* 列表框1;                 // five names, each line carrying its record number
-    QPushButton* 按钮国名答题;            // judges the selected name
+    QListWidget* 列表框1;                  // five names, each line carrying its record number
+    QPushButton* 按钮国名答题;             // judges the selected name
 
 protected:
     void askQuestion() override { 子程序_选国名出题(); }

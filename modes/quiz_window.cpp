@@ -43,8 +43,8 @@ void QuizWindow::创建完毕()
 
 void QuizWindow::drawFlagsAhead()
 {
-    flagDrawing_ = std::make_unique<modes::FlagDrawing>(services_.flags, services_.countries,
-                                                        modes::pixelSizeOf(flagBox()));
+    flagDrawing_ =
+        std::make_unique<modes::FlagDrawing>(services_.flags, services_.countries, modes::pixelSizeOf(flagBox()));
 }
 
 platform::PictureBox* QuizWindow::makeFlagBox(const QString& name, const QRect& place)

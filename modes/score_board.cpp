@@ -61,9 +61,9 @@ void ScoreBoard::judge(int value)
 
 void ScoreBoard::report() const
 {
-    const QString text = QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n") + rightCaption() +
-                         QStringLiteral("\r\n") + wrongCaption() + QStringLiteral("\r\n您的") + scoreCaption() +
-                         QStringLiteral("\r\n");
+    const QString text = QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n") + rightCaption()
+                         + QStringLiteral("\r\n") + wrongCaption() + QStringLiteral("\r\n您的") + scoreCaption()
+                         + QStringLiteral("\r\n");
     platform::showMessageBox(QStringLiteral("成绩报告"), text, platform::BoxIcon::Information);
 }
 
@@ -87,8 +87,8 @@ bool ScoreBoard::tick()
 void ScoreBoard::showTimeOfDay()
 {
     const QTime now = platform::localNow().time();
-    labels_.timer->setText(twoDigits(now.hour()) + QLatin1Char(':') + twoDigits(now.minute()) + QLatin1Char(':') +
-                           twoDigits(now.second()));
+    labels_.timer->setText(twoDigits(now.hour()) + QLatin1Char(':') + twoDigits(now.minute()) + QLatin1Char(':')
+                           + twoDigits(now.second()));
 }
 
 void ScoreBoard::resumeTimeOfDay()
@@ -98,9 +98,18 @@ void ScoreBoard::resumeTimeOfDay()
     labels_.timeOfDay->start(1000);
 }
 
-QString ScoreBoard::rightCaption() const { return right_.caption(); }
-QString ScoreBoard::wrongCaption() const { return wrong_.caption(); }
-QString ScoreBoard::scoreCaption() const { return score_.caption(); }
+QString ScoreBoard::rightCaption() const
+{
+    return right_.caption();
+}
+QString ScoreBoard::wrongCaption() const
+{
+    return wrong_.caption();
+}
+QString ScoreBoard::scoreCaption() const
+{
+    return score_.caption();
+}
 
 void ScoreBoard::showCounters()
 {

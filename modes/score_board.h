@@ -37,8 +37,8 @@ public:
         platform::TransparentLabel* wrong;
         platform::TransparentLabel* score;
         platform::TransparentLabel* timer;
-        QComboBox* limit;      // the time limit the player picked, items in kTimeLimits order
-        QTimer* timeOfDay;     // ticks the time of day while no run is timed
+        QComboBox* limit;  // the time limit the player picked, items in kTimeLimits order
+        QTimer* timeOfDay; // ticks the time of day while no run is timed
     };
     ScoreBoard(const Labels& labels, platform::SoundPlayer& sound);
 

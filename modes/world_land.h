@@ -1,8 +1,8 @@
 #pragma once
 // The world's land for the map: the outlines of countries/land.txt (coastlines only, no
 // borders), built into the program, projected once and drawn once per map size.
-#include <QPainterPath>
 #include <QImage>
+#include <QPainterPath>
 #include <QSize>
 
 namespace worldmap {

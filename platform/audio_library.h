@@ -13,6 +13,7 @@
 namespace platform {
 
 // Every function of the three libraries the program calls, by its own name.
+// clang-format off
 #define ORVANTA_AUDIO_FUNCTIONS(X)                                                              \
     X(SDL_ClearQueuedAudio) X(SDL_CloseAudioDevice) X(SDL_CreateThread)                           \
     X(SDL_GetQueuedAudioSize) X(SDL_InitSubSystem) X(SDL_LockAudioDevice) X(SDL_OpenAudioDevice) \
@@ -28,6 +29,7 @@ namespace platform {
     X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)            \
     X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_seek)      \
     X(fluid_player_set_loop) X(fluid_player_get_status)
+// clang-format on
 
 struct AudioLibrary {
 #define ORVANTA_AUDIO_POINTER(name) decltype(&::name) name = nullptr;

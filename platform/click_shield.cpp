@@ -19,8 +19,17 @@ void ClickShield::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ClickShield::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void ClickShield::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void ClickShield::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void ClickShield::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ClickShield::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void ClickShield::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 } // namespace platform

@@ -68,7 +68,10 @@ Read readLines(const QString& path, Lines* ini)
     return Read::Missing;
 }
 
-bool isIniSpace(QChar c) { return c == u' ' || c == u'\t'; }
+bool isIniSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 QString trimmedIni(QStringView text)
 {
@@ -109,15 +112,15 @@ enum class Kind { Blank, Comment, Section, Unclosed, Key, Other };
 
 struct Entry {
     Kind kind = Kind::Other;
-    QString name;   // of a section or key
-    QString value;  // of a key
+    QString name;  // of a section or key
+    QString value; // of a key
 };
 
 Entry parse(const Line& line)
 {
     Entry entry;
     if (!line.text)
-        return entry;  // junk is kept but says nothing
+        return entry; // junk is kept but says nothing
     const QString t = trimmedIni(line.decoded);
     if (t.isEmpty()) {
         entry.kind = Kind::Blank;
@@ -138,8 +141,8 @@ Entry parse(const Line& line)
 }
 
 struct Place {
-    qsizetype key = -1;          // the line holding the key
-    qsizetype insertAfter = -1;  // where a new key would go: -1 when the section is missing
+    qsizetype key = -1;         // the line holding the key
+    qsizetype insertAfter = -1; // where a new key would go: -1 when the section is missing
 };
 
 // With a key given twice, or a section given twice, the first such key in the file counts.
@@ -257,8 +260,7 @@ bool mayReplace(const QString& file)
 
 } // namespace
 
-QString readIniKey(const QString& file, const QString& section, const QString& key,
-                   const QString& defaultText)
+QString readIniKey(const QString& file, const QString& section, const QString& key, const QString& defaultText)
 {
     Lines ini;
     if (readLines(file, &ini) != Read::Ok)
@@ -267,22 +269,19 @@ QString readIniKey(const QString& file, const QString& section, const QString& k
     return line < 0 ? defaultText : parse(ini.lines[line]).value;
 }
 
-bool writeIniKeys(const QString& file, const QString& section,
-                  const QList<std::pair<QString, QString>>& keysAndValues)
+bool writeIniKeys(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& keysAndValues)
 {
     // A link is never written through: its target may be any file anywhere.
     if (!validRequest(section, keysAndValues) || QFileInfo(file).isSymLink())
         return false;
     Lines ini;
     switch (readLines(file, &ini)) {
-    case Read::Failed:
-        return false;
+    case Read::Failed: return false;
     case Read::Ok:
         if (!mayReplace(file))
             return false;
         break;
-    case Read::Missing:
-        break;
+    case Read::Missing: break;
     }
     for (const auto& [key, value] : keysAndValues)
         setKey(&ini, section, key, value);
@@ -290,8 +289,7 @@ bool writeIniKeys(const QString& file, const QString& section,
     return encodeFaithfully(ini, &bytes) && replaceFileContents(file, bytes);
 }
 
-bool writeIniKey(const QString& file, const QString& section, const QString& key,
-                 const QString& value)
+bool writeIniKey(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     return writeIniKeys(file, section, {{key, value}});
 }

@@ -10,14 +10,11 @@
 namespace platform {
 
 // A value may stand in double quotes, as hand-edited files sometimes have it.
-QString readIniKey(const QString& file, const QString& section, const QString& key,
-                   const QString& defaultText);
+QString readIniKey(const QString& file, const QString& section, const QString& key, const QString& defaultText);
 // Sets all the keys given in one replacement of the file. Returns false when the file could
 // not be written completely, or when it is a link (never written through); the old file is
 // then left as it was, byte for byte.
-bool writeIniKeys(const QString& file, const QString& section,
-                  const QList<std::pair<QString, QString>>& keysAndValues);
-bool writeIniKey(const QString& file, const QString& section, const QString& key,
-                 const QString& value);
+bool writeIniKeys(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& keysAndValues);
+bool writeIniKey(const QString& file, const QString& section, const QString& key, const QString& value);
 
 } // namespace platform

@@ -32,7 +32,7 @@ public:
     {
         if (!opened())
             return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh start after a failure
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // a fresh start after a failure
         out->resize(in.size() * 4 + 16);
         char* inPtr = const_cast<char*>(in.constData());
         size_t inLeft = size_t(in.size());
@@ -107,7 +107,7 @@ QList<QByteArray> rawLines(const QByteArray& bytes)
 {
     QList<QByteArray> pieces = bytes.split('\n');
     if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast();  // after the last line end
+        pieces.removeLast(); // after the last line end
     QList<QByteArray> lines;
     for (QByteArray& piece : pieces) {
         while (piece.endsWith('\r'))

@@ -10,9 +10,9 @@
 namespace platform::ini {
 
 struct Line {
-    QByteArray raw;   // as on disk, without the line end
+    QByteArray raw; // as on disk, without the line end
     bool text = false;
-    QString decoded;  // when text
+    QString decoded; // when text
     bool changed = false;
 };
 

@@ -23,8 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* list = qobject_cast<QListWidget*>(watched);
-        if (list && event->type() == QEvent::KeyPress && list->count() > 0 &&
-            list->selectedItems().isEmpty()) {
+        if (list && event->type() == QEvent::KeyPress && list->count() > 0 && list->selectedItems().isEmpty()) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Down || key == Qt::Key_Up) {
                 list->setCurrentRow(0);

@@ -13,7 +13,7 @@ BoxAnswer showRealBox(const BoxRequest& request)
     QMessageBox box;
     box.setWindowTitle(request.title);
     box.setText(request.text);
-    box.setTextFormat(Qt::PlainText);  // texts are shown as they are, never as markup
+    box.setTextFormat(Qt::PlainText); // texts are shown as they are, never as markup
     switch (request.icon) {
     case BoxIcon::Exclamation:
     case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -20,7 +20,6 @@ struct BoxRequest {
 using BoxResponder = std::function<BoxAnswer(const BoxRequest&)>;
 
 // Shows the box and returns the pressed button; blocks like a modal dialog.
-BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon,
-                         BoxButtons buttons = BoxButtons::Ok);
+BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok);
 
 } // namespace platform

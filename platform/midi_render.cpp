@@ -28,11 +28,8 @@ Uint32 midiCapacity(int frequency)
 }
 
 RenderedMidi::RenderedMidi(int channels, Uint32 capacity)
-    : channels(channels)
-    , capacity(capacity)
-    , blocks((capacity + kMidiBlockFrames - 1) / kMidiBlockFrames)
-{
-}
+    : channels(channels), capacity(capacity), blocks((capacity + kMidiBlockFrames - 1) / kMidiBlockFrames)
+{}
 
 void RenderedMidi::append(const Sint16* stereo, Uint32 count)
 {
@@ -60,8 +57,8 @@ void RenderedMidi::finish()
     Uint32 end = frames.load(std::memory_order_relaxed);
     while (end > 0) {
         const Sint16* frame = frameAt(end - 1);
-        const bool silent = std::all_of(frame, frame + channels,
-            [](Sint16 sample) { return std::abs(int(sample)) <= kInaudible; });
+        const bool silent =
+            std::all_of(frame, frame + channels, [](Sint16 sample) { return std::abs(int(sample)) <= kInaudible; });
         if (!silent)
             break;
         --end;
@@ -70,11 +67,7 @@ void RenderedMidi::finish()
     complete.store(true, std::memory_order_release);
 }
 
-MidiStream::MidiStream(std::shared_ptr<const RenderedMidi> midi, bool repeat)
-    : midi(std::move(midi))
-    , repeat(repeat)
-{
-}
+MidiStream::MidiStream(std::shared_ptr<const RenderedMidi> midi, bool repeat) : midi(std::move(midi)), repeat(repeat) {}
 
 void MidiStream::fill(Sint16* out, int samples)
 {
@@ -123,11 +116,8 @@ struct MidiRenderer::Synth {
 };
 
 MidiRenderer::MidiRenderer(const char* soundFont, int frequency, double gain)
-    : soundFont(soundFont)
-    , frequency(frequency)
-    , gain(gain)
-{
-}
+    : soundFont(soundFont), frequency(frequency), gain(gain)
+{}
 
 MidiRenderer::~MidiRenderer() = default;
 

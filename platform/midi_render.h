@@ -28,10 +28,10 @@ struct RenderedMidi {
     RenderedMidi(int channels, Uint32 capacity);
 
     const int channels;
-    const Uint32 capacity; // frames
+    const Uint32 capacity;                         // frames
     std::vector<std::unique_ptr<Sint16[]>> blocks; // sized once: never moves under a reader
-    std::atomic<Uint32> frames{0};     // frames below this are final
-    std::atomic<bool> complete{false}; // `frames` is the whole song
+    std::atomic<Uint32> frames{0};                 // frames below this are final
+    std::atomic<bool> complete{false};             // `frames` is the whole song
 
     Sint16* frameAt(Uint32 frame) const
     {

@@ -17,13 +17,13 @@ namespace platform {
 // Each field left as it is means the real thing. Every field has its initialiser, so a test
 // names only the ones it sets: Outside{.clock = …}.
 struct Outside {
-    std::function<QDateTime()> clock{};             // the local time of day
-    BoxResponder boxes{};                           // answers a message box in place of a person
+    std::function<QDateTime()> clock{}; // the local time of day
+    BoxResponder boxes{};               // answers a message box in place of a person
     // The command (program, then its arguments) that shows a file, in place of the installed
     // viewer; the program starts it as a child of its own, as it would the viewer.
     std::function<QStringList(const QString& file)> viewerFor{};
-    QString programDirectory{};                     // where data, help and USER.ini are looked for
-    std::function<bool(SaveStep)> saveFault{};      // true: that step of a save fails, as on a full disk
+    QString programDirectory{};                // where data, help and USER.ini are looked for
+    std::function<bool(SaveStep)> saveFault{}; // true: that step of a save fails, as on a full disk
     // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and
     // costs most of the time. The program always syncs.
     bool syncToDisk = true;

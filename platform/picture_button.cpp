@@ -4,8 +4,7 @@
 
 namespace platform {
 
-PictureButton::PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-                             QWidget* parent)
+PictureButton::PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed, QWidget* parent)
     : QAbstractButton(parent), normal_(normal), hover_(hover), pressed_(pressed)
 {
     setFocusPolicy(Qt::NoFocus);

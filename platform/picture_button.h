@@ -9,8 +9,7 @@ namespace platform {
 // A small button drawn from state pictures: normal, pointed at, pressed.
 class PictureButton : public QAbstractButton {
 public:
-    PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-                  QWidget* parent = nullptr);
+    PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

@@ -52,8 +52,9 @@ QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF((target.width() - shown.width()) / 2,
-                                                 (target.height() - shown.height()) / 2), shown));
+        renderer.render(
+            &painter,
+            QRectF(QPointF((target.width() - shown.width()) / 2, (target.height() - shown.height()) / 2), shown));
         return image;
     }
     QBuffer buffer;
@@ -86,8 +87,7 @@ QPixmap renderPicture(const QByteArray& bytes, const QSize& box, qreal dpr)
 
 PictureCache::PictureCache(int maxEntries, qint64 maxBytes, double slowDrawMs)
     : maxEntries_(maxEntries), maxBytes_(maxBytes), slowDrawMs_(slowDrawMs)
-{
-}
+{}
 
 PictureCache& PictureCache::shared()
 {

@@ -74,8 +74,8 @@ QString settingsFilePath(const QString& fileName)
     // Settings saved in the program directory that this user cannot change are carried over
     // once, so they stay in force; later runs keep what the user saved here. A link's target
     // may be any file: it is not copied.
-    const bool carryOver = fileExists(inProgramDir) && !QFileInfo(inProgramDir).isSymLink()
-                           && !QFileInfo::exists(inConfigDir);
+    const bool carryOver =
+        fileExists(inProgramDir) && !QFileInfo(inProgramDir).isSymLink() && !QFileInfo::exists(inConfigDir);
     if (carryOver && QFile::copy(inProgramDir, inConfigDir))
         QFile::setPermissions(inConfigDir, QFile::permissions(inConfigDir) | QFile::ReadOwner | QFile::WriteOwner);
     return inConfigDir;

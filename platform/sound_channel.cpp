@@ -31,8 +31,8 @@ struct SoundChannel::Impl {
     // Bumped (under the mutex) by every play() and stop(): older decodes are dropped. The
     // decoder reads it between rendered blocks without the mutex, to give up at once.
     std::atomic<quint64> generation{0};
-    bool pending = false;   // a decode for the latest play() is under way
-    SoundVoices voices;     // under the mutex
+    bool pending = false; // a decode for the latest play() is under way
+    SoundVoices voices;   // under the mutex
     // The last MIDI rendered to its end: the child often asks for the same anthem twice.
     QByteArray lastMidiBytes;
     std::shared_ptr<const RenderedMidi> lastMidi;
@@ -103,8 +103,8 @@ struct SoundChannel::Impl {
     // later play() or stop() has made stale is thrown away.
     void decodeLoop()
     {
-        renderer = std::make_unique<MidiRenderer>(voices.samplesAreS16() ? soundFont : nullptr,
-                                                  voices.frequency(), kMidiGain);
+        renderer =
+            std::make_unique<MidiRenderer>(voices.samplesAreS16() ? soundFont : nullptr, voices.frequency(), kMidiGain);
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return quitting || job.has_value(); });
@@ -173,10 +173,7 @@ struct SoundChannel::Impl {
     }
 };
 
-SoundChannel::SoundChannel()
-    : d(std::make_unique<Impl>())
-{
-}
+SoundChannel::SoundChannel() : d(std::make_unique<Impl>()) {}
 
 SoundChannel::~SoundChannel()
 {
@@ -205,11 +202,8 @@ void SoundChannel::play(const QByteArray& bytes, bool repeat)
     std::lock_guard lock(d->mutex);
     d->dropLatest();
     switch (format) {
-    case Format::None:
-        break;
-    case Format::Sampled:
-        d->voices.startSound(bytes, repeat);
-        break;
+    case Format::None: break;
+    case Format::Sampled: d->voices.startSound(bytes, repeat); break;
     case Format::Midi:
         if (d->lastMidi && d->lastMidiBytes == bytes) {
             d->voices.startStream(d->lastMidi, repeat);

@@ -113,10 +113,7 @@ struct SoundPlayer::Impl {
         music.reset();
     }
 
-    void startTune(int loops)
-    {
-        tuneStarted = music->start(kTuneChannel, loops < 0);
-    }
+    void startTune(int loops) { tuneStarted = music->start(kTuneChannel, loops < 0); }
 
     void haltTune()
     {
@@ -138,9 +135,7 @@ struct SoundPlayer::Impl {
         if (!music)
             return;
         switch (mode) {
-        case TuneMode::DoNotPlay:
-            haltTune();
-            break;
+        case TuneMode::DoNotPlay: haltTune(); break;
         case TuneMode::Loop:
             if (previous != TuneMode::Loop || !tuneStarted)
                 startTune(-1);
@@ -159,10 +154,7 @@ SoundPlayer& SoundPlayer::instance()
     return player;
 }
 
-SoundPlayer::SoundPlayer()
-    : d(std::make_unique<Impl>())
-{
-}
+SoundPlayer::SoundPlayer() : d(std::make_unique<Impl>()) {}
 
 SoundPlayer::~SoundPlayer()
 {

@@ -22,8 +22,8 @@ enum class TuneMode { Loop, Once, DoNotPlay };
 struct SoundEvent {
     enum Kind { Play, Stop, TuneModeSet };
     Kind kind;
-    QByteArray bytes;     // Play: what was asked to play
-    bool repeat = false;  // Play: repeating until stopped
+    QByteArray bytes;                    // Play: what was asked to play
+    bool repeat = false;                 // Play: repeating until stopped
     TuneMode mode = TuneMode::DoNotPlay; // TuneModeSet
 };
 

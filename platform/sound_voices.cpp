@@ -36,8 +36,8 @@ void SoundVoices::open()
 {
     audio().Mix_ReserveChannels(kCount);
     Uint16 format = 0;
-    samplesAreS16_ = audio().Mix_QuerySpec(&frequency_, &format, &channels_) && format == AUDIO_S16SYS
-        && frequency_ > 0 && channels_ > 0;
+    samplesAreS16_ = audio().Mix_QuerySpec(&frequency_, &format, &channels_) && format == AUDIO_S16SYS && frequency_ > 0
+                     && channels_ > 0;
     fadeFrames_ = std::max(1, frequency_ * kFadeMilliseconds / 1000);
     carrier_ = audio().Mix_QuickLoad_RAW(carrierSilence, sizeof carrierSilence);
 }

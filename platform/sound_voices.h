@@ -63,8 +63,8 @@ private:
     // One of the mixer channels the sound playback uses.
     struct Voice {
         int channel = 0;
-        Mix_Chunk* chunk = nullptr; // started on the channel, until released
-        bool owned = false;         // decoded for that one play (not from the cache)
+        Mix_Chunk* chunk = nullptr;         // started on the channel, until released
+        bool owned = false;                 // decoded for that one play (not from the cache)
         std::shared_ptr<MidiStream> stream; // MIDI on the channel, until released
         ChannelFade fade;
 
@@ -87,7 +87,7 @@ private:
     Mix_Chunk* carrier_ = nullptr;
 
     Voice voices_[kCount];
-    int active_ = 0; // the voice of the latest start
+    int active_ = 0;                      // the voice of the latest start
     QHash<QByteArray, Mix_Chunk*> cache_; // decoded WAV sounds, keyed by their bytes
 };
 

@@ -52,8 +52,7 @@ TuneStream::~TuneStream()
         audio().Mix_HaltChannel(channelUsed);
 }
 
-std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char* soundFont, int frequency,
-                                             int channels)
+std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char* soundFont, int frequency, int channels)
 {
     if (!soundFont || !midi.startsWith("MThd") || frequency <= 0 || channels <= 0)
         return nullptr;
@@ -74,7 +73,8 @@ std::unique_ptr<TuneStream> TuneStream::load(const QByteArray& midi, const char*
     if (!s.synth || audio().fluid_synth_sfload(s.synth, soundFont, 1) == FLUID_FAILED)
         return nullptr;
     s.player = audio().new_fluid_player(s.synth);
-    if (!s.player || audio().fluid_player_add_mem(s.player, tune->bytes.constData(), size_t(tune->bytes.size())) != FLUID_OK)
+    if (!s.player
+        || audio().fluid_player_add_mem(s.player, tune->bytes.constData(), size_t(tune->bytes.size())) != FLUID_OK)
         return nullptr;
     s.carrier = audio().Mix_QuickLoad_RAW(tuneCarrierSilence, sizeof tuneCarrierSilence);
     if (!s.carrier)

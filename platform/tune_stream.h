@@ -21,8 +21,7 @@ namespace platform {
 class TuneStream {
 public:
     // Null when the soundfont or the bytes cannot be loaded.
-    static std::unique_ptr<TuneStream> load(const QByteArray& midi, const char* soundFont, int frequency,
-                                            int channels);
+    static std::unique_ptr<TuneStream> load(const QByteArray& midi, const char* soundFont, int frequency, int channels);
     ~TuneStream();
 
     // Plays from the beginning on `channel`, over and over or once.

@@ -16,8 +16,8 @@ const EspeakLibrary* load()
         return nullptr;
     static EspeakLibrary library;
     bool complete = true;
-#define ORVANTA_ESPEAK_RESOLVE(name)                                                  \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
+#define ORVANTA_ESPEAK_RESOLVE(name)                                                                                   \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                     \
     complete = complete && library.name;
     ORVANTA_ESPEAK_FUNCTIONS(ORVANTA_ESPEAK_RESOLVE)
 #undef ORVANTA_ESPEAK_RESOLVE

@@ -7,11 +7,13 @@
 #include <espeak-ng/espeak_ng.h>
 
 // Every function of espeak-ng the engine calls, by its own name.
+// clang-format off
 #define ORVANTA_ESPEAK_FUNCTIONS(X)                                                              \
     X(espeak_ListVoices) X(espeak_SetParameter) X(espeak_SetSynthCallback)                       \
     X(espeak_TextToPhonemes) X(espeak_ng_ClearErrorContext) X(espeak_ng_GetSampleRate)           \
     X(espeak_ng_Initialize) X(espeak_ng_InitializeOutput) X(espeak_ng_InitializePath)            \
     X(espeak_ng_SetVoiceByName) X(espeak_ng_Synthesize) X(espeak_ng_Terminate)
+// clang-format on
 
 struct EspeakLibrary {
 #define ORVANTA_ESPEAK_POINTER(name) decltype(&::name) name = nullptr;

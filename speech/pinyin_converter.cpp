@@ -22,10 +22,9 @@ public:
     QStringList lookup(QStringView word) const
     {
         const QByteArray key = word.toUtf8();
-        const auto found = std::lower_bound(lines.begin(), lines.end(), key,
-                                            [this](quint32 line, const QByteArray& k) {
-                                                return wordAt(line) < QByteArrayView(k);
-                                            });
+        const auto found = std::lower_bound(lines.begin(), lines.end(), key, [this](quint32 line, const QByteArray& k) {
+            return wordAt(line) < QByteArrayView(k);
+        });
         if (found == lines.end() || wordAt(*found) != QByteArrayView(key))
             return {};
         const QByteArrayView line = lineAt(*found);
@@ -40,8 +39,7 @@ private:
     {
         QResource resource(QStringLiteral(":/speech/pinyin_words.txt"));
         if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-            text = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
-                                           qsizetype(resource.size()));
+            text = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
         else
             text = resource.uncompressedData();
         lines.reserve(size_t(text.count('\n')));
@@ -117,7 +115,8 @@ QString PinyinConverter::numberedPinyin(const QString& markedPinyin)
             case 0x030C: tone = QLatin1Char('3'); break;
             case 0x0300: tone = QLatin1Char('4'); break;
             case 0x0308: plain.back() = QLatin1Char('v'); break; // ü
-            case '(': case ')': break;
+            case '(':
+            case ')': break;
             default: plain += c;
             }
         }
@@ -172,8 +171,7 @@ QStringList PinyinConverter::readRun(const QString& run) const
 // 一 and 不 change their tone before another syllable (一个 yí gè, 一起 yì qǐ, 不是 bú shì).
 // The dictionary writes the changed tone inside its words; a lone 一 or 不 is changed here.
 // A 一 that counts or orders (第一, 十一, 一二三, 一月) keeps yī.
-void PinyinConverter::applyYiBuSandhi(const QString& run, const QList<int>& lengths,
-                                      QStringList& syllables)
+void PinyinConverter::applyYiBuSandhi(const QString& run, const QList<int>& lengths, QStringList& syllables)
 {
     static const QString keepsYi = QStringLiteral("月号日");
     int at = 0;
@@ -182,11 +180,11 @@ void PinyinConverter::applyYiBuSandhi(const QString& run, const QList<int>& leng
         if (length == 1 && next < run.size()) {
             const QChar tone = toneOf(syllables[next]);
             const QChar c = run[at];
-            const bool counting = (at > 0 && (isNumeral(run[at - 1]) || run[at - 1] == QChar(u'第'))) ||
-                                  isNumeral(run[next]) || keepsYi.contains(run[next]);
+            const bool counting = (at > 0 && (isNumeral(run[at - 1]) || run[at - 1] == QChar(u'第')))
+                                  || isNumeral(run[next]) || keepsYi.contains(run[next]);
             if (c == QChar(u'一') && syllables[at] == QLatin1String("yi1") && !counting)
-                syllables[at] = (tone == QLatin1Char('4') || tone == QLatin1Char('5'))
-                                    ? QStringLiteral("yi2") : QStringLiteral("yi4");
+                syllables[at] = (tone == QLatin1Char('4') || tone == QLatin1Char('5')) ? QStringLiteral("yi2")
+                                                                                       : QStringLiteral("yi4");
             else if (c == QChar(u'不') && syllables[at] == QLatin1String("bu4") && tone == QLatin1Char('4'))
                 syllables[at] = QStringLiteral("bu2");
         }

@@ -27,6 +27,5 @@ private:
     };
     QStringList wordReading(const QString& word) const;
     QStringList readRun(const QString& run) const;
-    static void applyYiBuSandhi(const QString& run, const QList<int>& lengths,
-                                QStringList& syllables);
+    static void applyYiBuSandhi(const QString& run, const QList<int>& lengths, QStringList& syllables);
 };

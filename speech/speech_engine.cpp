@@ -17,7 +17,7 @@ struct SpeechEngine::Impl {
 
     State state = State::NotStarted;
     QStringList voiceNames;
-    QStringList withheldVoices; // tests: voices to report as not installed
+    QStringList withheldVoices;                  // tests: voices to report as not installed
     QHash<QString, QByteArray> voiceIdentifiers; // listed name -> espeak-ng identifier
     QByteArray selectedVoice;
     int volume = 100;

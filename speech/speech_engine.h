@@ -38,9 +38,9 @@ public:
     QString spokenForm(const QString& text) const;
 
     // For tests and benchmarks.
-    QString phonemes(const QString& text);     // espeak-ng's phoneme mnemonics
-    QString lastSpokenText() const;            // the text of the latest speak()
-    long long samplesProduced() const;         // audio samples synthesised since creation
+    QString phonemes(const QString& text); // espeak-ng's phoneme mnemonics
+    QString lastSpokenText() const;        // the text of the latest speak()
+    long long samplesProduced() const;     // audio samples synthesised since creation
     // Called on the caller's thread for every call: "speak" with the text (empty included),
     // "stop" with the text it cut off (empty when nothing sounded), "voice" with the name asked for.
     void setObserver(std::function<void(const QString& event, const QString& text)> observer);

@@ -218,9 +218,8 @@ SpeechSynthesis::Voices SpeechSynthesis::startLibrary(const QString& chineseVoic
     for (const espeak_VOICE** v = espeak().espeak_ListVoices(nullptr); v && *v; ++v) {
         const QByteArray identifier((*v)->identifier);
         const QByteArray file = identifier.mid(identifier.lastIndexOf('/') + 1);
-        const QString name = file.compare(kMandarinVoiceFile, Qt::CaseInsensitive) == 0
-                                 ? chineseVoiceName
-                                 : QString::fromUtf8((*v)->name);
+        const QString name = file.compare(kMandarinVoiceFile, Qt::CaseInsensitive) == 0 ? chineseVoiceName
+                                                                                        : QString::fromUtf8((*v)->name);
         if (name.isEmpty() || result.identifiers.contains(name))
             continue;
         result.names.append(name);
@@ -256,9 +255,8 @@ void SpeechSynthesis::synthesise(const PendingJob& pending)
         loadedWordsPerMinute_ = job.wordsPerMinute;
     }
     Target target{this, &pending};
-    const espeak_ng_STATUS status =
-        espeak().espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0, POS_CHARACTER,
-                             0, espeakCHARS_UTF8, nullptr, &target);
+    const espeak_ng_STATUS status = espeak().espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0,
+                                                                  POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &target);
     if (status == ENS_SPEECH_STOPPED) {
         // An abandoned text leaves its unread rest in espeak-ng's reader, and the next phoneme
         // query would start with it. Running an empty text to its end resets the reader; its

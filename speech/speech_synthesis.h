@@ -34,8 +34,8 @@ public:
     struct Voices {
         bool ok = false;
         int sampleRate = 0;
-        QStringList names;                       // as listed; the Mandarin voice as chineseVoiceName
-        QHash<QString, QByteArray> identifiers;  // listed name -> espeak-ng identifier
+        QStringList names;                      // as listed; the Mandarin voice as chineseVoiceName
+        QHash<QString, QByteArray> identifiers; // listed name -> espeak-ng identifier
     };
 
     SpeechSynthesis() = default;

@@ -85,8 +85,8 @@ void TestTextEdit::keyPressEvent(QKeyEvent* event)
     // Editing keys and shortcuts are no typed characters (on X11 Delete carries the DEL code
     // and Esc its own; Esc goes on to the dialog).
     const int key = event->key();
-    const bool editingKey = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape ||
-                            (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    const bool editingKey = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape
+                            || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     const QString text = event->text();
     if (editingKey || text.isEmpty()) {
         QTextEdit::keyPressEvent(event);
@@ -205,9 +205,9 @@ void 窗口_语音设置::按钮_试听_被单击()
 void 窗口_语音设置::按钮_保存_被单击()
 {
     // Both in one replacement of the file: a save cut short keeps the old pair whole.
-    const bool saved = platform::writeIniKeys(settingsPath_, kSection,
-                                              {{kVolumeKey, QString::number(滑块条音量->value())},
-                                               {kRateKey, QString::number(滑块条语速->value() - 10)}});
+    const bool saved = platform::writeIniKeys(
+        settingsPath_, kSection,
+        {{kVolumeKey, QString::number(滑块条音量->value())}, {kRateKey, QString::number(滑块条语速->value() - 10)}});
     if (!saved) {
         // Losing a setting silently would be worse than a word: the window stays open so
         // nothing the player set is lost.

@@ -38,18 +38,18 @@ public:
     void 按钮_保存_被单击();
     void 按钮_退出_被单击();
 
-    QGroupBox* 分组框1;                   // the rate, its value in the title
-    QSlider* 滑块条语速;                  // 0..20 for the engine's -10..+10
+    QGroupBox* 分组框1;                    // the rate, its value in the title
+    QSlider* 滑块条语速;                   // 0..20 for the engine's -10..+10
     platform::TransparentLabel* 透明标签1; // rate scale marks: 0, -10, 10
     platform::TransparentLabel* 透明标签2;
     platform::TransparentLabel* 透明标签3;
-    QGroupBox* 分组框2;                   // the volume, its value in the title
-    QSlider* 滑块条音量;                  // 0..100
+    QGroupBox* 分组框2;                    // the volume, its value in the title
+    QSlider* 滑块条音量;                   // 0..100
     platform::TransparentLabel* 透明标签4; // volume scale marks: 0, 50, 100
     platform::TransparentLabel* 透明标签5;
     platform::TransparentLabel* 透明标签6;
-    QGroupBox* 分组框3;                   // the test
-    TestTextEdit* 超级编辑框1;            // the sample text, read aloud by 按钮_试听
+    QGroupBox* 分组框3;        // the test
+    TestTextEdit* 超级编辑框1; // the sample text, read aloud by 按钮_试听
     QPushButton* 按钮_试听;
     QPushButton* 按钮_保存;
     QPushButton* 按钮_退出;

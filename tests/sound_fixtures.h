@@ -23,8 +23,8 @@ inline QByteArray wav(int milliseconds, int pitch = 25)
     appendLe(out, quint32(36 + samples.size()), 4);
     out.append("WAVEfmt ");
     appendLe(out, 16, 4);
-    appendLe(out, 1, 2);    // PCM
-    appendLe(out, 1, 2);    // mono
+    appendLe(out, 1, 2); // PCM
+    appendLe(out, 1, 2); // mono
     appendLe(out, rate, 4);
     appendLe(out, rate, 4); // bytes per second
     appendLe(out, 1, 2);    // block align
@@ -41,14 +41,13 @@ inline QByteArray tinyMidi(int note = 72)
 {
     const auto key = static_cast<unsigned char>(note);
     const unsigned char bytes[] = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, // format 0, one track, 96 ticks a beat
-        'M', 'T', 'r', 'k', 0, 0, 0, 23,
-        0, 0xB0, 91, 0,       // reverb send 0
-        0, 0xB0, 93, 0,       // chorus send 0
-        0, 0xC0, 80,          // Lead 1 (square)
-        0, 0x90, key, 100,    // note on
-        24, 0x80, key, 64,    // note off after 1/8 s (120 beats a minute)
-        24, 0xFF, 0x2F, 0,    // end of track 1/8 s later
+        'M', 'T',  'h',  'd', 0, 0, 0, 6,  0, 0,    0,  1, 0, 96, // format 0, one track, 96 ticks a beat
+        'M', 'T',  'r',  'k', 0, 0, 0, 23, 0, 0xB0, 91, 0,        // reverb send 0
+        0,   0xB0, 93,   0,                                       // chorus send 0
+        0,   0xC0, 80,                                            // Lead 1 (square)
+        0,   0x90, key,  100,                                     // note on
+        24,  0x80, key,  64,                                      // note off after 1/8 s (120 beats a minute)
+        24,  0xFF, 0x2F, 0,                                       // end of track 1/8 s later
     };
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }

@@ -83,7 +83,7 @@ void AboutTest::shownOnlyOnceShaped()
     QVERIFY(about.按钮_知道了->isVisible());
     QCOMPARE(about.size(), QSize(478, 432));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(!about.mask().contains(QPoint(0, 0)));  // the white corner is cut away
+    QVERIFY(!about.mask().contains(QPoint(0, 0))); // the white corner is cut away
     QVERIFY(about.mask().contains(about.按钮_知道了->geometry().center()));
 }
 

@@ -123,10 +123,14 @@ void NavigationTest::eachModeButtonOpensItsWindow_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("quiz");
-    QTest::newRow("learn") << "按钮学习" << "窗口_学知识" << false;
-    QTest::newRow("pick flag") << "按钮选国旗" << "窗口_选国旗" << true;
-    QTest::newRow("pick name") << "按钮选国名" << "窗口_选国名" << true;
-    QTest::newRow("fill in") << "按钮填国名" << "窗口_填国名" << true;
+    QTest::newRow("learn") << "按钮学习"
+                           << "窗口_学知识" << false;
+    QTest::newRow("pick flag") << "按钮选国旗"
+                               << "窗口_选国旗" << true;
+    QTest::newRow("pick name") << "按钮选国名"
+                               << "窗口_选国名" << true;
+    QTest::newRow("fill in") << "按钮填国名"
+                             << "窗口_填国名" << true;
 }
 
 void NavigationTest::eachModeButtonOpensItsWindow()
@@ -233,7 +237,8 @@ void NavigationTest::backDuringQuizRunReportsFirst()
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
     boxes_->clear();
     bool quizStillThere = false;
-    boxes_->onNextBox([&](const platform::BoxRequest&) { quizStillThere = testing::docked(QStringLiteral("窗口_填国名")); });
+    boxes_->onNextBox(
+        [&](const platform::BoxRequest&) { quizStillThere = testing::docked(QStringLiteral("窗口_填国名")); });
     testing::click(quiz, QStringLiteral("按钮_返回"));
     testing::settle();
     QCOMPARE(boxes_->count(), 1);

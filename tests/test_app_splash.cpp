@@ -6,8 +6,8 @@
 #include "tests/support/test_support.h"
 
 #include <QPainter>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 class SplashTest : public QObject {
     Q_OBJECT
@@ -81,9 +81,9 @@ void SplashTest::whiteAroundThePanelIsCutAway()
     窗口_启动画面 splash(main_);
     const QRegion shape = splash.mask();
     QVERIFY(!shape.isEmpty());
-    QVERIFY(!shape.contains(QPoint(0, 0)));        // white corner: gone
+    QVERIFY(!shape.contains(QPoint(0, 0))); // white corner: gone
     QVERIFY(!shape.contains(QPoint(2, 430)));
-    QVERIFY(shape.contains(QPoint(239, 216)));     // the middle of the panel stays
+    QVERIFY(shape.contains(QPoint(239, 216))); // the middle of the panel stays
 }
 
 void SplashTest::textsFitTheirLabels()
@@ -111,7 +111,8 @@ void SplashTest::textsFitTheirLabels()
                 if (qAlpha(canvas.pixel(x, y)) > 0)
                     inkRight = x;
         QVERIFY2(inkRight > line->width() / 2, qPrintable(text)); // not shrunk to nothing
-        QVERIFY2(inkRight < line->contentsRect().width(), qPrintable(QStringLiteral("%1 px: %2").arg(inkRight + 1).arg(text)));
+        QVERIFY2(inkRight < line->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 px: %2").arg(inkRight + 1).arg(text)));
     }
 }
 

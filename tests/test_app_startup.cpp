@@ -3,8 +3,8 @@
 #include "app/startup.h"
 #include "countries/database_builder.h"
 #include "data/country_database.h"
-#include "platform/program_dir.h"
 #include "platform/outside.h"
+#include "platform/program_dir.h"
 #include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
@@ -53,18 +53,26 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     const bool overflow = damage == QLatin1String("overflow:data.EDT");
     // For the overflow case a layout known to the byte: tiny flags, and record 1's anthem
     // long enough for one overflow page, page 4, named in the last 4 bytes of page 3.
-    QVERIFY(overflow ? testing::makeFixtureDatabase(dir.path(), 4, [](QList<builder::Country>& countries) {
-        for (builder::Country& c : countries)
-            c.flag = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 3'/>";
-        countries[0].anthem = QByteArray(5000, 'M');
-    }) : testing::makeFixtureDatabase(dir.path(), 6, [](QList<builder::Country>& countries) {
-        countries[1].anthem = QByteArray(5000, 'M');
-    }));
+    QVERIFY(overflow ? testing::makeFixtureDatabase(
+                dir.path(), 4,
+                [](QList<builder::Country>& countries) {
+                    for (builder::Country& c : countries)
+                        c.flag = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 3'/>";
+                    countries[0].anthem = QByteArray(5000, 'M');
+                })
+                     : testing::makeFixtureDatabase(dir.path(), 6, [](QList<builder::Country>& countries) {
+                           countries[1].anthem = QByteArray(5000, 'M');
+                       }));
     const QString edb = dir.filePath(QStringLiteral("data.EDB"));
     const QString edt = dir.filePath(QStringLiteral("data.EDT"));
-    if (damage == QLatin1String("rm:data.EDB")) QFile::remove(edb);
-    if (damage == QLatin1String("rm:data.EDT")) QFile::remove(edt);
-    if (damage == QLatin1String("rm:both")) { QFile::remove(edb); QFile::remove(edt); }
+    if (damage == QLatin1String("rm:data.EDB"))
+        QFile::remove(edb);
+    if (damage == QLatin1String("rm:data.EDT"))
+        QFile::remove(edt);
+    if (damage == QLatin1String("rm:both")) {
+        QFile::remove(edb);
+        QFile::remove(edt);
+    }
     if (damage == QLatin1String("junk:data.EDB")) {
         QFile f(edb);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -77,9 +85,10 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
     if (damage == QLatin1String("view:data.EDB")) {
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(edb).constData(), &db), SQLITE_OK);
-        const int rc = sqlite3_exec(db, "DROP TABLE country; CREATE VIEW country AS"
-                                        " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
-                                        " SELECT x AS record, 'cn' AS code, '中国' AS zh FROM n",
+        const int rc = sqlite3_exec(db,
+                                    "DROP TABLE country; CREATE VIEW country AS"
+                                    " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                                    " SELECT x AS record, 'cn' AS code, '中国' AS zh FROM n",
                                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         QCOMPARE(rc, SQLITE_OK);
@@ -101,7 +110,7 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
         QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(3 * 4096 - 4));
         QCOMPARE(f.read(4), QByteArray("\0\0\0\4", 4));
         QVERIFY(f.seek(3 * 4096 - 4));
-        QCOMPARE(f.write(QByteArray("\0\0\0\5", 4)), 4);  // a page past the end of the file
+        QCOMPARE(f.write(QByteArray("\0\0\0\5", 4)), 4); // a page past the end of the file
     }
 
     ScriptedBoxes boxes;
@@ -161,9 +170,11 @@ void StartupTest::missingVoiceTellsWhatToInstall()
     // Asked once, not again during the run; on Yes a second box names the package to install.
     QCOMPARE(boxes.count(), toldWhatToInstall ? 2 : 1);
     QCOMPARE(boxes.boxes().first().title, QStringLiteral("系统提示"));
-    QCOMPARE(boxes.boxes().first().text,
-             QStringLiteral("您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
-                            "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d"));
+    QCOMPARE(
+        boxes.boxes().first().text,
+        QStringLiteral(
+            "您的系统中没有安装中文语音库，您将无法使用\u3000\u3000\r\n部分功能。现在将安装中文语音库，您也可以手\r\n"
+            "动安装。\r\n\r\n自动安装请按\u201c是\u201d，否则请按\u201c否\u201d"));
     QCOMPARE(boxes.boxes().first().icon, platform::BoxIcon::Exclamation);
     QCOMPARE(boxes.boxes().first().buttons, platform::BoxButtons::YesNo);
     if (toldWhatToInstall) {

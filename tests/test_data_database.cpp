@@ -3,8 +3,8 @@
 #include "countries/database_builder.h"
 #include "data/country_database.h"
 #include "data/database_content.h"
-#include "data/flag_svg.h"
 #include "data/database_password.h"
+#include "data/flag_svg.h"
 #include "platform/picture_render.h"
 #include "tests/support/country_table.h"
 #include "tests/support/slow_disk.h"
@@ -40,9 +40,48 @@ QByteArray flagSvg(const char* colour)
 QList<builder::Country> fixtureCountries()
 {
     return {
-        {"cn", "中国", "China", "亚洲", "首都北京。", "", flagSvg("red"), QByteArray("MThd-cn", 7), {"中华人民共和国"}, "zhōng guó", 39.9, 116.41, 9600000, {}},
-        {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flagSvg("white"), {}, {"印尼", "印度尼西亚共和国"}, "yìn dù ní xī yà", -6.21, 106.85, 1900000, {}},
-        {"fr", "法国", "France", "欧洲", "", "", flagSvg("blue"), QByteArray(300000, 'a'), {}, "fǎ guó", 48.86, 2.35, 550000, {}},
+        {"cn",
+         "中国",
+         "China",
+         "亚洲",
+         "首都北京。",
+         "",
+         flagSvg("red"),
+         QByteArray("MThd-cn", 7),
+         {"中华人民共和国"},
+         "zhōng guó",
+         39.9,
+         116.41,
+         9600000,
+         {}},
+        {"id",
+         "印度尼西亚",
+         "Indonesia",
+         "亚洲",
+         "千岛之国。",
+         "mc",
+         flagSvg("white"),
+         {},
+         {"印尼", "印度尼西亚共和国"},
+         "yìn dù ní xī yà",
+         -6.21,
+         106.85,
+         1900000,
+         {}},
+        {"fr",
+         "法国",
+         "France",
+         "欧洲",
+         "",
+         "",
+         flagSvg("blue"),
+         QByteArray(300000, 'a'),
+         {},
+         "fǎ guó",
+         48.86,
+         2.35,
+         550000,
+         {}},
         {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē", 43.74, 7.42, 2, {}},
     };
 }
@@ -62,8 +101,14 @@ qint64 mediaBytes(const QList<builder::Country>& countries)
     return total;
 }
 
-QString edb(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.EDB")); }
-QString edt(const QString& dir) { return QDir(dir).filePath(QStringLiteral("data.EDT")); }
+QString edb(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("data.EDB"));
+}
+QString edt(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("data.EDT"));
+}
 
 void resize(const QString& path, qint64 size)
 {
@@ -143,8 +188,10 @@ void plantFlag(const QString& dir, int record, const QByteArray& svg)
 
 QByteArray svgWith(const QByteArray& inside, const QByteArray& before = {})
 {
-    return before + "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
-                    " viewBox='0 0 4 3'>" + inside + "</svg>";
+    return before
+           + "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'"
+             " viewBox='0 0 4 3'>"
+           + inside + "</svg>";
 }
 
 } // namespace
@@ -212,7 +259,7 @@ private slots:
         QVERIFY(db.goTo(2));
         QCOMPARE(db.readField(字段::其他名称).toStringList(), (QStringList{"印尼", "印度尼西亚共和国"}));
         QCOMPARE(db.readField(字段::相似国旗), QVariant(4));
-        QCOMPARE(db.readField(字段::国歌).typeId(), QMetaType::QByteArray);  // empty, still bytes
+        QCOMPARE(db.readField(字段::国歌).typeId(), QMetaType::QByteArray); // empty, still bytes
         QVERIFY(db.goTo(1));
         QCOMPARE(db.readField(字段::相似国旗), QVariant(0));
         QCOMPARE(db.readField(字段::其他名称).toStringList(), QStringList{"中华人民共和国"});
@@ -222,8 +269,9 @@ private slots:
 
         QVERIFY(!db.goTo(0));
         QVERIFY(!db.goTo(5));
-        QCOMPARE(db.recordNumber(), 1);  // a refused goTo leaves the position alone
-        for (const QString& unknown : {QStringLiteral("国名"), QStringLiteral("中文名 "), QStringLiteral("zh"), QString()})
+        QCOMPARE(db.recordNumber(), 1); // a refused goTo leaves the position alone
+        for (const QString& unknown :
+             {QStringLiteral("国名"), QStringLiteral("中文名 "), QStringLiteral("zh"), QString()})
             QVERIFY(!db.readField(unknown).isValid());
     }
 
@@ -267,10 +315,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("passwordTried");
         const Damage none = [](const QString&) {};
-        QTest::newRow("EDB missing") << Damage([](const QString& d) { QFile::remove(edb(d)); }) << "data.EDB is missing" << password;
-        QTest::newRow("EDT missing") << Damage([](const QString& d) { QFile::remove(edt(d)); }) << "data.EDT is missing" << password;
-        QTest::newRow("EDB empty") << Damage([](const QString& d) { resize(edb(d), 0); }) << "data.EDB is empty" << password;
-        QTest::newRow("EDT empty") << Damage([](const QString& d) { resize(edt(d), 0); }) << "data.EDT is empty" << password;
+        QTest::newRow("EDB missing") << Damage([](const QString& d) { QFile::remove(edb(d)); }) << "data.EDB is missing"
+                                     << password;
+        QTest::newRow("EDT missing") << Damage([](const QString& d) { QFile::remove(edt(d)); }) << "data.EDT is missing"
+                                     << password;
+        QTest::newRow("EDB empty") << Damage([](const QString& d) { resize(edb(d), 0); }) << "data.EDB is empty"
+                                   << password;
+        QTest::newRow("EDT empty") << Damage([](const QString& d) { resize(edt(d), 0); }) << "data.EDT is empty"
+                                   << password;
         for (const char* file : {"data.EDB", "data.EDT"}) {
             const QString name = QString::fromUtf8(file);
             QTest::addRow("%s garbage", file) << Damage([name](const QString& d) {
@@ -288,15 +340,16 @@ private slots:
                 resize(path, QFileInfo(path).size() - 1000);
             }) << name << password;
         }
-        QTest::newRow("EDB page overwritten") << Damage([](const QString& d) { overwrite(edb(d), 4096, randomBytes(4096)); })
-                                              << "data.EDB" << password;
+        QTest::newRow("EDB page overwritten")
+            << Damage([](const QString& d) { overwrite(edb(d), 4096, randomBytes(4096)); }) << "data.EDB" << password;
         QTest::newRow("EDT from another build") << Damage([](const QString& d) {
             QTemporaryDir other;
             makeFixture(other.path());
             QFile::remove(edt(d));
             QVERIFY(QFile::copy(edt(other.path()), edt(d)));
         }) << "data.EDT does not belong" << password;
-        QTest::newRow("wrong password") << none << "wrong password" << "KcRmTqwzGd";
+        QTest::newRow("wrong password") << none << "wrong password"
+                                        << "KcRmTqwzGd";
         QTest::newRow("password differs in case") << none << "wrong password" << password.toUpper();
         QTest::newRow("no password") << none << "wrong password" << QString();
         QTest::newRow("EDB record numbers with a gap")
@@ -320,9 +373,9 @@ private slots:
         QTest::newRow("place of a record missing")
             << Damage([](const QString& d) { alter(edb(d), "DELETE FROM place WHERE record = 3"); })
             << "the places do not match the records" << password;
-        QTest::newRow("look-alike beyond 32 bits")
-            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1"); })
-            << "look-alike" << password;
+        QTest::newRow("look-alike beyond 32 bits") << Damage([](const QString& d) {
+            alter(edb(d), "UPDATE country SET lookalike = 4294967297 WHERE record = 1");
+        }) << "look-alike" << password;
         QTest::newRow("other name outside the records")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE alt_name SET record = 5 WHERE name = '印尼'"); })
             << "an other name belongs to no record" << password;
@@ -338,44 +391,43 @@ private slots:
         QTest::newRow("another SQLite file")
             << Damage([](const QString& d) { alter(edb(d), "DROP TABLE country; CREATE TABLE t(x)"); })
             << "data.EDB is damaged or not a country database" << password;
-        QTest::newRow("newer layout")
-            << Damage([](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = schema_version + 1"); })
-            << "data.EDB has an unknown layout" << password;
+        QTest::newRow("newer layout") << Damage(
+            [](const QString& d) { alter(edb(d), "UPDATE meta SET schema_version = schema_version + 1"); })
+                                      << "data.EDB has an unknown layout" << password;
         // Crafted files: the meta row (password check included) copied from a real one.
         QTest::newRow("EDB country table an endless view") << Damage([](const QString& d) {
             alter(edb(d), "DROP TABLE country; CREATE VIEW country(record, code, zh, en, continent, notes, lookalike)"
                           " AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
                           " SELECT x, 'cn', '中国', 'China', '亚洲', '', 0 FROM n");
-        }) << "data.EDB is damaged or not a country database" << password;
+        }) << "data.EDB is damaged or not a country database"
+                                                           << password;
         QTest::newRow("EDT media table an endless view") << Damage([](const QString& d) {
             alter(edt(d), "DROP TABLE media; CREATE VIEW media(record, flag, anthem)"
                           " AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
                           " SELECT x, zeroblob(1000000), x'' FROM n");
-        }) << "data.EDT is damaged or not a country database" << password;
-        QTest::newRow("EDB with a trigger")
-            << Damage([](const QString& d) { alter(edb(d), "CREATE TRIGGER t AFTER UPDATE ON meta BEGIN SELECT 1; END"); })
-            << "data.EDB is damaged or not a country database" << password;
+        }) << "data.EDT is damaged or not a country database"
+                                                         << password;
+        QTest::newRow("EDB with a trigger") << Damage(
+            [](const QString& d) { alter(edb(d), "CREATE TRIGGER t AFTER UPDATE ON meta BEGIN SELECT 1; END"); })
+                                            << "data.EDB is damaged or not a country database" << password;
         QTest::newRow("EDB with an extra table")
             << Damage([](const QString& d) { alter(edb(d), "CREATE TABLE extra(x)"); })
             << "data.EDB is damaged or not a country database" << password;
-        QTest::newRow("EDB name of 2 MB")
-            << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET zh = hex(zeroblob(1000000)) WHERE record = 2"); })
-            << "data.EDB is damaged" << password;
+        QTest::newRow("EDB name of 2 MB") << Damage([](const QString& d) {
+            alter(edb(d), "UPDATE country SET zh = hex(zeroblob(1000000)) WHERE record = 2");
+        }) << "data.EDB is damaged" << password;
         QTest::newRow("EDB larger than any country database")
-            << Damage([](const QString& d) { resize(edb(d), 17 << 20); })
-            << "data.EDB is too large" << password;
+            << Damage([](const QString& d) { resize(edb(d), 17 << 20); }) << "data.EDB is too large" << password;
         QTest::newRow("EDB name changed, hash kept")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE country SET zh = '中同' WHERE record = 1"); })
             << "data.EDB is damaged (its contents do not match" << password;
         QTest::newRow("EDT flag digest changed, hash kept")
             << Damage([](const QString& d) { alter(edt(d), "UPDATE media SET flag_digest = x'00' WHERE record = 3"); })
             << "data.EDT is damaged (its contents do not match" << password;
-        QTest::newRow("EDB more records than countries")
-            << Damage([](const QString& d) {
-                   alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 5 UNION ALL SELECT x + 1 FROM n WHERE x < 1001)"
-                                 " INSERT INTO country SELECT x, 'c', 'z' || x, 'e', '亚洲', '', 0, 'p' FROM n");
-               })
-            << "more records than there are countries" << password;
+        QTest::newRow("EDB more records than countries") << Damage([](const QString& d) {
+            alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 5 UNION ALL SELECT x + 1 FROM n WHERE x < 1001)"
+                          " INSERT INTO country SELECT x, 'c', 'z' || x, 'e', '亚洲', '', 0, 'p' FROM n");
+        }) << "more records than there are countries" << password;
         // Bytes rotted inside a value: the tables, the digests and the content hash are intact.
         QTest::newRow("EDT byte flipped inside a flag")
             << Damage([](const QString& d) { flipInside(edt(d), "fill='blue'"); })
@@ -388,12 +440,11 @@ private slots:
             << "the flag of record 2 does not match its digest" << password;
         // Within every size limit, but more work to read than any country database: SQLite's
         // steps run out long before the content hash would show the change.
-        QTest::newRow("EDB with a million other names")
-            << Damage([](const QString& d) {
-                   alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000)"
-                                 " INSERT INTO alt_name SELECT 1, 'n' FROM n");
-               })
-            << "data.EDB is damaged or not a country database (interrupted)" << password;
+        QTest::newRow("EDB with a million other names") << Damage([](const QString& d) {
+            alter(edb(d), "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000000)"
+                          " INSERT INTO alt_name SELECT 1, 'n' FROM n");
+        }) << "data.EDB is damaged or not a country database (interrupted)"
+                                                        << password;
     }
     void badFilesAreRefused()
     {
@@ -439,8 +490,9 @@ private slots:
         QTest::newRow("style @import") << svgWith("<style>@import 'a.css';</style>") << "@import";
         QTest::newRow("style url") << svgWith("<style>rect{fill:url(/dev/zero)}</style>") << "url(/dev/zero";
         QTest::newRow("style attribute url") << svgWith("<rect style=\"fill:url('x.svg#g')\"/>") << "url('x.svg#g";
-        QTest::newRow("external entity")
-            << svgWith("<text>&x;</text>", "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>") << "entity";
+        QTest::newRow("external entity") << svgWith("<text>&x;</text>",
+                                                    "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>")
+                                         << "entity";
         QTest::newRow("entity expansion")
             << svgWith("<text>&a;</text>", "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaa'>]>") << "entity";
     }
@@ -477,7 +529,8 @@ private slots:
         const auto contents = [](CountryDatabase& db) {
             QList<QVariant> all;
             for (db.goFirst(); !db.pastEnd(); db.skip())
-                for (const QString& field : {字段::代码, 字段::中文名, 字段::英文名, 字段::备注信息, 字段::国旗图片, 字段::国歌})
+                for (const QString& field :
+                     {字段::代码, 字段::中文名, 字段::英文名, 字段::备注信息, 字段::国旗图片, 字段::国歌})
                     all << db.readField(field);
             return all;
         };
@@ -570,7 +623,8 @@ private slots:
         c = fixtureCountries();
         c[2].zh = "刚果（布）";
         c[0].altNames << "刚果(布)";
-        QTest::newRow("other name differs only in bracket width") << c << game << "cn: other name 刚果(布) is also fr's";
+        QTest::newRow("other name differs only in bracket width")
+            << c << game << "cn: other name 刚果(布) is also fr's";
         c = fixtureCountries();
         c[0].altNames << "中国";
         QTest::newRow("other name is the name itself") << c << game << "cn: other name 中国 is the name itself";
@@ -590,14 +644,15 @@ private slots:
         c[0].source.notes = "notes/cn.txt";
         QTest::newRow("notes longer than the game reads")
             << c << lowered << "notes/cn.txt: a text of 15 bytes, more than the game reads in one (10 bytes)";
-        QTest::newRow("a name longer than the game reads")
-            << c << lowered << "id's names: a text of 15 bytes";
+        QTest::newRow("a name longer than the game reads") << c << lowered << "id's names: a text of 15 bytes";
         lowered = game;
         lowered.records = 3;
-        QTest::newRow("more records than the game reads") << fixtureCountries() << lowered << "4 countries, more than the game reads (3)";
+        QTest::newRow("more records than the game reads")
+            << fixtureCountries() << lowered << "4 countries, more than the game reads (3)";
         c = fixtureCountries();
         c[1].capitalLatitude = 91;
-        QTest::newRow("capital off the map") << c << game << "id: capital at 91, 106.85 or area 1.9e+06 km² is off the map";
+        QTest::newRow("capital off the map")
+            << c << game << "id: capital at 91, 106.85 or area 1.9e+06 km² is off the map";
         c = fixtureCountries();
         c[3].areaKm2 = qQNaN();
         QTest::newRow("area not a number") << c << game << "mc: capital at 43.74, 7.42 or area nan km² is off the map";
@@ -606,14 +661,18 @@ private slots:
         c = fixtureCountries();
         c[2].source.anthem = "anthems/fr.wav";
         QTest::newRow("EDT values past the file limit")
-            << c << lowered << "data.EDT would hold 293.6 KiB, more than the game opens (195.3 KiB); the largest inputs: anthems/fr.wav (293.0 KiB)";
+            << c << lowered
+            << "data.EDT would hold 293.6 KiB, more than the game opens (195.3 KiB); the largest inputs: "
+               "anthems/fr.wav (293.0 KiB)";
         // The values fit, the pages around them do not: caught while the file is written.
         lowered.mediaFileBytes = mediaBytes(c) + 1000;
         QTest::newRow("EDT pages past the file limit")
-            << c << lowered << "data.EDT would grow past 294.6 KiB, the most the game opens; the largest inputs: anthems/fr.wav";
+            << c << lowered
+            << "data.EDT would grow past 294.6 KiB, the most the game opens; the largest inputs: anthems/fr.wav";
         lowered = game;
         lowered.mainFileBytes = 8192;
-        QTest::newRow("EDB pages past the file limit") << fixtureCountries() << lowered << "data.EDB would grow past 8.0 KiB";
+        QTest::newRow("EDB pages past the file limit")
+            << fixtureCountries() << lowered << "data.EDB would grow past 8.0 KiB";
     }
     void builderRefusesBadLists()
     {
@@ -632,8 +691,20 @@ private slots:
     {
         QList<builder::Country> countries;
         for (int i = 0; i < database_format::limits.records; ++i)
-            countries.append({QStringLiteral("c%1").arg(i), QStringLiteral("国%1").arg(i), QStringLiteral("C%1").arg(i),
-                              QStringLiteral("亚洲"), QString(), QString(), flagSvg("red"), {}, {}, QStringLiteral("guó"), 0, 0, 0, {}});
+            countries.append({QStringLiteral("c%1").arg(i),
+                              QStringLiteral("国%1").arg(i),
+                              QStringLiteral("C%1").arg(i),
+                              QStringLiteral("亚洲"),
+                              QString(),
+                              QString(),
+                              flagSvg("red"),
+                              {},
+                              {},
+                              QStringLiteral("guó"),
+                              0,
+                              0,
+                              0,
+                              {}});
         countries[0].notes = QString(database_format::limits.mainValueBytes, QLatin1Char('n'));
         countries[1].anthem = QByteArray(database_format::limits.mediaValueBytes, 'a');
         QTemporaryDir dir;
@@ -665,7 +736,8 @@ private slots:
             << "code\tzh\ten\tcontinent\tlookalike\tarea_km2\tcapital_lat\ncn\t中国\tChina\t亚洲\t\t9600000\t39.9\n"
             << "no column \"capital_lon\"";
         QTest::newRow("latitude off the globe")
-            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_km2\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t139.9\t116.41\t9600000\n"
+            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_"
+               "km2\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t139.9\t116.41\t9600000\n"
             << "capital_lat \"139.9\" is not a number";
     }
     void buildReadsColumnsByName()
@@ -685,11 +757,12 @@ private slots:
         file.close();
 
         QProcess build;
-        build.start(QStringLiteral(BUILD_COUNTRIES),
-                    {QStringLiteral("--table"), file.fileName(), QStringLiteral("--notes"), d.filePath(QStringLiteral("notes")),
-                     QStringLiteral("--flags"), d.filePath(QStringLiteral("flags")), QStringLiteral("--anthems"),
-                     d.filePath(QStringLiteral("anthems")), QStringLiteral("--midi"), d.filePath(QStringLiteral("midi")),
-                     QStringLiteral("--output"), d.filePath(QStringLiteral("out"))});
+        build.start(
+            QStringLiteral(BUILD_COUNTRIES),
+            {QStringLiteral("--table"), file.fileName(), QStringLiteral("--notes"), d.filePath(QStringLiteral("notes")),
+             QStringLiteral("--flags"), d.filePath(QStringLiteral("flags")), QStringLiteral("--anthems"),
+             d.filePath(QStringLiteral("anthems")), QStringLiteral("--midi"), d.filePath(QStringLiteral("midi")),
+             QStringLiteral("--output"), d.filePath(QStringLiteral("out"))});
         QVERIFY(build.waitForFinished(60000));
         const QString said = QString::fromUtf8(build.readAllStandardError());
         if (!problem.isEmpty()) {

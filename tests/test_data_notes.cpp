@@ -19,10 +19,9 @@ namespace {
 
 const QString countriesDir = QStringLiteral(ORVANTA_SOURCE_DIR "/countries");
 
-const QStringList noteKeys{
-    QStringLiteral("拼音"), QStringLiteral("首都"), QStringLiteral("所在大洲"),
-    QStringLiteral("面积"), QStringLiteral("人口"), QStringLiteral("官方语言"),
-    QStringLiteral("货币"), QStringLiteral("国旗"), QStringLiteral("小知识")};
+const QStringList noteKeys{QStringLiteral("拼音"), QStringLiteral("首都"), QStringLiteral("所在大洲"),
+                           QStringLiteral("面积"), QStringLiteral("人口"), QStringLiteral("官方语言"),
+                           QStringLiteral("货币"), QStringLiteral("国旗"), QStringLiteral("小知识")};
 enum Line { Pinyin, Capital, Continent, Area, Population, Languages, Currency, Flag, Fact };
 
 struct Country {
@@ -132,7 +131,8 @@ QString pinyinShape(const QString& pinyin, QString* badSyllable)
             tones += toned.contains(c) ? 1 : 0;
         if (!syllable.match(word).hasMatch() || tones != 1)
             *badSyllable = word;
-        shape += (open ? QStringLiteral("(") : QString()) + QLatin1Char('H') + (close ? QStringLiteral(")") : QString());
+        shape +=
+            (open ? QStringLiteral("(") : QString()) + QLatin1Char('H') + (close ? QStringLiteral(")") : QString());
     }
     return shape;
 }
@@ -192,7 +192,8 @@ private slots:
         for (int i = 0; i < noteKeys.size(); ++i) {
             const QString& line = lines[i];
             const QString where = QStringLiteral("line %1 \"%2\"").arg(i + 1).arg(line);
-            QVERIFY2(line.startsWith(noteKeys[i] + QStringLiteral("：")), qPrintable(where + QStringLiteral(": expected key ") + noteKeys[i]));
+            QVERIFY2(line.startsWith(noteKeys[i] + QStringLiteral("：")),
+                     qPrintable(where + QStringLiteral(": expected key ") + noteKeys[i]));
             const QString value = valueOf(lines, Line(i));
             QVERIFY2(!value.isEmpty() && value == value.trimmed() && !value.contains(QStringLiteral("  ")),
                      qPrintable(where + QStringLiteral(": empty value or stray spaces")));
@@ -202,15 +203,18 @@ private slots:
                 continue;
             // Chinese text takes full-width punctuation; only the pinyin line keeps ASCII brackets.
             const auto stray = halfWidthPunctuation.match(value);
-            QVERIFY2(!stray.hasMatch(), qPrintable(where + QStringLiteral(": half-width \"") + stray.captured() + QStringLiteral("\"")));
+            QVERIFY2(!stray.hasMatch(),
+                     qPrintable(where + QStringLiteral(": half-width \"") + stray.captured() + QStringLiteral("\"")));
             const QString number = misreadNumber(value);
-            QVERIFY2(number.isEmpty(), qPrintable(where + QStringLiteral(": \"") + number + QStringLiteral("\" is misread aloud")));
+            QVERIFY2(number.isEmpty(),
+                     qPrintable(where + QStringLiteral(": \"") + number + QStringLiteral("\" is misread aloud")));
         }
 
         QString badSyllable;
         const QString pinyin = valueOf(lines, Pinyin);
         QCOMPARE(pinyinShape(pinyin, &badSyllable), nameShape(zh));
-        QVERIFY2(badSyllable.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not one pinyin syllable with one tone mark").arg(badSyllable)));
+        QVERIFY2(badSyllable.isEmpty(),
+                 qPrintable(QStringLiteral("\"%1\" is not one pinyin syllable with one tone mark").arg(badSyllable)));
         // The name is spoken with the table's pinyin: the note shows the same reading.
         QCOMPARE(pinyin, tablePinyin);
 
@@ -224,7 +228,8 @@ private slots:
         // countries/tools/check_facts.py (CTest country_facts) compares them with the table.
         static const QRegularExpression population(QStringLiteral(
             "^约(?: [1-9]\\d* 亿(?: [1-9]\\d{0,1}00 万)?| [1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?| [1-9]\\d{0,3} 人"
-            "|[一二三四五六七八九两][零一二三四五六七八九十百千万]*万|[一二三四五六七八九两][零一二三四五六七八九十百千万]*人)"
+            "|[一二三四五六七八九两][零一二三四五六七八九十百千万]*万|[一二三四五六七八九两]["
+            "零一二三四五六七八九十百千万]*人)"
             "（二〇二四年）$"));
         QVERIFY2(population.match(valueOf(lines, Population)).hasMatch(), qPrintable(valueOf(lines, Population)));
     }
@@ -236,16 +241,18 @@ private slots:
         const auto fold = [](QString name) {
             return name.replace(QLatin1Char('('), QChar(0xFF08)).replace(QLatin1Char(')'), QChar(0xFF09));
         };
-        QHash<QString, QString> owner;  // folded name -> code
+        QHash<QString, QString> owner; // folded name -> code
         for (const Country& c : std::as_const(countries))
             owner.insert(fold(c.zh), c.code);
         int listed = 0;
         for (const Country& c : std::as_const(countries)) {
             for (const QString& name : c.otherNames) {
                 const QString where = c.code + QStringLiteral(": ") + name;
-                QVERIFY2(!name.isEmpty() && name == name.trimmed() && !name.contains(QLatin1Char(' ')), qPrintable(where));
+                QVERIFY2(!name.isEmpty() && name == name.trimmed() && !name.contains(QLatin1Char(' ')),
+                         qPrintable(where));
                 QVERIFY2(encodesAsGbk(name), qPrintable(where + QStringLiteral(" is not representable in GBK")));
-                QVERIFY2(!owner.contains(fold(name)), qPrintable(where + QStringLiteral(" is also ") + owner.value(fold(name))));
+                QVERIFY2(!owner.contains(fold(name)),
+                         qPrintable(where + QStringLiteral(" is also ") + owner.value(fold(name))));
                 owner.insert(fold(name), c.code);
                 ++listed;
             }
@@ -258,12 +265,15 @@ private slots:
     void drawnFlagsMatchTheirNotes()
     {
         const QHash<QString, QString> listed = drawnFlagsInReadme();
-        const QStringList files = QDir(countriesDir + QStringLiteral("/flags")).entryList({QStringLiteral("*.svg")}, QDir::Files);
+        const QStringList files =
+            QDir(countriesDir + QStringLiteral("/flags")).entryList({QStringLiteral("*.svg")}, QDir::Files);
         QVERIFY(!files.isEmpty());
         for (const QString& file : files)
-            QVERIFY2(listed.contains(file.chopped(4)), qPrintable(file + QStringLiteral(" is not listed in countries/README.md")));
+            QVERIFY2(listed.contains(file.chopped(4)),
+                     qPrintable(file + QStringLiteral(" is not listed in countries/README.md")));
         for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
-            QVERIFY2(files.contains(it.key() + QStringLiteral(".svg")), qPrintable(it.key() + QStringLiteral(".svg is listed but missing")));
+            QVERIFY2(files.contains(it.key() + QStringLiteral(".svg")),
+                     qPrintable(it.key() + QStringLiteral(".svg is listed but missing")));
             QString error;
             const QStringList lines = readNote(it.key(), &error);
             QVERIFY2(valueOf(lines, Flag).contains(it.value()),
@@ -284,17 +294,18 @@ private slots:
     // Every note is written for its own country: no note, flag line or fact is a copy.
     void notesAreDistinct()
     {
-        QHash<QString, QString> seen;  // text -> code of the first note that had it
+        QHash<QString, QString> seen; // text -> code of the first note that had it
         for (const Country& c : std::as_const(countries)) {
             QString error;
             const QStringList lines = readNote(c.code, &error);
             if (lines.size() != noteKeys.size())
-                continue;  // reported by layout()
+                continue; // reported by layout()
             const QStringList keys{QStringLiteral("note"), noteKeys[Flag], noteKeys[Fact]};
             const QStringList texts{lines.mid(Capital).join(QLatin1Char('\n')), lines[Flag], lines[Fact]};
             for (int i = 0; i < keys.size(); ++i) {
                 const QString key = keys[i] + QLatin1Char('\n') + texts[i];
-                QVERIFY2(!seen.contains(key), qPrintable(QStringLiteral("%1 of %2 copies %3").arg(keys[i], c.code, seen.value(key))));
+                QVERIFY2(!seen.contains(key),
+                         qPrintable(QStringLiteral("%1 of %2 copies %3").arg(keys[i], c.code, seen.value(key))));
                 seen.insert(key, c.code);
             }
         }

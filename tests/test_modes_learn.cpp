@@ -302,7 +302,8 @@ void LearnModeTest::backSilencesBothBeforeWelcomeReturns()
     QVERIFY(!testing::speech()->isSpeaking());
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
     QCOMPARE(boxes_->count(), 0); // no quiz report for the learn mode
-    for (QPushButton* b : {testing::mainWindow()->按钮学习, testing::mainWindow()->按钮选国旗, testing::mainWindow()->按钮选国名, testing::mainWindow()->按钮填国名})
+    for (QPushButton* b : {testing::mainWindow()->按钮学习, testing::mainWindow()->按钮选国旗,
+                           testing::mainWindow()->按钮选国名, testing::mainWindow()->按钮填国名})
         QVERIFY(b->isEnabled());
 }
 

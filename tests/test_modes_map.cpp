@@ -36,8 +36,8 @@ int rowOf(窗口_学知识* w, const QString& zh)
 
 // Presses 按钮_看地图; while the map is open (it is modal) runs look on it, then closes it
 // with close. Returns whether a map window opened.
-bool withMap(窗口_学知识* w, const Closer& look,
-             const Closer& close = [](窗口_地图* map) { map->按钮_知道了->click(); })
+bool withMap(
+    窗口_学知识* w, const Closer& look, const Closer& close = [](窗口_地图* map) { map->按钮_知道了->click(); })
 {
     bool opened = false;
     QTimer::singleShot(0, w, [&] {
@@ -256,7 +256,8 @@ void MapTest::mapClosesEveryWay()
 {
     QFETCH(Closer, close);
     w_->列表框_全部国名->setCurrentRow(0);
-    QVERIFY(withMap(w_, [](窗口_地图*) {}, close));
+    QVERIFY(withMap(
+        w_, [](窗口_地图*) {}, close));
     // Back in the learn window, nothing modal left over.
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(learnWindow(), w_);
@@ -278,7 +279,9 @@ void MapTest::markerColourIsNowhereElse()
     const QColor marker = QColor::fromRgb(kMarkerColour);
     auto nearMarker = [&](QRgb pixel) {
         return qAbs(qRed(pixel) - marker.red()) + qAbs(qGreen(pixel) - marker.green())
-                   + qAbs(qBlue(pixel) - marker.blue()) < 60 && qAlpha(pixel) > 0;
+                       + qAbs(qBlue(pixel) - marker.blue())
+                   < 60
+               && qAlpha(pixel) > 0;
     };
     // The land and sea alone, at two scale factors.
     for (qreal ratio : {1.0, 2.0}) {

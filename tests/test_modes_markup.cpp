@@ -14,9 +14,12 @@
 namespace {
 const int kCountries = 5;
 
-QSet<QString> g_shownTexts;  // every name and note of the fixture
+QSet<QString> g_shownTexts; // every name and note of the fixture
 
-QWidget* mainWindow() { return testing::topLevel(QStringLiteral("窗口_主界面")); }
+QWidget* mainWindow()
+{
+    return testing::topLevel(QStringLiteral("窗口_主界面"));
+}
 
 // Every label showing a fixture text must show it as plain text; returns how many did.
 int checkLabelsArePlain(QWidget* window)
@@ -89,7 +92,7 @@ private slots:
         QVERIFY(g_shownTexts.contains(list->item(0)->text()));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         testing::settle();
-        QCOMPARE(checkLabelsArePlain(learn), 2);  // Chinese and English name
+        QCOMPARE(checkLabelsArePlain(learn), 2); // Chinese and English name
         leave(learn);
     }
 
@@ -99,8 +102,14 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("startButton");
         QTest::addColumn<QString>("backButton");
-        QTest::newRow("pick the flag") << "按钮选国旗" << "窗口_选国旗" << "按钮_识国旗开始" << "按钮_返回";
-        QTest::newRow("pick the name") << "按钮选国名" << "窗口_选国名" << "按钮选国名开始" << "按钮1";
+        QTest::newRow("pick the flag") << "按钮选国旗"
+                                       << "窗口_选国旗"
+                                       << "按钮_识国旗开始"
+                                       << "按钮_返回";
+        QTest::newRow("pick the name") << "按钮选国名"
+                                       << "窗口_选国名"
+                                       << "按钮选国名开始"
+                                       << "按钮1";
     }
     void quizzesShowNamesLiterally()
     {
@@ -116,7 +125,7 @@ private slots:
         auto* list = quiz->findChild<QListWidget*>();
         const bool listShowsNames = list && list->count() == 5 && g_shownTexts.contains(list->item(0)->text());
         QVERIFY2(labels == 1 || (labels == 0 && listShowsNames), "a name is shown as markup, or nowhere");
-        testing::click(quiz, startButton);  // stop; the report box is answered
+        testing::click(quiz, startButton); // stop; the report box is answered
         testing::settle();
         leave(quiz, backButton);
     }

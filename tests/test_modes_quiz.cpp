@@ -3,7 +3,6 @@
 // at every end of a run, and what each quiz does on its own (the click shield over the flags,
 // the missing choice of a name, the comparison of a typed name with the name and its other forms).
 #include "app/main_window.h"
-#include "modes/score_board.h"
 #include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
@@ -40,8 +39,10 @@ const QString kFillName = QStringLiteral("窗口_填国名");
 
 QString modeButtonOf(const QString& window)
 {
-    if (window == kPickFlag) return QStringLiteral("按钮选国旗");
-    if (window == kPickName) return QStringLiteral("按钮选国名");
+    if (window == kPickFlag)
+        return QStringLiteral("按钮选国旗");
+    if (window == kPickName)
+        return QStringLiteral("按钮选国名");
     return QStringLiteral("按钮填国名");
 }
 
@@ -114,9 +115,10 @@ bool showsFlag(platform::PictureBox* box, const QImage& expected)
         const auto* lineExpected = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb a = lineShown[x], b = lineExpected[x];
-            if (qAbs(qAlpha(a) - qAlpha(b)) > 2 || (qAlpha(a) > 32 && (qAbs(qRed(a) - qRed(b)) > 8 ||
-                                                                       qAbs(qGreen(a) - qGreen(b)) > 8 ||
-                                                                       qAbs(qBlue(a) - qBlue(b)) > 8)))
+            if (qAbs(qAlpha(a) - qAlpha(b)) > 2
+                || (qAlpha(a) > 32
+                    && (qAbs(qRed(a) - qRed(b)) > 8 || qAbs(qGreen(a) - qGreen(b)) > 8
+                        || qAbs(qBlue(a) - qBlue(b)) > 8)))
                 return false;
         }
     }
@@ -394,8 +396,8 @@ void QuizTest::designMatchesLayout()
         const char* window;
         const char* name;
         QRect place;
-        int fontPixels;  // 0: the default font
-        QColor text;     // invalid: the default colour
+        int fontPixels; // 0: the default font
+        QColor text;    // invalid: the default colour
     };
     const QColor orange(255, 128, 0), blue(0, 0, 255), red(255, 0, 0);
     const Control controls[] = {
@@ -447,7 +449,8 @@ void QuizTest::designMatchesLayout()
         }
         if (c.text.isValid()) {
             const bool editable = qobject_cast<QListWidget*>(control) || qobject_cast<QLineEdit*>(control);
-            QCOMPARE(control->palette().color(QPalette::Active, editable ? QPalette::Text : QPalette::WindowText), c.text);
+            QCOMPARE(control->palette().color(QPalette::Active, editable ? QPalette::Text : QPalette::WindowText),
+                     c.text);
         }
         if (auto* box = dynamic_cast<platform::PictureBox*>(control)) {
             QCOMPARE(box->palette().color(QPalette::Window), QColor(236, 236, 236));
@@ -467,10 +470,14 @@ void QuizTest::designMatchesLayout()
     testing::settle(); // the list lays its lines out on the next pass of the event loop
     for (int i = 0; i < 5; ++i)
         QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
-                 qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 in %6x%7").arg(i)
-                                .arg(list->visualItemRect(list->item(i)).x()).arg(list->visualItemRect(list->item(i)).y())
-                                .arg(list->visualItemRect(list->item(i)).width()).arg(list->visualItemRect(list->item(i)).height())
-                                .arg(list->viewport()->width()).arg(list->viewport()->height())));
+                 qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(i)
+                                .arg(list->visualItemRect(list->item(i)).x())
+                                .arg(list->visualItemRect(list->item(i)).y())
+                                .arg(list->visualItemRect(list->item(i)).width())
+                                .arg(list->visualItemRect(list->item(i)).height())
+                                .arg(list->viewport()->width())
+                                .arg(list->viewport()->height())));
     quiz->startOrStop();
     leave(quiz);
     quiz = enter(kFillName);
@@ -907,60 +914,109 @@ void QuizTest::typedNameComparedExactly_data()
     QTest::addColumn<QString>("country"); // the name to wait for; empty: the first one asked
     QTest::addColumn<QString>("typed");   // %1 stands for the expected name
     QTest::addColumn<bool>("right");
-    QTest::newRow("exact") << "" << "%1" << true;
+    QTest::newRow("exact") << ""
+                           << "%1" << true;
     // Spaces an input method leaves before or after the name are not the child's mistake.
-    QTest::newRow("leading space") << "" << " %1" << true;
-    QTest::newRow("trailing space") << "" << "%1 " << true;
-    QTest::newRow("full-width space after") << "" << "%1\u3000" << true;
-    QTest::newRow("full-width space before") << "" << "\u3000%1" << true;
-    QTest::newRow("spaces of both widths around") << "" << " \u3000%1\u3000 " << true;
-    QTest::newRow("space inside") << "阿联酋" << "阿联 酋" << false;
-    QTest::newRow("tab after") << "" << "%1\t" << false;
-    QTest::newRow("doubled") << "" << "%1%1" << false;
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("only spaces") << "" << " \u3000" << false;
+    QTest::newRow("leading space") << ""
+                                   << " %1" << true;
+    QTest::newRow("trailing space") << ""
+                                    << "%1 " << true;
+    QTest::newRow("full-width space after") << ""
+                                            << "%1\u3000" << true;
+    QTest::newRow("full-width space before") << ""
+                                             << "\u3000%1" << true;
+    QTest::newRow("spaces of both widths around") << ""
+                                                  << " \u3000%1\u3000 " << true;
+    QTest::newRow("space inside") << "阿联酋"
+                                  << "阿联 酋" << false;
+    QTest::newRow("tab after") << ""
+                               << "%1\t" << false;
+    QTest::newRow("doubled") << ""
+                             << "%1%1" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("only spaces") << ""
+                                 << " \u3000" << false;
     // Half-width brackets stand for the full-width ones of the stored name.
-    QTest::newRow("half-width brackets") << "刚果（金）" << "刚果(金)" << true;
-    QTest::newRow("one bracket half-width") << "刚果（布）" << "刚果(布）" << true;
-    QTest::newRow("half-width brackets, leading space") << "刚果（金）" << " 刚果(金)" << true;
-    QTest::newRow("the other Congo") << "刚果（布）" << "刚果(金)" << false;
+    QTest::newRow("half-width brackets") << "刚果（金）"
+                                         << "刚果(金)" << true;
+    QTest::newRow("one bracket half-width") << "刚果（布）"
+                                            << "刚果(布）" << true;
+    QTest::newRow("half-width brackets, leading space") << "刚果（金）"
+                                                        << " 刚果(金)" << true;
+    QTest::newRow("the other Congo") << "刚果（布）"
+                                     << "刚果(金)" << false;
     // The other names the table lists for a country count as its name.
-    QTest::newRow("long form") << "阿联酋" << "阿拉伯联合酋长国" << true;
-    QTest::newRow("long form of 中非") << "中非" << "中非共和国" << true;
-    QTest::newRow("short form") << "刚果（金）" << "刚果金" << true;
-    QTest::newRow("short form of 蒙古国") << "蒙古国" << "蒙古" << true;
-    QTest::newRow("澳洲") << "澳大利亚" << "澳洲" << true;
-    QTest::newRow("孟加拉") << "孟加拉国" << "孟加拉" << true;
-    QTest::newRow("other name, leading space") << "波黑" << " 波斯尼亚和黑塞哥维那" << true;
-    QTest::newRow("another country's other name") << "刚果（布）" << "刚果民主共和国" << false;
-    QTest::newRow("part of an other name") << "多米尼加" << "多米尼加共和" << false;
+    QTest::newRow("long form") << "阿联酋"
+                               << "阿拉伯联合酋长国" << true;
+    QTest::newRow("long form of 中非") << "中非"
+                                       << "中非共和国" << true;
+    QTest::newRow("short form") << "刚果（金）"
+                                << "刚果金" << true;
+    QTest::newRow("short form of 蒙古国") << "蒙古国"
+                                          << "蒙古" << true;
+    QTest::newRow("澳洲") << "澳大利亚"
+                          << "澳洲" << true;
+    QTest::newRow("孟加拉") << "孟加拉国"
+                            << "孟加拉" << true;
+    QTest::newRow("other name, leading space") << "波黑"
+                                               << " 波斯尼亚和黑塞哥维那" << true;
+    QTest::newRow("another country's other name") << "刚果（布）"
+                                                  << "刚果民主共和国" << false;
+    QTest::newRow("part of an other name") << "多米尼加"
+                                           << "多米尼加共和" << false;
     // Every country's official full name, as the foreign ministry's country profiles give it.
-    QTest::newRow("法兰西共和国") << "法国" << "法兰西共和国" << true;
-    QTest::newRow("德意志联邦共和国") << "德国" << "德意志联邦共和国" << true;
-    QTest::newRow("日本国") << "日本" << "日本国" << true;
-    QTest::newRow("南非共和国") << "南非" << "南非共和国" << true;
-    QTest::newRow("多米尼克国") << "多米尼克" << "多米尼克国" << true;
-    QTest::newRow("越南社会主义共和国") << "越南" << "越南社会主义共和国" << true;
-    QTest::newRow("老挝人民民主共和国") << "老挝" << "老挝人民民主共和国" << true;
-    QTest::newRow("泰王国") << "泰国" << "泰王国" << true;
-    QTest::newRow("荷兰王国") << "荷兰" << "荷兰王国" << true;
-    QTest::newRow("大不列颠及北爱尔兰联合王国") << "英国" << "大不列颠及北爱尔兰联合王国" << true;
-    QTest::newRow("多民族玻利维亚国") << "玻利维亚" << "多民族玻利维亚国" << true;
-    QTest::newRow("the other Dominica's full name") << "多米尼克" << "多米尼加共和国" << false;
+    QTest::newRow("法兰西共和国") << "法国"
+                                  << "法兰西共和国" << true;
+    QTest::newRow("德意志联邦共和国") << "德国"
+                                      << "德意志联邦共和国" << true;
+    QTest::newRow("日本国") << "日本"
+                            << "日本国" << true;
+    QTest::newRow("南非共和国") << "南非"
+                                << "南非共和国" << true;
+    QTest::newRow("多米尼克国") << "多米尼克"
+                                << "多米尼克国" << true;
+    QTest::newRow("越南社会主义共和国") << "越南"
+                                        << "越南社会主义共和国" << true;
+    QTest::newRow("老挝人民民主共和国") << "老挝"
+                                        << "老挝人民民主共和国" << true;
+    QTest::newRow("泰王国") << "泰国"
+                            << "泰王国" << true;
+    QTest::newRow("荷兰王国") << "荷兰"
+                              << "荷兰王国" << true;
+    QTest::newRow("大不列颠及北爱尔兰联合王国") << "英国"
+                                                << "大不列颠及北爱尔兰联合王国" << true;
+    QTest::newRow("多民族玻利维亚国") << "玻利维亚"
+                                      << "多民族玻利维亚国" << true;
+    QTest::newRow("the other Dominica's full name") << "多米尼克"
+                                                    << "多米尼加共和国" << false;
     // Names that also mean a region, a part of a country, or are older or foreign usage.
-    QTest::newRow("马其顿") << "北马其顿" << "马其顿" << false;
-    QTest::newRow("大不列颠") << "英国" << "大不列颠" << false;
-    QTest::newRow("英格兰") << "英国" << "英格兰" << false;
-    QTest::newRow("尼德兰") << "荷兰" << "尼德兰" << false;
-    QTest::newRow("白俄") << "白俄罗斯" << "白俄" << false;
-    QTest::newRow("南韩") << "韩国" << "南韩" << false;
-    QTest::newRow("北韩") << "朝鲜" << "北韩" << false;
-    QTest::newRow("纽西兰") << "新西兰" << "纽西兰" << false;
-    QTest::newRow("乌兹别克") << "乌兹别克斯坦" << "乌兹别克" << false;
-    QTest::newRow("塔吉克") << "塔吉克斯坦" << "塔吉克" << false;
-    QTest::newRow("哈萨克") << "哈萨克斯坦" << "哈萨克" << false;
-    QTest::newRow("traditional characters") << "德国" << "德國" << false;
-    QTest::newRow("traditional full name") << "日本" << "日本國" << false;
+    QTest::newRow("马其顿") << "北马其顿"
+                            << "马其顿" << false;
+    QTest::newRow("大不列颠") << "英国"
+                              << "大不列颠" << false;
+    QTest::newRow("英格兰") << "英国"
+                            << "英格兰" << false;
+    QTest::newRow("尼德兰") << "荷兰"
+                            << "尼德兰" << false;
+    QTest::newRow("白俄") << "白俄罗斯"
+                          << "白俄" << false;
+    QTest::newRow("南韩") << "韩国"
+                          << "南韩" << false;
+    QTest::newRow("北韩") << "朝鲜"
+                          << "北韩" << false;
+    QTest::newRow("纽西兰") << "新西兰"
+                            << "纽西兰" << false;
+    QTest::newRow("乌兹别克") << "乌兹别克斯坦"
+                              << "乌兹别克" << false;
+    QTest::newRow("塔吉克") << "塔吉克斯坦"
+                            << "塔吉克" << false;
+    QTest::newRow("哈萨克") << "哈萨克斯坦"
+                            << "哈萨克" << false;
+    QTest::newRow("traditional characters") << "德国"
+                                            << "德國" << false;
+    QTest::newRow("traditional full name") << "日本"
+                                           << "日本國" << false;
 }
 
 namespace {
@@ -972,7 +1028,10 @@ void waitForCountry(窗口_填国名* quiz, const QString& name)
     QCOMPARE(askedName(quiz), name);
 }
 
-int counterValue(const QString& caption) { return caption.section(QStringLiteral("："), 1).toInt(); }
+int counterValue(const QString& caption)
+{
+    return caption.section(QStringLiteral("："), 1).toInt();
+}
 } // namespace
 
 void QuizTest::typedNameComparedExactly()
@@ -1076,8 +1135,10 @@ void QuizTest::everyFlagKeepsItsShape()
             const QSizeF natural = QSvgRenderer(testing::countries().readBytes(字段::国旗图片)).defaultSize();
             const bool square = natural.width() == natural.height();
             const QString code = testing::countries().readText(字段::代码);
-            QVERIFY2(natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
-                     qPrintable(QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
+            QVERIFY2(
+                natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
+                qPrintable(
+                    QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
             QVERIFY2(shown.width() == width && qAbs(shown.height() - (square ? width : width * 3 / 4)) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
@@ -1166,7 +1227,9 @@ void QuizTest::drawingAheadEndsWithItsOwner_data()
 void QuizTest::drawingAheadEndsWithItsOwner()
 {
     QFETCH(bool, leftAtOnce);
-    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
     testing::settle();
     const qsizetype before = threads();
     CountryDatabase& db = testing::countries();

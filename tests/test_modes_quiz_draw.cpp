@@ -29,8 +29,10 @@ std::function<int(int)> partnersFrom(const Pairs& pairs)
 {
     return [pairs](int record) {
         for (const auto& p : pairs) {
-            if (p.first == record) return p.second;
-            if (p.second == record) return p.first;
+            if (p.first == record)
+                return p.second;
+            if (p.second == record)
+                return p.first;
         }
         return 0;
     };
@@ -57,8 +59,10 @@ int pairsTogether(const QList<int>& a, const Pairs& pairs)
 
 QString modeButtonOf(const QString& window)
 {
-    if (window == QStringLiteral("窗口_选国旗")) return QStringLiteral("按钮选国旗");
-    if (window == QStringLiteral("窗口_选国名")) return QStringLiteral("按钮选国名");
+    if (window == QStringLiteral("窗口_选国旗"))
+        return QStringLiteral("按钮选国旗");
+    if (window == QStringLiteral("窗口_选国名"))
+        return QStringLiteral("按钮选国名");
     return QStringLiteral("按钮填国名");
 }
 } // namespace
@@ -106,7 +110,8 @@ void QuizDrawTest::drawIsDistinctAndEven()
         QVERIFY2(qAbs(seen[r] - expected) <= 4.5 * std::sqrt(expected) + 1,
                  qPrintable(QStringLiteral("record %1: %2 times, %3 expected").arg(r).arg(seen[r]).arg(expected)));
         QVERIFY2(qAbs(first[r] - expectedFirst) <= 4.5 * std::sqrt(expectedFirst) + 1,
-                 qPrintable(QStringLiteral("record %1 first: %2 times, %3 expected").arg(r).arg(first[r]).arg(expectedFirst)));
+                 qPrintable(
+                     QStringLiteral("record %1 first: %2 times, %3 expected").arg(r).arg(first[r]).arg(expectedFirst)));
     }
 }
 

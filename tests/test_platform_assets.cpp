@@ -32,10 +32,22 @@ double meanLightness(const QImage& image)
     return count ? sum / count : 0;
 }
 
-quint32 le32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 le16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 be32(const QByteArray& b, int at) { return qFromBigEndian<quint32>(b.constData() + at); }
-quint16 be16(const QByteArray& b, int at) { return qFromBigEndian<quint16>(b.constData() + at); }
+quint32 le32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 le16(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 be32(const QByteArray& b, int at)
+{
+    return qFromBigEndian<quint32>(b.constData() + at);
+}
+quint16 be16(const QByteArray& b, int at)
+{
+    return qFromBigEndian<quint16>(b.constData() + at);
+}
 
 quint32 readVarLen(const QByteArray& b, int& at)
 {
@@ -169,7 +181,8 @@ void TestAssets::shapePictureIsWhiteExactlyOutsideItsDrawing()
             } else {
                 // A near-white pixel on the outline would show as a pale halo once cut out.
                 const bool onOutline = (x > 0 && outside[y * w + x - 1]) || (x + 1 < w && outside[y * w + x + 1])
-                    || (y > 0 && outside[(y - 1) * w + x]) || (y + 1 < h && outside[(y + 1) * w + x]);
+                                       || (y > 0 && outside[(y - 1) * w + x])
+                                       || (y + 1 < h && outside[(y + 1) * w + x]);
                 if (onOutline && std::min({qRed(p), qGreen(p), qBlue(p)}) >= 235)
                     ++fringe;
             }
@@ -247,12 +260,12 @@ void TestAssets::answerSounds()
     QCOMPARE(le32(wav, 4), quint32(wav.size() - 8));
     QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
     QCOMPARE(le32(wav, 16), 16u);
-    QCOMPARE(le16(wav, 20), quint16(1));      // PCM
-    QCOMPARE(le16(wav, 22), quint16(1));      // mono
-    QCOMPARE(le32(wav, 24), 22050u);          // samples per second
-    QCOMPARE(le32(wav, 28), 22050u);          // bytes per second
-    QCOMPARE(le16(wav, 32), quint16(1));      // block align
-    QCOMPARE(le16(wav, 34), quint16(8));      // bits per sample
+    QCOMPARE(le16(wav, 20), quint16(1)); // PCM
+    QCOMPARE(le16(wav, 22), quint16(1)); // mono
+    QCOMPARE(le32(wav, 24), 22050u);     // samples per second
+    QCOMPARE(le32(wav, 28), 22050u);     // bytes per second
+    QCOMPARE(le16(wav, 32), quint16(1)); // block align
+    QCOMPARE(le16(wav, 34), quint16(8)); // bits per sample
     QCOMPARE(wav.mid(36, 4), QByteArray("data"));
     const quint32 dataSize = le32(wav, 40);
     QVERIFY(44 + dataSize <= quint32(wav.size()));

@@ -49,8 +49,6 @@ QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
     return encoder.encode(text);
 }
 
-
-
 } // namespace
 
 class IniFileTest : public QObject {
@@ -60,7 +58,11 @@ class IniFileTest : public QObject {
     QString path_;
 
 private slots:
-    void init() { path_ = dir_.filePath(QStringLiteral("USER.ini")); QFile::remove(path_); }
+    void init()
+    {
+        path_ = dir_.filePath(QStringLiteral("USER.ini"));
+        QFile::remove(path_);
+    }
 
     void writesGbkWithCrLf()
     {
@@ -83,7 +85,7 @@ private slots:
 
     void defaults_data()
     {
-        QTest::addColumn<QByteArray>("content");  // empty: no file at all
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::newRow("no file") << QByteArray();
         QTest::newRow("empty file") << QByteArray("\r\n");
         QTest::newRow("other section") << toGbk(QStringLiteral("[其他]\r\n朗读音量=80\r\n"));
@@ -135,30 +137,31 @@ private slots:
 
     void keepsEverythingElse()
     {
-        const QString before = QStringLiteral(
-            "; 用户设置\r\n"
-            "\r\n"
-            "[窗口]\r\n"
-            "位置 = 10,20\r\n"
-            "# 注释\r\n"
-            "[语音设置]\r\n"
-            "朗读语速=-3\r\n"
-            "; 音量在下面\r\n"
-            "朗读音量=80\r\n"
-            "其他=是\r\n"
-            "[末尾]\r\n"
-            "键=值\r\n"
-            "; 文件最后的注释\r\n");
+        const QString before = QStringLiteral("; 用户设置\r\n"
+                                              "\r\n"
+                                              "[窗口]\r\n"
+                                              "位置 = 10,20\r\n"
+                                              "# 注释\r\n"
+                                              "[语音设置]\r\n"
+                                              "朗读语速=-3\r\n"
+                                              "; 音量在下面\r\n"
+                                              "朗读音量=80\r\n"
+                                              "其他=是\r\n"
+                                              "[末尾]\r\n"
+                                              "键=值\r\n"
+                                              "; 文件最后的注释\r\n");
         writeAll(path_, toGbk(before));
         QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("60")));
-        QCOMPARE(readAll(path_), toGbk(QString(before).replace(QStringLiteral("朗读音量=80"), QStringLiteral("朗读音量=60"))));
+        QCOMPARE(readAll(path_),
+                 toGbk(QString(before).replace(QStringLiteral("朗读音量=80"), QStringLiteral("朗读音量=60"))));
 
         // A new key joins the end of its section; a new section goes to the end of the file.
         writeAll(path_, toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n\r\n[末尾]\r\n键=值\r\n")));
         QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("70")));
         QVERIFY(platform::writeIniKey(path_, QStringLiteral("新"), QStringLiteral("甲"), QStringLiteral("1")));
-        QCOMPARE(readAll(path_), toGbk(QStringLiteral(
-            "[语音设置]\r\n朗读语速=1\r\n朗读音量=70\r\n\r\n[末尾]\r\n键=值\r\n\r\n[新]\r\n甲=1\r\n")));
+        QCOMPARE(readAll(path_),
+                 toGbk(QStringLiteral(
+                     "[语音设置]\r\n朗读语速=1\r\n朗读音量=70\r\n\r\n[末尾]\r\n键=值\r\n\r\n[新]\r\n甲=1\r\n")));
     }
 
     void crLineEndsAreWrittenAsCrLf()
@@ -185,7 +188,8 @@ private slots:
         QFETCH(QByteArray, line);
         QVERIFY(platform::writeIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Key"), value));
         QCOMPARE(readAll(path_), "[Voice]\r\nKey=" + line + "\r\n");
-        QCOMPARE(platform::readIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Key"), QStringLiteral("none")), value);
+        QCOMPARE(platform::readIniKey(path_, QStringLiteral("Voice"), QStringLiteral("Key"), QStringLiteral("none")),
+                 value);
     }
 
     void utf8FileIsWrittenBackAsGbk()
@@ -193,9 +197,11 @@ private slots:
         const QString text = QStringLiteral("[其他]\n名字=中国\n[语音设置]\n朗读音量=80\n");
         writeAll(path_, "\xEF\xBB\xBF" + text.toUtf8());
         QVERIFY(platform::writeIniKey(path_, section, volumeKey, QStringLiteral("90")));
-        QCOMPARE(readAll(path_), toGbk(QString(text).replace(QStringLiteral("80"), QStringLiteral("90"))
+        QCOMPARE(readAll(path_), toGbk(QString(text)
+                                           .replace(QStringLiteral("80"), QStringLiteral("90"))
                                            .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
-        QCOMPARE(platform::readIniKey(path_, QStringLiteral("其他"), QStringLiteral("名字"), {}), QStringLiteral("中国"));
+        QCOMPARE(platform::readIniKey(path_, QStringLiteral("其他"), QStringLiteral("名字"), {}),
+                 QStringLiteral("中国"));
     }
 
     // Files where a save could change what other lines say: found by fuzzing the reader and
@@ -212,9 +218,11 @@ private slots:
             << QStringLiteral("[语音设置]\n朗读语速=1\n").toUtf8() + "[\xC4\xE3]\n" + QStringLiteral("甲=1\n").toUtf8()
             << section << volumeKey;
         QTest::newRow("unclosed header ends its section")
-            << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n[损坏\r\n甲=1\r\n朗读音量=9\r\n")) << section << volumeKey;
+            << toGbk(QStringLiteral("[语音设置]\r\n朗读语速=1\r\n[损坏\r\n甲=1\r\n朗读音量=9\r\n")) << section
+            << volumeKey;
         QTest::newRow("a lone [ before the section")
-            << toGbk(QStringLiteral("[\r\n[语音设置]\r\n朗读语速=1\r\n[其他]\r\n名字=中国\r\n")) << section << volumeKey;
+            << toGbk(QStringLiteral("[\r\n[语音设置]\r\n朗读语速=1\r\n[其他]\r\n名字=中国\r\n")) << section
+            << volumeKey;
         // Written out as GBK, the junk would start the file with a BOM of its own, and the
         // next save would take it for the file's: with ASCII names nothing else shows it.
         QTest::newRow("damaged first line starting with a second BOM")
@@ -348,7 +356,7 @@ private slots:
         for (int i = 0; i < 4000; ++i)
             junk += char(random.bounded(256));
         QByteArray content = junk + "\r\n" + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + junk;
-        content.replace("\r\n", "\n");  // the same line ends before and after the save
+        content.replace("\r\n", "\n"); // the same line ends before and after the save
         content.replace('\r', 'x');
         writeAll(path_, content);
         QCOMPARE(platform::readIniKey(path_, section, volumeKey, QStringLiteral("100")), QStringLiteral("80"));

@@ -27,9 +27,8 @@ const QString volumeKey = QStringLiteral("朗读音量");
 const QString rateKey = QStringLiteral("朗读语速");
 const QString probeFlag = QStringLiteral("--settings-probe");
 
-
-const auto readOnlyBits = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                          | QFile::ReadOther | QFile::ExeOther;
+const auto readOnlyBits =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // One run of the program, as far as its settings go: where USER.ini is, what volume it
 // holds, and a save of a new volume when one is given.
@@ -60,7 +59,7 @@ private slots:
     void settingsLocation_data()
     {
         QTest::addColumn<bool>("dirWritable");
-        QTest::addColumn<QString>("existing");  // USER.ini already in the program directory
+        QTest::addColumn<QString>("existing"); // USER.ini already in the program directory
         QTest::addColumn<bool>("inProgramDir");
 
         QTest::newRow("writable dir, no file") << true << "" << true;
@@ -152,7 +151,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", "relative/config");
         QVERIFY(QFile::setPermissions(programDir.path(), readOnlyBits));
         const platform::ScopedOutside fixture({.programDirectory = programDir.path()});
-        QCOMPARE(platform::settingsFilePath(QStringLiteral("USER.ini")), home.filePath(QStringLiteral(".config/orvanta/USER.ini")));
+        QCOMPARE(platform::settingsFilePath(QStringLiteral("USER.ini")),
+                 home.filePath(QStringLiteral(".config/orvanta/USER.ini")));
     }
 
     // The installed case: a root-owned program directory (rwxr-xr-x, so only the access check

@@ -14,8 +14,8 @@
 
 #include <csignal>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,9 +36,9 @@ QByteArray settingsFile()
 
 bool saveBoth(const QString& path)
 {
-    return platform::writeIniKeys(path, QStringLiteral("Voice"),
-                                  {{QStringLiteral("Volume"), QStringLiteral("20")},
-                                   {QStringLiteral("Rate"), QStringLiteral("5")}});
+    return platform::writeIniKeys(
+        path, QStringLiteral("Voice"),
+        {{QStringLiteral("Volume"), QStringLiteral("20")}, {QStringLiteral("Rate"), QStringLiteral("5")}});
 }
 
 // Everything in the directory: a failed save leaves no temporary file behind.
@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(entries(dir_.path()), before);
 
         // A new file is not created half either.
-        QVERIFY(!platform::writeIniKey(dir_.filePath(QStringLiteral("new.ini")), QStringLiteral("Voice"), QStringLiteral("Volume"),
-                                       QStringLiteral("1")));
+        QVERIFY(!platform::writeIniKey(dir_.filePath(QStringLiteral("new.ini")), QStringLiteral("Voice"),
+                                       QStringLiteral("Volume"), QStringLiteral("1")));
         QCOMPARE(entries(dir_.path()), before);
     }
 

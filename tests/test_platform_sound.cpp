@@ -84,11 +84,13 @@ int loudest(qsizetype from, int startMs, int lengthMs)
 // Waits until a sounding frame comes after `from`; false if none came.
 bool soundsAfter(qsizetype from)
 {
-    return QTest::qWaitFor([from] {
-        std::lock_guard lock(recordLock);
-        return std::any_of(mixedPeaks.begin() + std::min<qsizetype>(from, qsizetype(mixedPeaks.size())), mixedPeaks.end(),
-                           [](Sint16 peak) { return peak > kSounding; });
-    }, kDeadlineMs);
+    return QTest::qWaitFor(
+        [from] {
+            std::lock_guard lock(recordLock);
+            return std::any_of(mixedPeaks.begin() + std::min<qsizetype>(from, qsizetype(mixedPeaks.size())),
+                               mixedPeaks.end(), [](Sint16 peak) { return peak > kSounding; });
+        },
+        kDeadlineMs);
 }
 
 // Where the first sounding frame after `from` is, once it has come; -1 if none came.
@@ -98,7 +100,7 @@ qsizetype firstSoundAfter(qsizetype from)
         return -1;
     std::lock_guard lock(recordLock);
     return std::find_if(mixedPeaks.begin() + from, mixedPeaks.end(), [](Sint16 p) { return p > kSounding; })
-        - mixedPeaks.begin();
+           - mixedPeaks.begin();
 }
 
 // The frames from `from` on, once `milliseconds` of them are mixed.
@@ -246,7 +248,7 @@ private slots:
         const qsizetype stopped = mark();
         QVERIFY(!player.playing());
         QVERIFY(loudest(stopped, 20, 300) < kSilent); // one mixer buffer and the fade
-        player.stop(); // stopping again is harmless
+        player.stop();                                // stopping again is harmless
         QVERIFY(!player.playing());
     }
 

@@ -15,10 +15,7 @@ class SoundWithoutDeviceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("SDL_AUDIODRIVER", "orvanta-no-such-driver");
-    }
+    void initTestCase() { qputenv("SDL_AUDIODRIVER", "orvanta-no-such-driver"); }
 
     void everyCallWorksSilently()
     {

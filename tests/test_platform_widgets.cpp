@@ -21,11 +21,11 @@ namespace {
 QByteArray flagSvg(const char* lower = "0000ff", const char* comment = "")
 {
     return QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
-                      "height=\"480\" viewBox=\"0 0 640 480\"><!--") +
-           comment +
-           "--><rect width=\"640\" height=\"240\" fill=\"#ff0000\"/>"
-           "<rect y=\"240\" width=\"640\" height=\"240\" fill=\"#" +
-           lower + "\"/></svg>";
+                      "height=\"480\" viewBox=\"0 0 640 480\"><!--")
+           + comment
+           + "--><rect width=\"640\" height=\"240\" fill=\"#ff0000\"/>"
+             "<rect y=\"240\" width=\"640\" height=\"240\" fill=\"#"
+           + lower + "\"/></svg>";
 }
 
 // Thousands of small shapes, as in a detailed coat of arms: tens of milliseconds to parse and draw.

@@ -44,7 +44,7 @@ Uint32 queuedBytes()
 // and the device buffer being filled (256 samples; counted with room to spare).
 qint64 notYetInFile(const QString& file)
 {
-    struct stat st{};
+    struct stat st {};
     const bool known = ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_blksize > 0;
     return (known ? qint64(st.st_blksize) : qint64(BUFSIZ)) + 4096;
 }
@@ -199,8 +199,9 @@ private slots:
         QVERIFY(queuedBytes() <= Uint32(2 * (afterSpeak - before)) + kFadeTailBytes);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
         const long long end = engine->samplesProduced();
-        QVERIFY2((end - afterSpeak) * 5 <= alone * 6 && (end - before) * 5 >= alone * 4,
-                 qPrintable(QStringLiteral("%1..%2 samples, alone %3").arg(end - afterSpeak).arg(end - before).arg(alone)));
+        QVERIFY2(
+            (end - afterSpeak) * 5 <= alone * 6 && (end - before) * 5 >= alone * 4,
+            qPrintable(QStringLiteral("%1..%2 samples, alone %3").arg(end - afterSpeak).arg(end - before).arg(alone)));
     }
 
     void stopWithNothingSpokenChangesNothing()

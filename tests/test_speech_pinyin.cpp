@@ -31,7 +31,8 @@ bool contourFits(const QString& contour, QChar tone)
     switch (tone.unicode()) {
     case '1': return contour == QLatin1String("55");
     case '2': return contour == QLatin1String("35");
-    case '3': return contour == QLatin1String("214") || contour == QLatin1String("21") || contour == QLatin1String("35");
+    case '3':
+        return contour == QLatin1String("214") || contour == QLatin1String("21") || contour == QLatin1String("35");
     case '4': return contour == QLatin1String("51") || contour == QLatin1String("53");
     default: return false;
     }
@@ -47,11 +48,15 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("no country chosen") << QStringLiteral("您未选择国家，请您选择一个国家。")
+        QTest::newRow("no country chosen")
+            << QStringLiteral("您未选择国家，请您选择一个国家。")
             << QStringLiteral("nin2 wei4 xuan3 ze2 guo2 jia1，qing3 nin2 xuan3 ze2 yi2 ge4 guo2 jia1。");
-        QTest::newRow("voice test text") << QStringLiteral("　　请您在这里输入一段文字，以测试设置的效果。")
-            << QStringLiteral("　　qing3 nin2 zai4 zhe4 li3 shu1 ru4 yi2 duan4 wen2 zi4，yi3 ce4 shi4 she4 zhi4 de5 xiao4 guo3。");
-        QTest::newRow("一 before a third tone") << QStringLiteral("我们一起学习") << QStringLiteral("wo3 men5 yi4 qi3 xue2 xi2");
+        QTest::newRow("voice test text")
+            << QStringLiteral("　　请您在这里输入一段文字，以测试设置的效果。")
+            << QStringLiteral(
+                   "　　qing3 nin2 zai4 zhe4 li3 shu1 ru4 yi2 duan4 wen2 zi4，yi3 ce4 shi4 she4 zhi4 de5 xiao4 guo3。");
+        QTest::newRow("一 before a third tone")
+            << QStringLiteral("我们一起学习") << QStringLiteral("wo3 men5 yi4 qi3 xue2 xi2");
         QTest::newRow("长 zhǎng") << QStringLiteral("长大") << QStringLiteral("zhang3 da4");
         QTest::newRow("长 cháng") << QStringLiteral("长城很长") << QStringLiteral("chang2 cheng2 hen3 chang2");
         QTest::newRow("重 chóng") << QStringLiteral("重庆") << QStringLiteral("chong2 qing4");
@@ -62,14 +67,16 @@ private slots:
         QTest::newRow("都 dōu") << QStringLiteral("我们都去") << QStringLiteral("wo3 men5 dou1 qu4");
         QTest::newRow("几 jī") << QStringLiteral("几乎") << QStringLiteral("ji1 hu1");
         QTest::newRow("几 jǐ") << QStringLiteral("几岁") << QStringLiteral("ji3 sui4");
-        QTest::newRow("一 counting keeps yī") << QStringLiteral("第一，十一，一月") << QStringLiteral("di4 yi1，shi2 yi1，yi1 yue4");
+        QTest::newRow("一 counting keeps yī")
+            << QStringLiteral("第一，十一，一月") << QStringLiteral("di4 yi1，shi2 yi1，yi1 yue4");
         QTest::newRow("不 before a fourth tone") << QStringLiteral("不是不好") << QStringLiteral("bu2 shi4 bu4 hao3");
         QTest::newRow("digits") << QStringLiteral("我有3个苹果") << QStringLiteral("wo3 you3 3 ge4 ping2 guo3");
-        QTest::newRow("year and digits") << QStringLiteral("二〇二三年，大约 400 年") << QStringLiteral("er4 ling2 er4 san1 nian2，da4 yue1 400 nian2");
+        QTest::newRow("year and digits") << QStringLiteral("二〇二三年，大约 400 年")
+                                         << QStringLiteral("er4 ling2 er4 san1 nian2，da4 yue1 400 nian2");
         QTest::newRow("pauses") << QStringLiteral("你好！好吗？好。") << QStringLiteral("ni3 hao3！hao3 ma5？hao3。");
         QTest::newRow("brackets dropped") << QStringLiteral("刚果（金）") << QStringLiteral("gang1 guo3 jin1");
         QTest::newRow("Latin letters") << QStringLiteral("国家域名是.tv，像ABC一样")
-            << QStringLiteral("guo2 jia1 yu4 ming2 shi4 .tv，xiang4 ABC yi2 yang4");
+                                       << QStringLiteral("guo2 jia1 yu4 ming2 shi4 .tv，xiang4 ABC yi2 yang4");
         QTest::newRow("no Chinese") << QStringLiteral("Hello, 42!") << QStringLiteral("Hello, 42!");
     }
 
@@ -116,7 +123,8 @@ private slots:
         QVERIFY2(comma > plain + plain / 10, qPrintable(QStringLiteral("%1 vs %2").arg(comma).arg(plain)));
         for (const char* stop : {"你好。我好", "你好！我好", "你好？我好"}) {
             const long long stopped = samplesOf(QString::fromUtf8(stop));
-            QVERIFY2(stopped > comma, qPrintable(QStringLiteral("%1: %2 vs %3").arg(QString::fromUtf8(stop)).arg(stopped).arg(comma)));
+            QVERIFY2(stopped > comma,
+                     qPrintable(QStringLiteral("%1: %2 vs %3").arg(QString::fromUtf8(stop)).arg(stopped).arg(comma)));
         }
     }
 

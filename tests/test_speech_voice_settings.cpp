@@ -4,8 +4,8 @@
 #include "platform/outside.h"
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"
-#include "tests/support/test_support.h"
 #include "tests/support/files.h"
+#include "tests/support/test_support.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -38,8 +38,6 @@ QByteArray iniBytes(const QByteArray& volume, const QByteArray& rate)
         bytes += kRateGbk + "=" + rate + "\r\n";
     return bytes;
 }
-
-
 
 // Characters typed on the keyboard, one key event each (QTest::keyClicks knows only Latin-1).
 void typeText(QWidget* box, const QString& text)
@@ -249,7 +247,7 @@ void VoiceSettingsTest::testBoxTakesOnlyChinese()
         QVERIFY(w->isVisible()); // Enter pressed no button
 
         commit(box, QStringLiteral("中国"));
-        commit(box, QStringLiteral("x日y"));  // the ASCII part of a commit is dropped
+        commit(box, QStringLiteral("x日y")); // the ASCII part of a commit is dropped
         typeText(box, QStringLiteral("本！"));
         QCOMPARE(box->toPlainText(), kSample + QStringLiteral("中国日本！"));
         QTest::keyClick(box, Qt::Key_Backspace);

@@ -49,7 +49,7 @@ void writeVarLen(Bytes& out, std::uint32_t value)
 }
 
 struct Track {
-    Bytes body;                // events before End-of-Track, as read
+    Bytes body;                 // events before End-of-Track, as read
     std::uint32_t lastTick = 0; // tick of the last of those events
 };
 
@@ -133,7 +133,8 @@ int main(int argc, char** argv)
             chunk.insert(chunk.end(), {0xff, 0x2f, 0x00});
             out.insert(out.end(), {'M', 'T', 'r', 'k'});
             const auto n = static_cast<std::uint32_t>(chunk.size());
-            out.insert(out.end(), {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
+            out.insert(out.end(),
+                       {std::uint8_t(n >> 24), std::uint8_t(n >> 16), std::uint8_t(n >> 8), std::uint8_t(n)});
             out.insert(out.end(), chunk.begin(), chunk.end());
         }
         std::ofstream o(argv[2], std::ios::binary | std::ios::trunc);

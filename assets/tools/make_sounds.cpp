@@ -112,8 +112,8 @@ bool writeWav(const std::string& path, const std::vector<double>& samples)
     put32(file, 36 + dataSize + (dataSize & 1));
     file += "WAVEfmt ";
     put32(file, 16);
-    put16(file, 1);     // PCM
-    put16(file, 1);     // mono
+    put16(file, 1); // PCM
+    put16(file, 1); // mono
     put32(file, kRate);
     put32(file, kRate); // bytes per second
     put16(file, 1);     // bytes per sample frame

@@ -12,9 +12,9 @@ namespace {
 QString workDir;
 QByteArray goodFiles[2];
 const QString kNames[2] = {QStringLiteral("data.EDB"), QStringLiteral("data.EDT")};
-const QString kFields[] = {字段::中文名, 字段::英文名, 字段::国旗图片, 字段::国歌,
-                           字段::备注信息, 字段::代码, 字段::相似国旗, 字段::其他名称, 字段::拼音,
-                           字段::大洲, 字段::首都纬度, 字段::首都经度, 字段::面积};
+const QString kFields[] = {字段::中文名,   字段::英文名,   字段::国旗图片, 字段::国歌, 字段::备注信息,
+                           字段::代码,     字段::相似国旗, 字段::其他名称, 字段::拼音, 字段::大洲,
+                           字段::首都纬度, 字段::首都经度, 字段::面积};
 
 void require(bool condition, const char* what, const QString& detail = {})
 {

@@ -18,21 +18,20 @@ inline const QString kPassword = QStringLiteral("fuzz-password");
 
 // Names and values the INI target writes and reads. Case variants and odd characters are
 // there on purpose: the writer must find the same line the reader does.
-inline const QStringList kSections = {QStringLiteral("语音设置"), QStringLiteral("其他"),
-                                      QStringLiteral("Voice"), QStringLiteral("VOICE"),
-                                      QStringLiteral("a b")};
-inline const QStringList kKeys = {QStringLiteral("朗读音量"), QStringLiteral("朗读语速"),
-                                  QStringLiteral("Volume"), QStringLiteral("x]"),
-                                  QStringLiteral("名 字")};
-inline const QStringList kValues = {QStringLiteral("80"), QStringLiteral("-3"), QStringLiteral("0"),
-                                    QStringLiteral("100"), QStringLiteral("55.9"), QString(),
+inline const QStringList kSections = {QStringLiteral("语音设置"), QStringLiteral("其他"), QStringLiteral("Voice"),
+                                      QStringLiteral("VOICE"), QStringLiteral("a b")};
+inline const QStringList kKeys = {QStringLiteral("朗读音量"), QStringLiteral("朗读语速"), QStringLiteral("Volume"),
+                                  QStringLiteral("x]"), QStringLiteral("名 字")};
+inline const QStringList kValues = {QStringLiteral("80"),   QStringLiteral("-3"),     QStringLiteral("0"),
+                                    QStringLiteral("100"),  QStringLiteral("55.9"),   QString(),
                                     QStringLiteral("中文"), QStringLiteral("a=b;c#d")};
 
 // Files are written and read on every run: a RAM-backed directory keeps that fast. It is
 // named after the process, so that one left behind by a crash is removed by the next run.
 inline QString makeWorkDir()
 {
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
     const QStringList old = QDir(base).entryList({QStringLiteral("orvanta-fuzz-*")}, QDir::Dirs);
     for (const QString& name : old) {
         const pid_t owner = pid_t(name.section(u'-', 2, 2).toLongLong());

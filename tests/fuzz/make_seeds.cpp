@@ -53,16 +53,17 @@ int main(int argc, char** argv)
 
     // The INI target reads its three choices from the end of the input: one byte each.
     const QByteArray choices("\x00\x00\x00", 3);
-    const QString settings = QStringLiteral(
-        "; 用户设置\r\n[窗口]\r\n位置 = 10,20\r\n\r\n[语音设置]\r\n朗读音量=80\r\n朗读语速=-3\r\n"
-        "# 注释\r\n[其他]\r\n名 字=中国\r\n");
+    const QString settings =
+        QStringLiteral("; 用户设置\r\n[窗口]\r\n位置 = 10,20\r\n\r\n[语音设置]\r\n朗读音量=80\r\n朗读语速=-3\r\n"
+                       "# 注释\r\n[其他]\r\n名 字=中国\r\n");
     write(out.filePath(QStringLiteral("corpus/ini/gbk.ini")), toGbk(settings) + choices);
     write(out.filePath(QStringLiteral("corpus/ini/utf8.ini")), QString(settings).remove(u'\r').toUtf8() + choices);
     write(out.filePath(QStringLiteral("corpus/ini/utf8_bom.ini")), "\xEF\xBB\xBF" + settings.toUtf8() + choices);
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     write(out.filePath(QStringLiteral("corpus/ini/utf16.ini")), QByteArray(utf16.encode(settings)) + choices);
     write(out.filePath(QStringLiteral("corpus/ini/junk.ini")),
-          QByteArray("\xff\xfe\x00junk\r\n", 10) + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + "\x81\r\n" + choices);
+          QByteArray("\xff\xfe\x00junk\r\n", 10) + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + "\x81\r\n"
+              + choices);
 
     // A look-alike pair, texts in both scripts, other names, and one anthem long enough to need
     // SQLite's overflow pages; small enough that the fuzzer's mutations land in the structure.

@@ -63,7 +63,7 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
-int gRounds = 30;            // CI size: under a minute in the sanitizer build
+int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
 
 // One round of play; sixty make the hour.
@@ -71,7 +71,7 @@ constexpr int kLearnVisits = 2;
 constexpr int kSelectionsPerVisit = 8;
 constexpr int kAnswersPerQuiz = 50;
 constexpr int kQuickSwitches = 6;
-constexpr int kSampleEvery = 250;  // actions between memory samples
+constexpr int kSampleEvery = 250; // actions between memory samples
 
 const QString kPickFlag = QStringLiteral("窗口_选国旗");
 const QString kPickName = QStringLiteral("窗口_选国名");
@@ -122,15 +122,18 @@ double residentMb()
 
 QString modeButtonOf(const QString& window)
 {
-    if (window == kLearn) return QStringLiteral("按钮学习");
-    if (window == kPickFlag) return QStringLiteral("按钮选国旗");
-    if (window == kPickName) return QStringLiteral("按钮选国名");
+    if (window == kLearn)
+        return QStringLiteral("按钮学习");
+    if (window == kPickFlag)
+        return QStringLiteral("按钮选国旗");
+    if (window == kPickName)
+        return QStringLiteral("按钮选国名");
     return QStringLiteral("按钮填国名");
 }
 
 int counter(const QLabel* label)
 {
-    return label->text().section(QChar(0xFF1A), 1).toInt();  // after the full-width colon
+    return label->text().section(QChar(0xFF1A), 1).toInt(); // after the full-width colon
 }
 
 } // namespace
@@ -172,7 +175,8 @@ void SoakTest::initTestCase()
     // not write USER.ini beside the build's programs.
     QVERIFY(dir_.isValid());
     for (const char* name : {"data.EDB", "data.EDT"})
-        QVERIFY(QFile::copy(QDir(testing::binDir()).filePath(QString::fromUtf8(name)), dir_.filePath(QString::fromUtf8(name))));
+        QVERIFY(QFile::copy(QDir(testing::binDir()).filePath(QString::fromUtf8(name)),
+                            dir_.filePath(QString::fromUtf8(name))));
     boxes_ = new ScriptedBoxes;
     run_ = new ProgramRun(dir_.path());
     QVERIFY(run_->start());
@@ -246,8 +250,8 @@ void SoakTest::visitLearn(bool withVoiceSettings)
     QListWidget* list = w->列表框_全部国名;
     for (int i = 0; i < kSelectionsPerVisit; ++i) {
         // Every other choice is a country with an anthem, so the anthem gets its turns.
-        const int record = i % 2 ? withAnthem_[random_.bounded(withAnthem_.size())]
-                                 : 1 + random_.bounded(list->count());
+        const int record =
+            i % 2 ? withAnthem_[random_.bounded(withAnthem_.size())] : 1 + random_.bounded(list->count());
         QListWidgetItem* item = list->item(record - 1);
         list->scrollToItem(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
@@ -297,8 +301,9 @@ void SoakTest::voiceSettings(bool save)
     testing::settle();
     QVERIFY2(reached, "the voice settings window did not open");
     if (save)
-        QCOMPARE(platform::readIniKey(testing::settingsPath(), QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
-                 QString::number(volume));
+        QCOMPARE(
+            platform::readIniKey(testing::settingsPath(), QStringLiteral("语音设置"), QStringLiteral("朗读音量"), {}),
+            QString::number(volume));
     acted();
 }
 
@@ -345,7 +350,7 @@ void SoakTest::playQuiz(const QString& window, bool timed)
     auto* quiz = dynamic_cast<QuizWindow*>(testing::docked(window));
     QVERIFY(quiz);
     QComboBox* limit = testing::mainWindow()->组合框限时;
-    const int limitIndex = timed ? 1 : 0;  // one minute, or none
+    const int limitIndex = timed ? 1 : 0; // one minute, or none
     limit->setCurrentIndex(limitIndex);
     emit limit->activated(limitIndex);
     QTest::mouseClick(quiz->startStopButton(), Qt::LeftButton);
@@ -359,11 +364,11 @@ void SoakTest::playQuiz(const QString& window, bool timed)
             return;
         ++(r ? right : wrong);
         if (i % 2)
-            tick(quiz);  // an untimed run ignores it; a timed one counts down
+            tick(quiz); // an untimed run ignores it; a timed one counts down
         if (i % 20 == 19)
             testing::settle();
         if (quiz->startStopButton()->text() != QStringLiteral("停止"))
-            break;  // time ran out
+            break; // time ran out
     }
     窗口_主界面* w = testing::mainWindow();
     QCOMPARE(counter(w->透明标签正), right);
@@ -415,7 +420,7 @@ void SoakTest::anHourOfPlay()
                 return;
         }
         if (round % 2)
-            voiceSettings(true);  // from the welcome view
+            voiceSettings(true); // from the welcome view
         for (const QString& quiz : {kPickFlag, kPickName, kFillName}) {
             // Every third round plays its quizzes against the clock.
             playQuiz(quiz, round % 3 == 2);
@@ -440,9 +445,8 @@ void SoakTest::anHourOfPlay()
     const bool sanitized = heap_.first() >= 0;
     if (sanitized)
         std::printf("soak: live heap MB at the same points: %s\n", qPrintable(listed(heap_)));
-    std::printf("soak: growth after warm-up: resident %.1f MB, live heap %s MB (allowed %.1f)\n",
-                growthOf(resident_), sanitized ? qPrintable(QString::number(growthOf(heap_), 'f', 1)) : "-",
-                gMaxGrowthMb);
+    std::printf("soak: growth after warm-up: resident %.1f MB, live heap %s MB (allowed %.1f)\n", growthOf(resident_),
+                sanitized ? qPrintable(QString::number(growthOf(heap_), 'f', 1)) : "-", gMaxGrowthMb);
     // Under the sanitizer the live heap stands in for the resident size.
     const double growth = growthOf(sanitized ? heap_ : resident_);
     QVERIFY2(growth <= gMaxGrowthMb, qPrintable(QStringLiteral("%1 grew by %2 MB after the warm-up")

@@ -4,8 +4,7 @@
 
 ScriptedBoxes::ScriptedBoxes()
     : inForce_({.boxes = [this](const platform::BoxRequest& request) { return answer(request); }})
-{
-}
+{}
 
 platform::BoxAnswer ScriptedBoxes::answer(const platform::BoxRequest& request)
 {
@@ -25,8 +24,7 @@ OpenedFiles::OpenedFiles()
           paths_ << path;
           return QStringList{QStringLiteral("sleep"), QStringLiteral("100")};
       }})
-{
-}
+{}
 
 void ScriptedBoxes::clear()
 {
@@ -37,8 +35,7 @@ void ScriptedBoxes::clear()
 
 SoundLog::SoundLog()
 {
-    platform::SoundPlayer::instance().setObserver(
-        [this](const platform::SoundEvent& event) { events_.append(event); });
+    platform::SoundPlayer::instance().setObserver([this](const platform::SoundEvent& event) { events_.append(event); });
 }
 
 SoundLog::~SoundLog()

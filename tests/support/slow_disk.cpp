@@ -21,7 +21,10 @@ std::atomic<qint64> bytesHandedOut{0}, readCount{0};
 struct SlowFile {
     sqlite3_file base;
 };
-sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<SlowFile*>(f) + 1); }
+sqlite3_file* real(sqlite3_file* f)
+{
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<SlowFile*>(f) + 1);
+}
 
 int slowRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
@@ -39,8 +42,7 @@ int slowClose(sqlite3_file* f)
 }
 
 // Everything but reading and closing goes straight to the real file.
-#define FORWARD(name, signature, ...) \
-    [] signature { return real(f)->pMethods->name(real(f), __VA_ARGS__); }
+#define FORWARD(name, signature, ...) [] signature { return real(f)->pMethods->name(real(f), __VA_ARGS__); }
 
 int slowOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
@@ -78,7 +80,9 @@ SlowDisk::SlowDisk(qint64 bytesPerSecond, int latencyMicroseconds)
     slowMethods.xCheckReservedLock = FORWARD(xCheckReservedLock, (sqlite3_file * f, int* out), out);
     slowMethods.xFileControl = FORWARD(xFileControl, (sqlite3_file * f, int op, void* arg), op, arg);
     slowMethods.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
-    slowMethods.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+    slowMethods.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return real(f)->pMethods->xDeviceCharacteristics(real(f));
+    };
     sqlite3_vfs_register(&slowVfs, 1);
 }
 
@@ -89,7 +93,13 @@ SlowDisk::~SlowDisk()
     sqlite3_vfs_register(realVfs, 1);
 }
 
-qint64 SlowDisk::bytesRead() const { return bytesHandedOut; }
-qint64 SlowDisk::reads() const { return readCount; }
+qint64 SlowDisk::bytesRead() const
+{
+    return bytesHandedOut;
+}
+qint64 SlowDisk::reads() const
+{
+    return readCount;
+}
 
 } // namespace testing

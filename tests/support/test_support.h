@@ -70,8 +70,7 @@ void settle();
 void click(QWidget* parent, const QString& name);
 // Makes a database fixture of the first n countries of the real table in dir, with flags;
 // adjust may change the records (anthems, broken flags) before they are written.
-bool makeFixtureDatabase(const QString& dir, int n,
-                         const std::function<void(QList<builder::Country>&)>& adjust = {});
+bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QList<builder::Country>&)>& adjust = {});
 // The same with the countries of the given codes, in the table's order; look-alike pairs
 // among them are kept.
 bool makeFixtureDatabase(const QString& dir, const QStringList& codes);
