@@ -32,6 +32,8 @@ namespace platform {
 // clang-format on
 
 struct AudioLibrary {
+// The argument is the member's name, which cannot stand in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ORVANTA_AUDIO_POINTER(name) decltype(&::name) name = nullptr;
     ORVANTA_AUDIO_FUNCTIONS(ORVANTA_AUDIO_POINTER)
 #undef ORVANTA_AUDIO_POINTER

@@ -132,7 +132,7 @@ QByteArray nameUnnamed(int fd, const QByteArray& target)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = target + '.' + randomSuffix();
+        QByteArray name = target + '.' + randomSuffix();
         int rc = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
         if (rc != 0 && errno == ENOENT) // no /proc: the direct way needs a privilege, but try
             rc = ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);

@@ -16,6 +16,8 @@
 // clang-format on
 
 struct EspeakLibrary {
+// The argument is the member's name, which cannot stand in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ORVANTA_ESPEAK_POINTER(name) decltype(&::name) name = nullptr;
     ORVANTA_ESPEAK_FUNCTIONS(ORVANTA_ESPEAK_POINTER)
 #undef ORVANTA_ESPEAK_POINTER
