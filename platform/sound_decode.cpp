@@ -62,8 +62,8 @@ struct Closer {
 
 } // namespace
 
-bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into,
-                      const std::function<bool()>& stale, const std::function<bool()>& onLead)
+bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into, const std::function<bool()>& stale,
+                      const std::function<bool()>& onLead)
 {
     Source source{bytes};
     SF_VIRTUAL_IO io{sourceLength, sourceSeek, sourceRead, sourceWrite, sourceTell};
@@ -72,15 +72,15 @@ bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into
     if (!file || info.channels < 1 || info.channels > kMaxChannels || info.samplerate < 1 || frequency < 1)
         return !stale();
     // Converted to what FluidSynth hands RenderedMidi: 16-bit stereo at the mixer's rate.
-    const std::unique_ptr<SDL_AudioStream, Closer> convert(audio().SDL_NewAudioStream(
-        AUDIO_F32SYS, Uint8(info.channels), info.samplerate, AUDIO_S16SYS, 2, frequency));
+    const std::unique_ptr<SDL_AudioStream, Closer> convert(
+        audio().SDL_NewAudioStream(AUDIO_F32SYS, Uint8(info.channels), info.samplerate, AUDIO_S16SYS, 2, frequency));
     if (!convert)
         return !stale();
     // Pieces of about kPieceFrames once converted, so a file of a very low rate cannot fill
     // the converter with seconds at a time. The file is read no further than a second past an
     // anthem's length, whatever rate it claims; `into` fills up before that.
-    const sf_count_t pieceIn = std::clamp<sf_count_t>(sf_count_t(kPieceFrames) * info.samplerate / frequency,
-                                                      1, kPieceFrames);
+    const sf_count_t pieceIn =
+        std::clamp<sf_count_t>(sf_count_t(kPieceFrames) * info.samplerate / frequency, 1, kPieceFrames);
     sf_count_t leftIn = sf_count_t(info.samplerate) * (kMaxAnthemSeconds + 1);
     std::vector<float> in(size_t(pieceIn) * size_t(info.channels));
     Sint16 out[2 * kPieceFrames];
@@ -89,10 +89,13 @@ bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into
     for (;;) {
         if (stale())
             return false;
-        const sf_count_t read = leftIn > 0 ? audio().sf_readf_float(file.get(), in.data(), std::min(pieceIn, leftIn)) : 0;
+        const sf_count_t read =
+            leftIn > 0 ? audio().sf_readf_float(file.get(), in.data(), std::min(pieceIn, leftIn)) : 0;
         leftIn -= std::max<sf_count_t>(read, 0);
-        const bool ended = read <= 0
-            || audio().SDL_AudioStreamPut(convert.get(), in.data(), int(read) * info.channels * int(sizeof(float))) != 0;
+        const bool ended =
+            read <= 0
+            || audio().SDL_AudioStreamPut(convert.get(), in.data(), int(read) * info.channels * int(sizeof(float)))
+                   != 0;
         if (ended)
             audio().SDL_AudioStreamFlush(convert.get());
         int got = 0;

@@ -16,7 +16,7 @@ namespace platform {
 // or `stale` says the decode is no longer wanted (checked between small pieces). `onLead` is
 // called once, when enough is decoded for playback to start; returning false gives up. Returns
 // false when given up; bytes libsndfile cannot read leave `into` empty.
-bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into,
-                      const std::function<bool()>& stale, const std::function<bool()>& onLead);
+bool decodeCompressed(const QByteArray& bytes, int frequency, RenderedMidi& into, const std::function<bool()>& stale,
+                      const std::function<bool()>& onLead);
 
 } // namespace platform
