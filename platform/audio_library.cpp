@@ -1,18 +1,22 @@
 #include "platform/audio_library.h"
 
 #include <dlfcn.h>
+#include <iterator>
 #include <mutex>
 
 namespace platform {
 namespace {
 
 // The sonames of the ABI the headers describe (Debian's libsdl2-2.0-0, libsdl2-mixer-2.0-0,
-// libfluidsynth3).
-const char* const kLibraries[] = {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0", "libfluidsynth.so.3"};
+// libfluidsynth3, libsndfile1). FluidSynth needs libsndfile itself, so opening it loads
+// nothing more; it decodes the compressed anthems in pieces (sound_decode.h).
+const char* const kLibraries[] = {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0", "libfluidsynth.so.3",
+                                  "libsndfile.so.1"};
+constexpr int kLibraryCount = int(std::size(kLibraries));
 
 // Looks a function up in any of the opened libraries.
 template <typename Pointer>
-bool resolve(Pointer& pointer, const char* name, void* const (&handles)[3])
+bool resolve(Pointer& pointer, const char* name, void* const (&handles)[kLibraryCount])
 {
     for (void* handle : handles) {
         if (void* found = dlsym(handle, name)) {
@@ -34,8 +38,8 @@ void setHints(const AudioLibrary& sdl)
 
 const AudioLibrary* load()
 {
-    void* handles[3] = {};
-    for (int i = 0; i < 3; ++i) {
+    void* handles[kLibraryCount] = {};
+    for (int i = 0; i < kLibraryCount; ++i) {
         // Kept open for the life of the process: SDL and FluidSynth leave threads and
         // exit handlers behind.
         handles[i] = dlopen(kLibraries[i], RTLD_LAZY | RTLD_LOCAL);

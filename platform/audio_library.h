@@ -1,5 +1,5 @@
 #pragma once
-// SDL2, SDL2_mixer and FluidSynth, opened with dlopen when sound is first wanted rather than
+// SDL2, SDL2_mixer, FluidSynth and libsndfile, opened with dlopen when sound is first wanted rather than
 // linked. Between them they pull in about fifty more shared libraries (the sound servers,
 // glib, Wayland, the decoders); loading those before the splash is painted made the start
 // several times slower than an empty window. The program opens them once the splash is up.
@@ -9,13 +9,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <sndfile.h>
 
 namespace platform {
 
-// Every function of the three libraries the program calls, by its own name.
+// Every function of the four libraries the program calls, by its own name.
 // clang-format off
 #define ORVANTA_AUDIO_FUNCTIONS(X)                                                              \
     X(SDL_ClearQueuedAudio) X(SDL_CloseAudioDevice) X(SDL_CreateThread)                           \
+    X(SDL_NewAudioStream) X(SDL_AudioStreamPut) X(SDL_AudioStreamGet) X(SDL_AudioStreamFlush)      \
+    X(SDL_FreeAudioStream)                                                                      \
     X(SDL_GetQueuedAudioSize) X(SDL_InitSubSystem) X(SDL_LockAudioDevice) X(SDL_OpenAudioDevice) \
     X(SDL_PauseAudioDevice) X(SDL_QueueAudio) X(SDL_QuitSubSystem) X(SDL_RWFromConstMem)        \
     X(SDL_SetHint) X(SDL_UnlockAudioDevice) X(SDL_WaitThread)                                    \
@@ -28,7 +31,8 @@ namespace platform {
     X(fluid_synth_system_reset) X(fluid_synth_all_sounds_off) X(fluid_synth_write_s16)          \
     X(fluid_synth_get_active_voice_count) X(new_fluid_player) X(delete_fluid_player)            \
     X(fluid_player_add_mem) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_seek)      \
-    X(fluid_player_set_loop) X(fluid_player_get_status)
+    X(fluid_player_set_loop) X(fluid_player_get_status)                                         \
+    X(sf_open_virtual) X(sf_readf_float) X(sf_close)
 // clang-format on
 
 struct AudioLibrary {

@@ -11,10 +11,6 @@ namespace {
 
 // Frames FluidSynth renders between two looks at whether the render is still wanted.
 constexpr int kRenderFrames = 1024;
-// An anthem lasts about a minute; a MIDI file that would run longer is cut here.
-constexpr Uint32 kMaxMidiSeconds = 600;
-// Playback starts once this much is rendered; the render runs many times faster than it plays.
-constexpr Uint32 kLeadMilliseconds = 400;
 // Notes still ringing when the song ends are let fade for up to this long.
 constexpr Uint32 kReleaseMilliseconds = 2000;
 // Samples at most this far from zero (out of 32767) are FluidSynth's dither and dying tails.
@@ -22,9 +18,9 @@ constexpr int kInaudible = 8;
 
 } // namespace
 
-Uint32 midiCapacity(int frequency)
+Uint32 anthemCapacity(int frequency)
 {
-    return Uint32(frequency) * kMaxMidiSeconds;
+    return Uint32(frequency) * kMaxAnthemSeconds;
 }
 
 RenderedMidi::RenderedMidi(int channels, Uint32 capacity)
@@ -52,10 +48,10 @@ void RenderedMidi::append(const Sint16* stereo, Uint32 count)
     frames.store(first + count, std::memory_order_release);
 }
 
-void RenderedMidi::finish()
+void RenderedMidi::finish(bool cutSilentTail)
 {
     Uint32 end = frames.load(std::memory_order_relaxed);
-    while (end > 0) {
+    while (cutSilentTail && end > 0) {
         const Sint16* frame = frameAt(end - 1);
         const bool silent =
             std::all_of(frame, frame + channels, [](Sint16 sample) { return std::abs(int(sample)) <= kInaudible; });

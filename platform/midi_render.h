@@ -1,5 +1,6 @@
 #pragma once
 // MIDI rendered by FluidSynth into samples that the mixer plays while the render goes on.
+// Compressed anthems are decoded into the same buffers and played the same way (sound_decode.h).
 //
 // Threads and ownership, in one place:
 //  - MidiRenderer and its synthesiser belong to the sound player's decoder thread. The
@@ -24,6 +25,13 @@ namespace platform {
 // Rendered MIDI is kept in blocks of this many frames.
 constexpr Uint32 kMidiBlockFrames = 32768;
 
+// An anthem lasts about a minute; MIDI that would run longer, or compressed audio that would
+// decode longer, is cut here. It bounds an anthem's memory too: at 44.1 kHz, 16-bit stereo,
+// 600 s take about 101 MiB, however few bytes the file had.
+constexpr Uint32 kMaxAnthemSeconds = 600;
+// Playback starts once this much is rendered or decoded; both run many times faster than it plays.
+constexpr Uint32 kLeadMilliseconds = 400;
+
 struct RenderedMidi {
     RenderedMidi(int channels, Uint32 capacity);
 
@@ -40,9 +48,10 @@ struct RenderedMidi {
 
     // Writer only: adds FluidSynth's interleaved stereo in the mixer's channel layout.
     void append(const Sint16* stereo, Uint32 count);
-    // Writer only: cuts the inaudible tail FluidSynth renders past the last note, so a
-    // repeated anthem starts again without a pause, and marks the song complete.
-    void finish();
+    // Writer only: marks the song complete. For MIDI, first cuts the inaudible tail FluidSynth
+    // renders past the last note, so a repeated anthem starts again without a pause; decoded
+    // audio keeps the silence its file holds.
+    void finish(bool cutSilentTail = true);
 };
 
 struct MidiStream {
@@ -85,7 +94,7 @@ private:
     std::unique_ptr<Synth> synth;
 };
 
-// The frames an anthem may last at `frequency`; a MIDI file that would run longer is cut.
-Uint32 midiCapacity(int frequency);
+// The frames an anthem may last at `frequency`.
+Uint32 anthemCapacity(int frequency);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/audio_format.h"
 #include "platform/audio_library.h"
 #include "platform/midi_render.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_voices.h"
 
 #include <atomic>
@@ -33,9 +34,12 @@ struct SoundChannel::Impl {
     std::atomic<quint64> generation{0};
     bool pending = false; // a decode for the latest play() is under way
     SoundVoices voices;   // under the mutex
-    // The last MIDI rendered to its end: the child often asks for the same anthem twice.
-    QByteArray lastMidiBytes;
-    std::shared_ptr<const RenderedMidi> lastMidi;
+    // The last anthem (MIDI or compressed) decoded to its end: the child often asks for the
+    // same anthem twice. A different one lets it go, so at most one is kept.
+    QByteArray lastAnthemBytes;
+    std::shared_ptr<const RenderedMidi> lastAnthem;
+    // The latest play()'s anthem once decoded to its end, in frames; -1 before, or for others.
+    qint64 latestFrames = -1;
 
     struct Job {
         QByteArray bytes;
@@ -58,6 +62,7 @@ struct SoundChannel::Impl {
         ++generation;
         job.reset();
         pending = false;
+        latestFrames = -1;
         voices.fadeOutCurrent();
     }
 
@@ -113,38 +118,21 @@ struct SoundChannel::Impl {
             Job task = std::move(*job);
             job.reset();
             lock.unlock();
-            if (task.format == Format::Midi)
-                renderMidi(task);
-            else
-                decodeWhole(task);
+            renderAnthem(task);
             lock.lock();
         }
         lock.unlock();
         renderer.reset();
     }
 
-    void decodeWhole(const Job& task)
-    {
-        Mix_Chunk* chunk = SoundVoices::decode(task.bytes);
-        std::lock_guard lock(mutex);
-        if (task.generation != generation || quitting) {
-            audio().Mix_FreeChunk(chunk);
-            return;
-        }
-        pending = false;
-        if (chunk && chunk->alen > 0)
-            voices.startOwned(chunk, task.repeat);
-        else
-            audio().Mix_FreeChunk(chunk);
-    }
-
-    // Renders with FluidSynth on this thread, never inside SDL_mixer, so the mixer goes on
-    // mixing meanwhile. The music starts once a short lead is rendered and is fed to the
-    // channel as the render goes on; stop() or a newer play() ends the render within a block.
-    void renderMidi(const Job& task)
+    // Renders MIDI with FluidSynth, or decodes compressed audio, on this thread, never inside
+    // SDL_mixer, so the mixer goes on mixing meanwhile. The music starts once a short lead is
+    // ready and is fed to the channel as the render goes on; stop() or a newer play() ends the
+    // render within a block. Either stops at an anthem's length, which bounds its memory.
+    void renderAnthem(const Job& task)
     {
         const auto stale = [&] { return generation.load(std::memory_order_relaxed) != task.generation; };
-        auto midi = std::make_shared<RenderedMidi>(voices.channels(), midiCapacity(voices.frequency()));
+        auto midi = std::make_shared<RenderedMidi>(voices.channels(), anthemCapacity(voices.frequency()));
         bool started = false;
         const auto startAhead = [&] {
             std::lock_guard lock(mutex);
@@ -155,17 +143,21 @@ struct SoundChannel::Impl {
             voices.startStream(midi, task.repeat);
             return true;
         };
-        if (!renderer->render(task.bytes, *midi, stale, startAhead))
+        const bool compressed = task.format == Format::Compressed;
+        const bool whole = compressed ? decodeCompressed(task.bytes, voices.frequency(), *midi, stale, startAhead)
+                                      : renderer->render(task.bytes, *midi, stale, startAhead);
+        if (!whole)
             return;
-        midi->finish();
+        midi->finish(!compressed);
         std::lock_guard lock(mutex);
         if (midi->frames > 0) {
-            lastMidiBytes = task.bytes;
-            lastMidi = midi;
+            lastAnthemBytes = task.bytes;
+            lastAnthem = midi;
         }
         if (task.generation != generation || quitting)
             return;
         pending = false;
+        latestFrames = midi->frames;
         if (!started && midi->frames > 0)
             voices.startStream(midi, task.repeat); // shorter than the lead: rendered whole already
         else if (started && voices.currentPlays(midi))
@@ -192,8 +184,8 @@ void SoundChannel::close()
     d->stopDecoder(); // the decoder needs the open device, so it goes first
     std::lock_guard lock(d->mutex);
     d->voices.close();
-    d->lastMidi.reset();
-    d->lastMidiBytes.clear();
+    d->lastAnthem.reset();
+    d->lastAnthemBytes.clear();
 }
 
 void SoundChannel::play(const QByteArray& bytes, bool repeat)
@@ -205,14 +197,15 @@ void SoundChannel::play(const QByteArray& bytes, bool repeat)
     case Format::None: break;
     case Format::Sampled: d->voices.startSound(bytes, repeat); break;
     case Format::Midi:
-        if (d->lastMidi && d->lastMidiBytes == bytes) {
-            d->voices.startStream(d->lastMidi, repeat);
+    case Format::Compressed:
+        if (d->lastAnthem && d->lastAnthemBytes == bytes) {
+            d->voices.startStream(d->lastAnthem, repeat);
+            d->latestFrames = d->lastAnthem->frames;
             break;
         }
-        d->queueDecode(Impl::Job{bytes, format, repeat, d->generation});
-        break;
-    case Format::Compressed:
-        // Mix_Music belongs to the tune, so these are decoded whole into a chunk.
+        // Up to an anthem's length each: two kept at once would double the memory.
+        d->lastAnthem.reset();
+        d->lastAnthemBytes.clear();
         d->queueDecode(Impl::Job{bytes, format, repeat, d->generation});
         break;
     }
@@ -222,6 +215,12 @@ void SoundChannel::stop()
 {
     std::lock_guard lock(d->mutex);
     d->dropLatest();
+}
+
+qint64 SoundChannel::decodedFrames()
+{
+    std::lock_guard lock(d->mutex);
+    return d->latestFrames;
 }
 
 bool SoundChannel::playing()

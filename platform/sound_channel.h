@@ -1,8 +1,9 @@
 #pragma once
 // The sound playback of SoundPlayer: one sound at a time on the mixer, which a new play()
 // replaces and stop() ends, each by fading out what sounded. Short WAV sounds are decoded once
-// and kept; MIDI is rendered (see midi_render.h) and compressed audio decoded on a worker
-// thread of its own, so play() never waits for either.
+// and kept; MIDI is rendered (see midi_render.h) and compressed audio decoded (sound_decode.h)
+// on a worker thread of its own, so play() never waits for either, and neither outgrows an
+// anthem's length.
 //
 // Threads: play(), stop() and playing() are called from one thread (the GUI's); the decoder
 // thread starts results under the same mutex, and a result that a later play() or stop() has
@@ -27,6 +28,9 @@ public:
     void stop();
     // True while the latest sound is sounding (or about to, while its bytes decode).
     bool playing();
+    // The latest MIDI or compressed sound's length in the mixer's frames once decoded to its
+    // end or cut at an anthem's length; -1 before that, and for other sounds.
+    qint64 decodedFrames();
 
     SoundChannel(const SoundChannel&) = delete;
     SoundChannel& operator=(const SoundChannel&) = delete;

@@ -258,6 +258,11 @@ bool SoundPlayer::playing() const
     return d->open && d->sound.playing();
 }
 
+qint64 SoundPlayer::decodedFrames() const
+{
+    return d->open ? d->sound.decodedFrames() : -1;
+}
+
 void SoundPlayer::setObserver(std::function<void(const SoundEvent&)> observer)
 {
     d->observer = std::move(observer);

@@ -46,6 +46,10 @@ public:
     void stop();
     // True while the sound playback channel is sounding (or about to, while bytes decode).
     bool playing() const;
+    // The latest MIDI or compressed sound's length in the mixer's frames, once decoded to its
+    // end or cut at an anthem's length (kMaxAnthemSeconds); -1 before that, for other sounds
+    // and without a device.
+    qint64 decodedFrames() const;
 
     // Tests and tools see every request, whether or not a device is open.
     void setObserver(std::function<void(const SoundEvent&)> observer);

@@ -51,11 +51,6 @@ void SoundVoices::close()
     carrier_ = nullptr;
 }
 
-Mix_Chunk* SoundVoices::decode(const QByteArray& bytes)
-{
-    return audio().Mix_LoadWAV_RW(audio().SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
-}
-
 // Halting also unregisters the channel's effects, so the audio thread lets go of them.
 void SoundVoices::release(Voice& voice)
 {
@@ -63,8 +58,6 @@ void SoundVoices::release(Voice& voice)
         return;
     audio().Mix_HaltChannel(voice.channel);
     voice.stream.reset();
-    if (voice.chunk && voice.owned)
-        audio().Mix_FreeChunk(voice.chunk);
     voice.chunk = nullptr;
 }
 
@@ -107,26 +100,11 @@ bool SoundVoices::startOnCurrent(Mix_Chunk* chunk, int loops)
     return true;
 }
 
-void SoundVoices::start(Mix_Chunk* chunk, bool owned, bool repeat)
-{
-    if (!startOnCurrent(chunk, repeat ? -1 : 0)) {
-        if (owned)
-            audio().Mix_FreeChunk(chunk);
-        return;
-    }
-    current().chunk = chunk;
-    current().owned = owned;
-}
-
 void SoundVoices::startSound(const QByteArray& bytes, bool repeat)
 {
-    if (Mix_Chunk* chunk = cachedSound(bytes))
-        start(chunk, false, repeat);
-}
-
-void SoundVoices::startOwned(Mix_Chunk* chunk, bool repeat)
-{
-    start(chunk, true, repeat);
+    Mix_Chunk* chunk = cachedSound(bytes);
+    if (chunk && startOnCurrent(chunk, repeat ? -1 : 0))
+        current().chunk = chunk;
 }
 
 void SoundVoices::startStream(std::shared_ptr<const RenderedMidi> midi, bool repeat)
@@ -170,7 +148,8 @@ Mix_Chunk* SoundVoices::cachedSound(const QByteArray& bytes)
 {
     if (Mix_Chunk* chunk = cache_.value(bytes))
         return chunk;
-    Mix_Chunk* chunk = decode(bytes);
+    // Only WAV (AIFF, VOC) comes here: small, so decoded whole.
+    Mix_Chunk* chunk = audio().Mix_LoadWAV_RW(audio().SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
     if (!chunk)
         return nullptr;
     if (cache_.size() >= kCachedSounds)
@@ -183,7 +162,7 @@ Mix_Chunk* SoundVoices::cachedSound(const QByteArray& bytes)
 void SoundVoices::clearCache()
 {
     for (Voice& voice : voices_) {
-        if (voice.chunk && !voice.owned)
+        if (voice.chunk)
             release(voice);
     }
     for (Mix_Chunk* chunk : std::as_const(cache_))

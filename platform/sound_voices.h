@@ -31,9 +31,6 @@ public:
     // FluidSynth renders 16-bit samples only: without them MIDI stays silent.
     bool samplesAreS16() const { return samplesAreS16_; }
 
-    // Decodes a whole sound into a chunk of the mixer's format; null when it is no sound.
-    static Mix_Chunk* decode(const QByteArray& bytes);
-
     // What has run out, or faded and been halted, no longer sounds, so it can go.
     void reapFinished();
     // The latest sound ramps down on its channel and the next start gets a free voice.
@@ -43,8 +40,6 @@ public:
 
     // A short sound, decoded once and kept.
     void startSound(const QByteArray& bytes, bool repeat);
-    // A chunk decoded for this one hearing: freed when it ends, or at once when it cannot start.
-    void startOwned(Mix_Chunk* chunk, bool repeat);
     // Called with the current voice free. The music may still be rendering.
     void startStream(std::shared_ptr<const RenderedMidi> midi, bool repeat);
     // The latest sound is this music.
@@ -63,8 +58,7 @@ private:
     // One of the mixer channels the sound playback uses.
     struct Voice {
         int channel = 0;
-        Mix_Chunk* chunk = nullptr;         // started on the channel, until released
-        bool owned = false;                 // decoded for that one play (not from the cache)
+        Mix_Chunk* chunk = nullptr;         // from the cache, started on the channel, until released
         std::shared_ptr<MidiStream> stream; // MIDI on the channel, until released
         ChannelFade fade;
 
@@ -75,7 +69,6 @@ private:
     void release(Voice& voice);
     void releaseAll();
     bool startOnCurrent(Mix_Chunk* chunk, int loops);
-    void start(Mix_Chunk* chunk, bool owned, bool repeat);
     Mix_Chunk* cachedSound(const QByteArray& bytes);
     void clearCache();
 

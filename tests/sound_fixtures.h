@@ -1,6 +1,8 @@
 #pragma once
 // Small sounds made in memory for the sound playback tests and benchmark.
 #include <QByteArray>
+#include <QList>
+#include <QtEndian>
 #include <initializer_list>
 
 namespace sound_fixtures {
@@ -94,6 +96,73 @@ inline QByteArray longMidi(int seconds, int transpose = 0)
     for (int shift = 24; shift >= 0; shift -= 8)
         out.append(char((track.size() >> shift) & 0xFF));
     return out + track;
+}
+
+// `seconds` of silence as MP3: MPEG 2.5 layer III frames, 8 kHz mono at 8 kbit/s, with nothing
+// coded in them. 72 bytes hold 576 samples, so three hours take about 11 MB.
+inline QByteArray silentMp3(int seconds)
+{
+    constexpr int kFrameBytes = 72;
+    const qsizetype frames = qsizetype(seconds) * 8000 / 576;
+    QByteArray out(frames * kFrameBytes, '\0');
+    for (qsizetype i = 0; i < frames; ++i)
+        out.replace(i * kFrameBytes, 4, "\xFF\xE3\x18\xC0", 4); // sync, 2.5 layer III, 8 kbit/s 8 kHz, mono
+    return out;
+}
+
+// The CRC of an Ogg page (polynomial 0x04C11DB7, most significant bit first, from zero).
+inline quint32 oggCrc(const char* bytes, qsizetype size)
+{
+    quint32 crc = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        crc ^= quint32(quint8(bytes[i])) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// An Ogg Vorbis file with its audio pages played `times` over: the pages after the headers are
+// copied with their granule positions carried on, renumbered and checksummed again, and only
+// the last one ends the stream. `times` as long for `times` as many audio bytes.
+inline QByteArray repeatedOgg(const QByteArray& ogg, int times)
+{
+    struct Page {
+        qsizetype at, size;
+        qint64 granule;
+    };
+    QList<Page> pages;
+    for (qsizetype at = 0; at + 27 <= ogg.size() && ogg.mid(at, 4) == "OggS";) {
+        const auto* b = reinterpret_cast<const uchar*>(ogg.constData() + at);
+        qsizetype size = 27 + b[26];
+        for (int i = 0; i < b[26]; ++i)
+            size += b[27 + i];
+        pages.append({at, size, qFromLittleEndian<qint64>(b + 6)});
+        at += size;
+    }
+    qsizetype audio = 0; // the headers end with granule position 0
+    while (audio < pages.size() && pages[audio].granule == 0)
+        ++audio;
+    if (audio == pages.size())
+        return ogg;
+    const qint64 period = pages.last().granule;
+    QByteArray out = ogg.left(pages[audio].at);
+    quint32 sequence = quint32(audio);
+    for (int copy = 0; copy < times; ++copy) {
+        for (qsizetype i = audio; i < pages.size(); ++i) {
+            QByteArray page = ogg.mid(pages[i].at, pages[i].size);
+            auto* b = reinterpret_cast<uchar*>(page.data());
+            const bool last = copy == times - 1 && i == pages.size() - 1;
+            b[5] = last ? b[5] | 0x04 : b[5] & ~0x04; // end of stream
+            if (pages[i].granule != -1)
+                qToLittleEndian<qint64>(pages[i].granule + copy * period, b + 6);
+            qToLittleEndian<quint32>(sequence++, b + 18);
+            qToLittleEndian<quint32>(0, b + 22);
+            qToLittleEndian<quint32>(oggCrc(page.constData(), page.size()), b + 22);
+            out += page;
+        }
+    }
+    return out;
 }
 
 } // namespace sound_fixtures

@@ -5,17 +5,21 @@
 // a call made, or from a mark taken once the call has returned, so how long a call takes (which
 // bench/bench_platform_sound.cpp measures) never decides a test. Only waits have (generous)
 // time bounds.
+#include "platform/midi_render.h"
 #include "platform/sound_player.h"
 #include "tests/sound_fixtures.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sndfile.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +27,8 @@ using platform::SoundEvent;
 using platform::SoundPlayer;
 using platform::TuneMode;
 using sound_fixtures::longMidi;
+using sound_fixtures::repeatedOgg;
+using sound_fixtures::silentMp3;
 using sound_fixtures::tinyMidi;
 using sound_fixtures::wav;
 
@@ -128,6 +134,27 @@ Mix_Chunk* soundingChunk(int* channelsSounding = nullptr)
     return chunk;
 }
 
+// A field of /proc/self/status, such as VmRSS or VmHWM, in kB; -1 when it cannot be read.
+qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts VmHWM again from the present VmRSS, so it shows the peak of what follows.
+bool resetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
 } // namespace
 
 class SoundPlayerTest : public QObject {
@@ -136,6 +163,27 @@ class SoundPlayerTest : public QObject {
     SoundPlayer& player = SoundPlayer::instance();
     QList<SoundEvent> events;
     QTemporaryDir scratch;
+
+    // A 441 Hz tone at half scale for `toneMs`, then silence to `totalMs`, mono, encoded by
+    // libsndfile as `format`.
+    QByteArray encoded(int format, int rate, int toneMs, int totalMs)
+    {
+        const QString path = scratch.filePath(QStringLiteral("encoded"));
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 1;
+        info.format = format;
+        SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
+        if (!file)
+            return {};
+        std::vector<float> samples(size_t(qint64(rate) * totalMs / 1000));
+        for (size_t i = 0; i < samples.size() && qint64(i) * 1000 < qint64(rate) * toneMs; ++i)
+            samples[i] = 0.5f * float(std::sin(2 * M_PI * 441 * double(i) / rate));
+        sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
+        sf_close(file);
+        QFile out(path);
+        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    }
 
     void listen()
     {
@@ -441,6 +489,74 @@ private slots:
         QVERIFY(player.tuneSounding());
         QCOMPARE(player.tuneMode(), TuneMode::Loop);
         QVERIFY(loudest(start, 50, 300) > kSounding); // only the tune is left to make it
+    }
+
+    void compressedAudioPlaysOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("OGG") << encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1000, 1000);
+        QTest::newRow("MP3") << encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1000, 1000);
+        QTest::newRow("FLAC") << encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1000, 1000);
+    }
+
+    void compressedAudioPlaysOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const qsizetype start = mark();
+        player.play(bytes, false);
+        QVERIFY(player.playing()); // while it decodes
+        const qsizetype first = firstSoundAfter(start);
+        QVERIFY(first >= 0);
+        QVERIFY(loudest(first, 100, 700) > kSounding);
+        QVERIFY(loudest(first, 1200, 300) < kSilent);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
+        // A second at the mixer's rate, give or take an MP3 encoder's padding.
+        QVERIFY2(std::abs(player.decodedFrames() - mixedRate) < framesOf(100),
+                 qPrintable(QString::number(player.decodedFrames())));
+    }
+
+    // Hours of compressed audio in a few bytes: only the first anthem's length is decoded, and
+    // the memory it takes stays near what those frames need, however long the file runs.
+    void longCompressedAudioIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("audible");
+        // A minute at 8 kHz that begins with a second of tone, its pages repeated for three hours.
+        const QByteArray minute = encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1000, 60000);
+        QTest::newRow("three hours of OGG") << repeatedOgg(minute, 180) << true;
+        QTest::newRow("three hours of MP3") << silentMp3(3 * 3600) << false;
+    }
+
+    void longCompressedAudioIsCut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, audible);
+        const qint64 cap = qint64(mixedRate) * platform::kMaxAnthemSeconds;
+        const qint64 capKb = cap * mixedChannels * qint64(sizeof(Sint16)) / 1024;
+        // The anthem an earlier row kept goes first (a different one lets it go), and the
+        // memory it freed goes back, so the peak below counts this decode alone.
+        player.play(tinyMidi(), false);
+        player.stop();
+        malloc_trim(0);
+        if (!resetPeakResident())
+            QSKIP("this kernel cannot reset the peak resident size");
+        const qint64 residentKb = statusKb("VmRSS");
+        QVERIFY(residentKb > 0);
+        const qsizetype start = mark();
+        player.play(bytes, false);
+        if (audible)
+            QVERIFY(soundsAfter(start)); // long before the decode is done
+        QTRY_VERIFY_WITH_TIMEOUT(player.decodedFrames() >= 0, kDeadlineMs);
+        const qint64 growthKb = statusKb("VmHWM") - residentKb;
+        QCOMPARE(player.decodedFrames(), cap); // the first 600 s, every frame of them
+        QVERIFY(player.playing());
+        // Decoded whole, three hours would take 18 times the cap.
+        const QString figure = QStringLiteral("peak resident growth while it decodes: %1 MiB, for %2 MiB of frames")
+                                   .arg(growthKb / 1024)
+                                   .arg(capKb / 1024);
+        QVERIFY2(growthKb < capKb + 64 * 1024, qPrintable(figure));
+        qInfo().noquote() << figure;
     }
 
     void bytesThatAreNoAudioDoNothing_data()
