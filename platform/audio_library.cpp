@@ -1,7 +1,7 @@
 #include "platform/audio_library.h"
 
-#include <dlfcn.h>
-#include <iterator>
+#include "platform/shared_libraries.h"
+
 #include <mutex>
 
 namespace platform {
@@ -10,22 +10,8 @@ namespace {
 // The sonames of the ABI the headers describe (Debian's libsdl2-2.0-0, libsdl2-mixer-2.0-0,
 // libfluidsynth3, libsndfile1). FluidSynth needs libsndfile itself, so opening it loads
 // nothing more; it decodes the compressed anthems in pieces (sound_decode.h).
-const char* const kLibraries[] = {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0", "libfluidsynth.so.3",
-                                  "libsndfile.so.1"};
-constexpr int kLibraryCount = int(std::size(kLibraries));
-
-// Looks a function up in any of the opened libraries.
-template <typename Pointer>
-bool resolve(Pointer& pointer, const char* name, void* const (&handles)[kLibraryCount])
-{
-    for (void* handle : handles) {
-        if (void* found = dlsym(handle, name)) {
-            pointer = reinterpret_cast<Pointer>(found);
-            return true;
-        }
-    }
-    return false;
-}
+constexpr auto kSdl = "libSDL2-2.0.so.0", kMixer = "libSDL2_mixer-2.0.so.0", kFluidSynth = "libfluidsynth.so.3",
+               kSndfile = "libsndfile.so.1";
 
 void setHints(const AudioLibrary& sdl)
 {
@@ -38,17 +24,12 @@ void setHints(const AudioLibrary& sdl)
 
 const AudioLibrary* load()
 {
-    void* handles[kLibraryCount] = {};
-    for (int i = 0; i < kLibraryCount; ++i) {
-        // Kept open for the life of the process: SDL and FluidSynth leave threads and
-        // exit handlers behind.
-        handles[i] = dlopen(kLibraries[i], RTLD_LAZY | RTLD_LOCAL);
-        if (!handles[i])
-            return nullptr;
-    }
+    SharedLibraries libraries;
+    if (!libraries.open({kSdl, kMixer, kFluidSynth, kSndfile}))
+        return nullptr;
     static AudioLibrary library;
     bool complete = true;
-#define ORVANTA_AUDIO_RESOLVE(name) complete = resolve(library.name, #name, handles) && complete;
+#define ORVANTA_AUDIO_RESOLVE(name) complete = libraries.resolve(library.name, #name) && complete;
     ORVANTA_AUDIO_FUNCTIONS(ORVANTA_AUDIO_RESOLVE)
 #undef ORVANTA_AUDIO_RESOLVE
     if (!complete)

@@ -1,6 +1,7 @@
 #include "speech/espeak_library.h"
 
-#include <dlfcn.h>
+#include "platform/shared_libraries.h"
+
 #include <mutex>
 
 namespace {
@@ -11,14 +12,12 @@ const char kLibrary[] = "libespeak-ng.so.1";
 const EspeakLibrary* load()
 {
     // Kept open for the life of the process: the library is terminated by an exit handler.
-    void* handle = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
+    platform::SharedLibraries libraries;
+    if (!libraries.open({kLibrary}))
         return nullptr;
     static EspeakLibrary library;
     bool complete = true;
-#define ORVANTA_ESPEAK_RESOLVE(name)                                                                                   \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                     \
-    complete = complete && library.name;
+#define ORVANTA_ESPEAK_RESOLVE(name) complete = libraries.resolve(library.name, #name) && complete;
     ORVANTA_ESPEAK_FUNCTIONS(ORVANTA_ESPEAK_RESOLVE)
 #undef ORVANTA_ESPEAK_RESOLVE
     return complete ? &library : nullptr;
