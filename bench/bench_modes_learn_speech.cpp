@@ -118,18 +118,23 @@ struct FreshWindow {
     std::unique_ptr<窗口_学知识> window;
 };
 
+// False, with the benchmark marked skipped, when the program did not start on the real data.
+bool startedOnRealData(benchmark::State& state)
+{
+    if (testing::mainWindow() && testing::countries().recordCount() > 0)
+        return true;
+    state.SkipWithError("the program did not start on the real data");
+    return false;
+}
+
 // state.range(0): 1 with a busy loop on another core. state.range(1): 1 for the reference, the
 // same presses once the drawing has finished.
 void BM_KeyToFirstAudible(benchmark::State& state)
 {
     const bool whileDrawing = state.range(1) == 0;
-    if (!testing::mainWindow() || testing::countries().recordCount() == 0) {
-        state.SkipWithError("the program did not start on the real data");
+    if (!startedOnRealData(state))
         return;
-    }
-    std::unique_ptr<BusyLoop> busy;
-    if (state.range(0))
-        busy = std::make_unique<BusyLoop>();
+    const std::unique_ptr<BusyLoop> busy = state.range(0) ? std::make_unique<BusyLoop>() : nullptr;
     SpeechEngine& speech = *testing::speech();
     std::unique_ptr<FreshWindow> fresh;
     std::vector<double> taken, handled, onsets, leadIns;
@@ -231,13 +236,9 @@ BENCHMARK(BM_KeyToFirstAudible)
 // the flag in hand. state.range(0): 1 with a busy loop on another core.
 void BM_LeaveWhileDrawing(benchmark::State& state)
 {
-    if (!testing::mainWindow() || testing::countries().recordCount() == 0) {
-        state.SkipWithError("the program did not start on the real data");
+    if (!startedOnRealData(state))
         return;
-    }
-    std::unique_ptr<BusyLoop> busy;
-    if (state.range(0))
-        busy = std::make_unique<BusyLoop>();
+    const std::unique_ptr<BusyLoop> busy = state.range(0) ? std::make_unique<BusyLoop>() : nullptr;
     std::vector<double> taken;
     int round = 0;
     for (auto _ : state) {
