@@ -58,6 +58,11 @@ work=$(mktemp -d /tmp/orvanta-install.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 prefix=$work/prefix
+# The player runs this script too: a copy it can read, wherever the checkout lies (a clone in a
+# private directory is out of the player's reach).
+cp "$script" "$work/check_install.sh"
+chmod 644 "$work/check_install.sh"
+script=$work/check_install.sh
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }
 
