@@ -337,7 +337,9 @@ void SoakTest::answer(QuizWindow* quiz, bool right)
         QVERIFY(db.goTo(fill->answerRecord()));
         const QString expected = db.readText(字段::中文名);
         QInputMethodEvent commit;
-        commit.setCommitString(right ? expected : expected + QStringLiteral("国"));
+        // A wrong answer no country is called: the name with 国 after it is some countries'
+        // full name (日本国, 卡塔尔国), and is right.
+        commit.setCommitString(right ? expected : QStringLiteral("不是") + expected);
         QApplication::sendEvent(fill->编辑框_名称, &commit);
         QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
     }
