@@ -13,6 +13,7 @@
 //                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
+//   soak --max-creep-mb=M  rise allowed in memory between rounds after the second (default 1.5)
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -65,6 +67,7 @@ namespace {
 
 int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
+double gMaxCreepMb = 1.5; // between rounds, after the second
 
 // One round of play; sixty make the hour.
 constexpr int kLearnVisits = 2;
@@ -120,6 +123,19 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+// Resident memory with nothing in flight: the median of a few readings, the events in
+// between handled, so a worker's late trim or a stray page does not decide.
+double settledResidentMb()
+{
+    QList<double> readings;
+    for (int i = 0; i < 3; ++i) {
+        testing::settle();
+        readings << residentMb();
+    }
+    std::sort(readings.begin(), readings.end());
+    return readings[1];
+}
+
 QString modeButtonOf(const QString& window)
 {
     if (window == kLearn)
@@ -166,6 +182,8 @@ private:
     int actions_ = 0;
     QList<double> resident_;
     QList<double> heap_;
+    QList<double> roundEnds_; // resident MB between rounds, settled
+    QList<double> roundHeap_;
     int reports_ = 0;
 };
 
@@ -433,8 +451,13 @@ void SoakTest::anHourOfPlay()
         if (QTest::currentTestFailed())
             return;
         testing::settle();
-        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident\n", round + 1,
-                    double(clock.elapsed()) / 1000.0, actions_, residentMb());
+        roundEnds_ << settledResidentMb();
+        roundHeap_ << liveHeapMb();
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident, heap %.1f MB in use, "
+                    "%.1f MB free in the heap\n",
+                    round + 1, double(clock.elapsed()) / 1000.0, actions_, roundEnds_.last(),
+                    double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), double(heap.fordblks) / (1024.0 * 1024.0));
         std::fflush(stdout);
     }
     resident_ << residentMb();
@@ -454,6 +477,17 @@ void SoakTest::anHourOfPlay()
     QVERIFY2(growth <= gMaxGrowthMb, qPrintable(QStringLiteral("%1 grew by %2 MB after the warm-up")
                                                     .arg(sanitized ? "the live heap" : "resident memory")
                                                     .arg(growth, 0, 'f', 1)));
+    // Between rounds nothing plays and no window is open: there memory must stay flat once
+    // the second round has been played (the first still meets a few things for the first time).
+    if (gRounds >= 4) {
+        const QList<double>& ends = sanitized ? roundHeap_ : roundEnds_;
+        const double creep = *std::max_element(ends.begin() + 2, ends.end()) - ends[1];
+        std::printf("soak: %s MB at the end of each round: %s; after round 2 it rose by at most %.1f MB "
+                    "(allowed %.1f)\n",
+                    sanitized ? "live heap" : "resident", qPrintable(listed(ends)), creep, gMaxCreepMb);
+        QVERIFY2(creep <= gMaxCreepMb,
+                 qPrintable(QStringLiteral("memory between rounds rose by %1 MB after round 2").arg(creep, 0, 'f', 1)));
+    }
 }
 
 int main(int argc, char** argv)
@@ -467,6 +501,8 @@ int main(int argc, char** argv)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--max-growth-mb=", 16) == 0)
             gMaxGrowthMb = std::atof(argv[i] + 16);
+        else if (std::strncmp(argv[i], "--max-creep-mb=", 15) == 0)
+            gMaxCreepMb = std::atof(argv[i] + 15);
         else
             args.push_back(argv[i]);
     }
