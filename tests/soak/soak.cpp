@@ -13,7 +13,7 @@
 //                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
-//   soak --max-creep-mb=M  rise allowed in memory between rounds after the second (default 1.5)
+//   soak --max-creep-mb=M  rise allowed in memory between rounds after the second (default 3)
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -67,7 +67,10 @@ namespace {
 
 int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
-double gMaxCreepMb = 1.5; // between rounds, after the second
+// Between rounds, after the second. Caches still fill as countries come up for the first time:
+// over 30 rounds the heap in use rose by 1 MB and the resident size by 2.6 MB, most of it
+// by round 10 (0.05 MB a round after).
+double gMaxCreepMb = 3.0;
 
 // One round of play; sixty make the hour.
 constexpr int kLearnVisits = 2;
@@ -114,13 +117,26 @@ QString listed(const QList<double>& series)
     return text;
 }
 
-double residentMb()
+// A field of /proc/self/statm in MB: 1 all resident pages, 2 those backed by files.
+double statmMb(int field)
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return fields.size() > field ? fields[field].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+double residentMb()
+{
+    return statmMb(1);
+}
+
+// Pages of files mapped in (fonts, libraries, the database): the page cache's, dropped
+// under memory pressure, and they grow as new glyphs of a large CJK font are first drawn.
+double fileBackedMb()
+{
+    return statmMb(2);
 }
 
 // Resident memory with nothing in flight: the median of a few readings, the events in
@@ -173,6 +189,7 @@ private:
     void tick(QuizWindow* quiz);
     void voiceSettings(bool save);
     void quickSwitches();
+    void restOnWelcomeView();
 
     QTemporaryDir dir_;
     ScriptedBoxes* boxes_ = nullptr;
@@ -427,6 +444,19 @@ void SoakTest::quickSwitches()
     }
 }
 
+// Between rounds the child rests on the welcome view: the quiet-time timer that leaving a
+// mode started runs out (its handler is called, not waited for).
+void SoakTest::restOnWelcomeView()
+{
+    auto* timer = testing::mainWindow()->findChild<QTimer*>(QStringLiteral("returnMemoryTimer"));
+    QVERIFY(timer && timer->isActive());
+    // By the time it runs out the welcome view has long been drawn.
+    testing::mainWindow()->repaint();
+    testing::settle();
+    timer->stop();
+    testing::mainWindow()->navigation().returnMemoryWhenQuiet();
+}
+
 void SoakTest::anHourOfPlay()
 {
     std::printf("soak: %d rounds of play\n", gRounds);
@@ -451,12 +481,13 @@ void SoakTest::anHourOfPlay()
         if (QTest::currentTestFailed())
             return;
         testing::settle();
+        restOnWelcomeView();
         roundEnds_ << settledResidentMb();
         roundHeap_ << liveHeapMb();
         const struct mallinfo2 heap = mallinfo2();
-        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident, heap %.1f MB in use, "
-                    "%.1f MB free in the heap\n",
-                    round + 1, double(clock.elapsed()) / 1000.0, actions_, roundEnds_.last(),
+        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident (%.1f MB of files), heap %.1f MB "
+                    "in use, %.1f MB free in the heap\n",
+                    round + 1, double(clock.elapsed()) / 1000.0, actions_, roundEnds_.last(), fileBackedMb(),
                     double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), double(heap.fordblks) / (1024.0 * 1024.0));
         std::fflush(stdout);
     }
