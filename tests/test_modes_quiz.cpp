@@ -1141,8 +1141,8 @@ void QuizTest::everyFlagKeepsItsShape()
                 qPrintable(
                     QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
             const QSizeF expected = natural.scaled(QSizeF(box->contentsRect().size()), Qt::KeepAspectRatio);
-            QVERIFY2((pennant || shown.width() == width) && qAbs(shown.width() - expected.width()) <= 1 &&
-                         qAbs(shown.height() - expected.height()) <= 1,
+            QVERIFY2((pennant || shown.width() == width) && qAbs(shown.width() - expected.width()) <= 1
+                         && qAbs(shown.height() - expected.height()) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }

@@ -226,7 +226,10 @@ def flag_file(root, code):
 def examine(svg, colours):
     """What one flag shows against its table colours: (problems, shares of the table colours,
     the largest groups of other colours as (share, hex))."""
-    width, height, rows = render(svg)
+    try:
+        width, height, rows = render(svg)
+    except (OSError, subprocess.CalledProcessError, ValueError) as error:
+        return [f"cannot be drawn: {error}"], [], []
     flat = flat_pixels(rows)
     if not flat:
         return ["no flat pixels: nothing drawn?"], [], []

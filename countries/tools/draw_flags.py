@@ -1,5 +1,6 @@
-# Draws the flags whose package picture is outdated (see countries/README.md) into
-# countries/flags/. Run by hand after a change: /usr/bin/python3 countries/tools/draw_flags.py
+# Draws the flags whose package picture is outdated or wrongly drawn, and recolours those whose
+# package colours are wrong (see countries/README.md), into countries/flags/. Run by hand after a
+# change, then check_flag_colours.py: /usr/bin/python3 countries/tools/draw_flags.py
 import math
 import os
 
