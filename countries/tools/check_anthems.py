@@ -39,6 +39,7 @@ import subprocess
 import sys
 import tempfile
 from fractions import Fraction
+from pathlib import Path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ANTHEMS = os.path.join(HERE, '..', 'anthems')
@@ -58,67 +59,61 @@ def midi_number(name):
     return n
 
 
+def read_varlen(data, i):
+    """A MIDI variable-length number at data[i]: (value, index after it)."""
+    value = 0
+    while True:
+        b = data[i]
+        i += 1
+        value = (value << 7) | (b & 0x7F)
+        if not b & 0x80:
+            return value, i
+
+
+def track_note_ons(track, channel):
+    """(tick, key) of every sounding note-on on `channel` in one track's events."""
+    notes, i, tick, status = [], 0, 0, 0
+    while i < len(track):
+        delta, i = read_varlen(track, i)
+        tick += delta
+        if track[i] & 0x80:
+            status = track[i]
+            i += 1
+        if status == 0xFF:  # meta event: type, length, data
+            length, i = read_varlen(track, i + 1)
+            i += length
+        elif status in (0xF0, 0xF7):  # system exclusive: length, data
+            length, i = read_varlen(track, i)
+            i += length
+        else:
+            high = status & 0xF0
+            size = 1 if high in (0xC0, 0xD0) else 2
+            args = track[i:i + size]
+            i += size
+            if high == 0x90 and args[1] > 0 and (status & 0x0F) == channel:
+                notes.append((tick, args[0]))
+    return notes
+
+
 def read_midi_notes(path, channel=0):
     """(onset tick, key) of every note-on on `channel`, in time order."""
-    data = open(path, 'rb').read()
+    data = Path(path).read_bytes()
     if data[:4] != b'MThd':
         raise ValueError(f'{path}: not a MIDI file')
-    header_len = struct.unpack('>I', data[4:8])[0]
-    pos = 8 + header_len
+    pos = 8 + struct.unpack('>I', data[4:8])[0]
     notes = []
     while pos < len(data):
         kind, length = data[pos:pos + 4], struct.unpack('>I', data[pos + 4:pos + 8])[0]
-        track = data[pos + 8:pos + 8 + length]
+        if kind == b'MTrk':
+            notes += track_note_ons(data[pos + 8:pos + 8 + length], channel)
         pos += 8 + length
-        if kind != b'MTrk':
-            continue
-        i, tick, status = 0, 0, 0
-        while i < len(track):
-            delta = 0
-            while True:
-                b = track[i]
-                i += 1
-                delta = (delta << 7) | (b & 0x7F)
-                if not b & 0x80:
-                    break
-            tick += delta
-            if track[i] & 0x80:
-                status = track[i]
-                i += 1
-            if status == 0xFF:
-                i += 1  # meta type
-                length = 0
-                while True:
-                    b = track[i]
-                    i += 1
-                    length = (length << 7) | (b & 0x7F)
-                    if not b & 0x80:
-                        break
-                i += length
-            elif status in (0xF0, 0xF7):
-                length = 0
-                while True:
-                    b = track[i]
-                    i += 1
-                    length = (length << 7) | (b & 0x7F)
-                    if not b & 0x80:
-                        break
-                i += length
-            else:
-                high = status & 0xF0
-                size = 1 if high in (0xC0, 0xD0) else 2
-                args = track[i:i + size]
-                i += size
-                if high == 0x90 and args[1] > 0 and (status & 0x0F) == channel:
-                    notes.append((tick, args[0]))
-    notes.sort()
-    return notes
+    return sorted(notes)
 
 
 def parse_reference(path):
     ref = {'source': [], 'pitch': [], 'rhythm': [], 'ours': None, 'variants': [], 'unchecked': None}
     key = None
-    for number, raw in enumerate(open(path, encoding='utf-8'), 1):
+    for number, raw in enumerate(Path(path).read_text(encoding='utf-8').splitlines(), 1):
         line = raw.strip()
         if not line or line.startswith('#'):
             continue
