@@ -54,7 +54,9 @@
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    answerRecord_ = platform::randomBetween(1, recordCount());
+    answerRecord_ = practiceRecord();
+    if (answerRecord_ == 0)
+        answerRecord_ = platform::randomBetween(1, recordCount());
     showFlag(图片框1, answerRecord_);
     图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
@@ -67,7 +69,7 @@ void 窗口_填国名::按钮_答题_被单击()
 {
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
     const bool right = modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
-    answered(right);
+    answered(right, answerRecord_, 编辑框_名称->text());
 }
 
 void 窗口_填国名::showRightAnswer()

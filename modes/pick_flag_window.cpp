@@ -88,7 +88,10 @@ void 窗口_选国旗::子程序_转移图片框事件()
 
 void 窗口_选国旗::子程序_选国旗出题()
 {
-    choices_.draw();
+    if (const int wanted = practiceRecord())
+        choices_.drawWith(wanted);
+    else
+        choices_.draw();
     for (int i = 0; i < 5; ++i)
         showFlag(boxes()[i], choices_.records()[i]);
     services_.countries.goTo(choices_.answerRecord());
@@ -99,10 +102,12 @@ void 窗口_选国旗::子程序_选国旗出题()
 
 void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
 {
-    if (isShowingAnswer())
+    if (isShowingAnswer() || positionOf(source) == 0)
         return; // under the shield, but a press could still reach a box directly
     pressed_ = positionOf(source);
-    answered(choices_.isAnswer(pressed_));
+    CountryDatabase& db = services_.countries;
+    db.goTo(choices_.records()[pressed_ - 1]);
+    answered(choices_.isAnswer(pressed_), choices_.answerRecord(), db.readText(字段::中文名));
 }
 
 void 窗口_选国旗::showRightAnswer()

@@ -64,7 +64,10 @@ int 窗口_选国名::chosenRow() const
 void 窗口_选国名::子程序_选国名出题()
 {
     CountryDatabase& db = services_.countries;
-    choices_.draw();
+    if (const int wanted = practiceRecord())
+        choices_.drawWith(wanted);
+    else
+        choices_.draw();
     列表框1->clear();
     const int lineHeight = (列表框1->contentsRect().height()) / kLines;
     for (int record : choices_.records()) {
@@ -101,7 +104,7 @@ void 窗口_选国名::按钮国名答题_被单击()
         return;
     }
     const int chosen = 列表框1->item(row)->data(kRecordRole).toInt();
-    answered(chosen == choices_.answerRecord());
+    answered(chosen == choices_.answerRecord(), choices_.answerRecord(), 列表框1->item(row)->text());
 }
 
 void 窗口_选国名::showRightAnswer()

@@ -3,6 +3,7 @@
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/learning_settings.h"
+#include "modes/missed_review_window.h"
 #include "modes/score_board.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -127,6 +129,7 @@ void QuizWindow::startRun()
         return;
     }
     running_ = true;
+    misses_.clear();
     startStop_->setText(kStopCaption);
     时钟1->start(1000);
     services_.scores.applyLimit();
@@ -141,6 +144,9 @@ void QuizWindow::endRun()
     时钟1->stop();
     services_.scores.report();
     resetToIdle();
+    practice_.clear();
+    if (services_.learning.reviewMisses && !misses_.isEmpty())
+        reviewMisses();
 }
 
 void QuizWindow::goBack()
@@ -158,9 +164,16 @@ void QuizWindow::countDown()
     }
 }
 
-void QuizWindow::answered(bool right)
+void QuizWindow::answered(bool right, int asked, const QString& given)
 {
     services_.scores.judge(right ? 1 : -1);
+    if (!right) {
+        auto known = std::find_if(misses_.begin(), misses_.end(), [asked](const Miss& m) { return m.record == asked; });
+        if (known == misses_.end())
+            known = misses_.insert(misses_.end(), Miss{asked, 0, {}});
+        ++known->times;
+        known->given = given;
+    }
     if (right || !services_.learning.showAnswer)
         askQuestion();
     else
@@ -204,4 +217,44 @@ void QuizWindow::skipShowingAnswer()
     if (wrongPressAt_.msecsTo(platform::localNow()) < QApplication::doubleClickInterval())
         return;
     endShowingAnswer();
+}
+
+QList<QuizWindow::Miss> QuizWindow::misses() const
+{
+    QList<Miss> ordered = misses_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Miss& a, const Miss& b) { return a.times > b.times; });
+    return ordered;
+}
+
+void QuizWindow::reviewMisses()
+{
+    QList<int> again;
+    {
+        窗口_本轮错题 review(misses(), services_, this);
+        review.exec();
+        if (review.practiseChosen())
+            for (const Miss& m : misses())
+                again.append(m.record);
+    }
+    if (!again.isEmpty())
+        practise(again);
+}
+
+void QuizWindow::practise(const QList<int>& records)
+{
+    if (running_ || records.isEmpty())
+        return;
+    practice_ = records;
+    practiceNext_ = 0;
+    startRun();
+}
+
+int QuizWindow::practiceRecord()
+{
+    if (practice_.isEmpty())
+        return 0;
+    // In turn: with two or more, never the same country twice in a row.
+    const int record = practice_[practiceNext_ % practice_.size()];
+    ++practiceNext_;
+    return record;
 }

@@ -6,6 +6,8 @@
 #include "modes/mode_window.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -44,6 +46,17 @@ public:
     QPushButton* startStopButton() const { return startStop_; }
     QPushButton* backButton() const { return back_; }
 
+    // A country missed in this run: how often, and what was chosen or typed the last time.
+    struct Miss {
+        int record = 0;
+        int times = 0;
+        QString given;
+    };
+    // This run's misses, most often missed first; kept after the run until the next one.
+    QList<Miss> misses() const;
+    // Starts a run that asks only these countries, in turn, never one twice in a row.
+    void practise(const QList<int>& records);
+
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
 
 protected:
@@ -52,9 +65,12 @@ protected:
 
     virtual void askQuestion() = 0;
     virtual void resetToIdle() = 0;
-    // A question answered: counted with its sound, then the next question, or after a miss
-    // with 答错显示答案 on, first the right answer for 显示答案秒数.
-    void answered(bool right);
+    // A question about `asked` answered with `given` (the name chosen or typed): counted with
+    // its sound, then the next question, or after a miss with 答错显示答案 on, first the right
+    // answer for 显示答案秒数.
+    void answered(bool right, int asked, const QString& given);
+    // The country the next question is to be about in a practice run, or 0: any country.
+    int practiceRecord();
     // What the quiz shows of the right answer during the pause, and takes away after it.
     virtual void showRightAnswer() = 0;
     virtual void hideRightAnswer() = 0;
@@ -75,6 +91,8 @@ private:
     void startRun();
     void endRun();
     void beginShowingAnswer();
+    // After a run's report, with 本轮错题回顾 on: the misses, and a practice run of them if asked.
+    void reviewMisses();
     // The pause ends without a next question (停止, 返回) or before one.
     void stopShowingAnswer();
 
@@ -82,6 +100,9 @@ private:
     QPushButton* back_;
     bool running_ = false;
     bool showingAnswer_ = false;
+    QList<Miss> misses_; // in the order first missed
+    QList<int> practice_;
+    int practiceNext_ = 0;
     QDateTime wrongPressAt_;
     QTimer* revealTimer_;
     QWidget* skipArea_; // over the question during the pause: takes the skip

@@ -6,6 +6,7 @@
 #include "modes/fill_name_window.h"
 #include "modes/learning_progress_window.h"
 #include "modes/learning_settings.h"
+#include "modes/missed_review_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
 #include "modes/score_board.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +88,16 @@ QString questionShown(QuizWindow* quiz)
     return QString::number(dynamic_cast<窗口_填国名*>(quiz)->answerRecord());
 }
 
+// The country the question on screen is about.
+int questionRecord(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+        return flags->answerRecord();
+    if (auto* names = dynamic_cast<窗口_选国名*>(quiz))
+        return names->answerRecord();
+    return dynamic_cast<窗口_填国名*>(quiz)->answerRecord();
+}
+
 // The answer as the quiz shows it during the pause, checked against its own question.
 void verifyAnswerShown(QuizWindow* quiz)
 {
@@ -142,6 +155,25 @@ void verifyNextQuestionReady(QuizWindow* quiz)
     }
 }
 
+// Runs `look` on the review window once it is open, then closes it with `button`. False when no
+// review window opened before `act` returned.
+bool whenReviewOpens(const std::function<void()>& act, const std::function<void(窗口_本轮错题*)>& look,
+                     const QString& button = QStringLiteral("按钮_关闭"))
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* review = dynamic_cast<窗口_本轮错题*>(testing::topLevel(QStringLiteral("窗口_本轮错题")));
+        if (!review)
+            return;
+        opened = true;
+        look(review);
+        review->findChild<QPushButton*>(button)->click();
+    });
+    act();
+    testing::settle();
+    return opened;
+}
+
 modes::LearningSettings answerShown(int seconds = 3)
 {
     modes::LearningSettings s;
@@ -175,6 +207,12 @@ private slots:
     void skipWaitsOutADoubleClick();
     void stopOrBackDuringThePause_data();
     void stopOrBackDuringThePause();
+    void reviewListsTheMisses_data();
+    void reviewListsTheMisses();
+    void reviewShowsTenMostMissed();
+    void noReviewAfterBackOrWhenOff();
+    void practiseAsksOnlyTheMisses_data();
+    void practiseAsksOnlyTheMisses();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -490,6 +528,131 @@ void LearningTest::stopOrBackDuringThePause()
     QVERIFY(!quiz->时钟1->isActive());
     QVERIFY(!quiz->findChild<QWidget*>(QStringLiteral("skipArea"))->isVisible());
     QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
+}
+
+void LearningTest::reviewListsTheMisses_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::reviewListsTheMisses()
+{
+    QFETCH(QString, window);
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    for (int i = 0; i < 3; ++i)
+        answerWrongly(quiz);
+    const QList<QuizWindow::Miss> misses = quiz->misses();
+    QVERIFY(!misses.isEmpty());
+    const bool opened =
+        whenReviewOpens([quiz] { quiz->startStopButton()->click(); },
+                        [&](窗口_本轮错题* review) {
+                            QCOMPARE(boxes_->count(), 1); // after the report
+                            QTableWidget* table = review->表格_错题;
+                            QCOMPARE(table->rowCount(), misses.size());
+                            for (int row = 0; row < table->rowCount(); ++row) {
+                                QCOMPARE(table->item(row, 2)->text(), chineseNameOf(misses[row].record));
+                                QVERIFY(table->item(row, 4)->text().startsWith(misses[row].given));
+                                QVERIFY(!table->item(row, 0)->icon().isNull());
+                                QVERIFY(review->findChild<QPushButton*>(QStringLiteral("按钮_听国名%1").arg(row + 1)));
+                            }
+                            QVERIFY(!review->标签_还有->isVisible());
+                        });
+    QVERIFY(opened);
+    QVERIFY(!quiz->isRunning());
+    QVERIFY(!testing::topLevel(QStringLiteral("窗口_本轮错题")));
+}
+
+void LearningTest::reviewShowsTenMostMissed()
+{
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(kFillName);
+    // Twelve countries asked in turn: the first missed three times, the second twice.
+    const QList<int> twelve{3, 5, 8, 13, 21, 34, 55, 89, 100, 120, 144, 180};
+    quiz->practise(twelve);
+    for (int i = 0; i < 12 + 3; ++i) {
+        auto* typed = dynamic_cast<窗口_填国名*>(quiz);
+        if (i >= 12 && typed->answerRecord() == twelve[2])
+            break;
+        answerWrongly(quiz);
+    }
+    const QList<QuizWindow::Miss> misses = quiz->misses();
+    QCOMPARE(misses.size(), 12);
+    QCOMPARE(misses[0].record, 3);
+    QCOMPARE(misses[0].times, 2);
+    QCOMPARE(misses[1].record, 5);
+    QVERIFY(misses[2].times == 1);
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); },
+                            [](窗口_本轮错题* review) {
+                                QCOMPARE(review->表格_错题->rowCount(), 10);
+                                QCOMPARE(review->标签_还有->text(), QStringLiteral("还有 2 个"));
+                                QCOMPARE(review->表格_错题->item(0, 4)->text(), QStringLiteral("月亮国（错了 2 次）"));
+                            }));
+}
+
+void LearningTest::noReviewAfterBackOrWhenOff()
+{
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(kPickName);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
+    QCOMPARE(boxes_->count(), 1);
+
+    testing::mainWindow()->setLearningSettings({});
+    quiz = enter(kPickName);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
+    // Nothing missed: nothing to review.
+    testing::mainWindow()->setLearningSettings(s);
+    quiz->startStopButton()->click();
+    QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
+}
+
+void LearningTest::practiseAsksOnlyTheMisses_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::practiseAsksOnlyTheMisses()
+{
+    QFETCH(QString, window);
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    QSet<int> missed;
+    while (missed.size() < 3) {
+        missed.insert(questionRecord(quiz));
+        answerWrongly(quiz);
+    }
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {},
+                            QStringLiteral("按钮_再练这些")));
+    QVERIFY(quiz->isRunning());
+    int previous = 0;
+    QList<int> positions(6, 0);
+    for (int i = 0; i < 30; ++i) {
+        const int asked = questionRecord(quiz);
+        QVERIFY2(missed.contains(asked), qPrintable(chineseNameOf(asked)));
+        QVERIFY(asked != previous);
+        previous = asked;
+        if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+            ++positions[flags->answerPosition()];
+        answerWrongly(quiz);
+    }
+    if (window == kPickFlag)
+        for (int p = 1; p <= 5; ++p)
+            QVERIFY(positions[p] > 0); // the answer still moves about
+    QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
 }
 
 QTEST_MAIN(LearningTest)
