@@ -5,7 +5,8 @@
 //    learning records the answers leave (the day's questions beyond its plan drawn uniformly).
 // Figure: days until 90 % of the 195 flags are recalled with R >= 0.9 on the next morning,
 // the mean over a few learners with fixed seeds. Practice must need at most two thirds of the
-// days that shown needs.
+// days that shown needs. Beside it, what keeping the records costs: one quiz's save at the end
+// of a run, and a quiz window's read, in a USER.ini holding every country of the three quizzes.
 //
 // The learner: each flag it has met has a stability S (days); R = 0.9^(t/S) is the chance of
 // recalling it t days after it was last studied. A recall is right and raises S, the more the
@@ -15,11 +16,14 @@
 // 0.4 days; a wrong answer without it teaches nothing.
 #include "modes/learning_records.h"
 #include "modes/practice_scheduler.h"
+#include "platform/ini_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -179,6 +183,56 @@ BENCHMARK(BM_DaysToKnowNinetyPercent)
     ->Arg(int(Teaching::Practice))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// USER.ini as it stands after long play: the voice settings and every country of the three
+// quizzes recorded.
+QString fullSettingsFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("USER.ini"));
+    platform::writeIniKeys(
+        path, QStringLiteral("语音设置"),
+        {{QStringLiteral("朗读音量"), QStringLiteral("80")}, {QStringLiteral("朗读语速"), QStringLiteral("-2")}});
+    for (const modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName}) {
+        modes::LearningRecords records(quiz);
+        for (const QString& code : countryCodes())
+            records.recordAnswer(code, modes::Answer::Wrong, kFirstDay, QStringLiteral("zz"));
+        records.save(path);
+    }
+    return path;
+}
+
+// A run's end: every country of one quiz changed (the most a save can have to write), saved
+// into the full file, with the file synced to disk as the game does it.
+void BM_SaveEveryRecord(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const QString path = fullSettingsFile(dir);
+    modes::LearningRecords records(modes::Quiz::PickName);
+    records.load(path);
+    int day = 1;
+    for (auto _ : state) {
+        for (const QString& code : countryCodes())
+            records.recordAnswer(code, modes::Answer::RightFast, kFirstDay.addDays(day), {});
+        ++day;
+        if (!records.save(path))
+            state.SkipWithError("the records were not saved");
+    }
+    state.counters["file_bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_SaveEveryRecord)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A quiz window's one read of its records from the full file.
+void BM_LoadRecords(benchmark::State& state)
+{
+    const QTemporaryDir dir;
+    const QString path = fullSettingsFile(dir);
+    modes::LearningRecords records(modes::Quiz::FillName);
+    for (auto _ : state)
+        records.load(path);
+    if (records.all().size() != kCountries)
+        state.SkipWithError("the records did not read back");
+}
+BENCHMARK(BM_LoadRecords)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
