@@ -237,8 +237,8 @@ private slots:
         for (const Quiz quiz : {Quiz::PickFlag, Quiz::PickName, Quiz::FillName}) {
             lines += "\r\n[" + toGbk(LearningRecords::section(quiz)) + "]\r\n";
             for (const QString& code : everyCode())
-                lines += code.toLatin1() + '=' + modes::formatLearningRecord(widest(QStringLiteral("zz"))).toLatin1()
-                         + "\r\n";
+                lines +=
+                    code.toUtf8() + '=' + modes::formatLearningRecord(widest(QStringLiteral("zz"))).toUtf8() + "\r\n";
         }
         QVERIFY2(lines.size() < 20 * 1024, QByteArray::number(lines.size()).constData());
     }

@@ -89,10 +89,14 @@ private slots:
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
             std::mt19937 child(seed);
             PracticeScheduler scheduler(all, records, kToday, seed);
-            QHash<QString, qsizetype> missedAt;
-            const QStringList asked = run(scheduler, [&](const QString&) { return child() % 3 != 0; });
+            QList<bool> rightAnswers;
+            const QStringList asked = run(scheduler, [&](const QString&) {
+                rightAnswers << (child() % 3 != 0);
+                return rightAnswers.last();
+            });
             QVERIFY(asked.size() < 10000);
-            QVERIFY(!asked.isEmpty());
+            QVERIFY(asked.size() > all.size() / 2);
+            QHash<QString, qsizetype> missedAt;
             for (qsizetype i = 0; i < asked.size(); ++i) {
                 const QString& code = asked[i];
                 if (i > 0)
@@ -101,19 +105,10 @@ private slots:
                     const qsizetype others = i - missedAt.take(code) - 1;
                     QVERIFY2(others >= 3 && others <= 6, qPrintable(code + u' ' + QString::number(others)));
                 }
+                if (!rightAnswers[i])
+                    missedAt.insert(code, i);
             }
-            // Replayed to know which answers were wrong: the same child, the same seed.
-            std::mt19937 again(seed);
-            PracticeScheduler replay(all, records, kToday, seed);
-            QStringList stillMissed;
-            for (QString code = replay.next(); !code.isEmpty(); code = replay.next()) {
-                const bool right = again() % 3 != 0;
-                replay.answered(right);
-                stillMissed.removeAll(code);
-                if (!right)
-                    stillMissed << code;
-            }
-            QVERIFY2(stillMissed.isEmpty(), qPrintable(stillMissed.join(u' ')));
+            QVERIFY2(missedAt.isEmpty(), qPrintable(missedAt.keys().join(u' ')));
         }
     }
 
