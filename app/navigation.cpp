@@ -148,6 +148,7 @@ void Navigation::子程序_切换子窗口(子窗口 which)
     window_.services().sound.setTuneMode(platform::TuneMode::DoNotPlay);
     window_.图形按钮音乐->setEnabled(false);
     window_.按钮语音设置->setEnabled(!entry.quiz);
+    window_.按钮学习进度->setEnabled(!entry.quiz);
     window_.scoreBoard().reset();
 }
 
@@ -176,6 +177,7 @@ void Navigation::leaveMode(QWidget* window, bool runInProgress)
     }
     window_.组合框限时->setEnabled(false);
     window_.按钮语音设置->setEnabled(true);
+    window_.按钮学习进度->setEnabled(true);
     scores.reset();
     returnMemoryTimer_->start();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // QuizWindow: the start/stop and Back protocol the three quizzes share. A quiz is idle or
 // running; its start/stop button shows which ("开始" / "停止"), but the state is held here.
-// Each quiz supplies only its question and reset routines.
+// Each quiz supplies only its question and reset routines, and, for the learning aid that
+// shows the right answer after a miss, what it shows and takes away again.
 #include "modes/mode_window.h"
+
+#include <QDateTime>
 
 #include <memory>
 
@@ -29,6 +32,14 @@ public:
     void countDown();
 
     bool isRunning() const { return running_; }
+    // The run pauses on the right answer after a miss (答错显示答案).
+    bool isShowingAnswer() const { return showingAnswer_; }
+    // Handler of revealTimer: the pause is over, the next question comes.
+    void endShowingAnswer();
+    // Space, Enter or a click during the pause: ends it early, though not within a double
+    // click's time of the wrong press, which may have been the first half of one.
+    void skipShowingAnswer();
+    QTimer* revealTimer() const { return revealTimer_; }
     // The quiz's own start/stop and Back buttons, each named as that quiz names it.
     QPushButton* startStopButton() const { return startStop_; }
     QPushButton* backButton() const { return back_; }
@@ -41,6 +52,12 @@ protected:
 
     virtual void askQuestion() = 0;
     virtual void resetToIdle() = 0;
+    // A question answered: counted with its sound, then the next question, or after a miss
+    // with 答错显示答案 on, first the right answer for 显示答案秒数.
+    void answered(bool right);
+    // What the quiz shows of the right answer during the pause, and takes away after it.
+    virtual void showRightAnswer() = 0;
+    virtual void hideRightAnswer() = 0;
     // Fewest countries a question needs.
     virtual int fewestRecords() const = 0;
     // The box whose size the flags are drawn ahead for.
@@ -57,9 +74,16 @@ protected:
 private:
     void startRun();
     void endRun();
+    void beginShowingAnswer();
+    // The pause ends without a next question (停止, 返回) or before one.
+    void stopShowingAnswer();
 
     QPushButton* startStop_;
     QPushButton* back_;
     bool running_ = false;
+    bool showingAnswer_ = false;
+    QDateTime wrongPressAt_;
+    QTimer* revealTimer_;
+    QWidget* skipArea_; // over the question during the pause: takes the skip
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;
 };

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,26 +21,12 @@
 namespace {
 
 using testing::readAll;
+using testing::toGbk;
 using testing::writeAll;
 
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
 const QString rateKey = QStringLiteral("朗读语速");
-
-QByteArray toGbk(const QString& text)
-{
-    const QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    char* inPtr = const_cast<char*>(in.constData());
-    char* outPtr = out.data();
-    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
-    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    Q_ASSERT(rc != size_t(-1));
-    out.chop(qsizetype(outLeft));
-    return out;
-}
 
 QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
 {
