@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <iconv.h>
-
 using modes::Answer;
 using modes::LearningRecord;
 using modes::LearningRecords;
@@ -21,24 +19,10 @@ Q_DECLARE_METATYPE(modes::Quiz)
 namespace {
 
 using testing::readAll;
+using testing::toGbk;
 using testing::writeAll;
 
 const QDate kToday(2026, 12, 13);
-
-QByteArray toGbk(const QString& text)
-{
-    const QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    char* inPtr = const_cast<char*>(in.constData());
-    char* outPtr = out.data();
-    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
-    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    Q_ASSERT(rc != size_t(-1));
-    out.chop(qsizetype(outLeft));
-    return out;
-}
 
 // A player's file as the game and an editor leave it: a comment, the voice settings, another
 // program's section.
