@@ -104,7 +104,7 @@ void reportDataFileFault()
 
 modes::Services 窗口_主界面::services()
 {
-    return {program_.engines(), *scoreBoard_, *navigation_, learning_};
+    return {program_.engines(), *scoreBoard_, *navigation_, learning_, progress_};
 }
 
 void 窗口_主界面::makeControls()
@@ -234,6 +234,7 @@ bool 窗口_主界面::创建完毕()
         return false;
     }
     learning_ = modes::readLearningSettings(program_.settingsPath);
+    progress_.iniPath = program_.settingsPath;
     navigation_->载入欢迎窗口();
     return true;
 }
@@ -319,6 +320,7 @@ bool 窗口_主界面::子程序_检查语音库(const QString& voiceName) const
 void 窗口_主界面::按钮学习进度_被单击()
 {
     窗口_学习进度 window(program_.settingsPath, learning_, this);
+    window.showProgress(progress_, program_.countries);
     window.exec();
     learning_ = window.settings();
 }

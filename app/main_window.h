@@ -2,6 +2,7 @@
 // 窗口_主界面: the program's one top-level window, with the status panel, the mode buttons
 // and the work area into which one mode window at a time is docked. It owns the score board
 // and the navigation, and hands them with the program's engines to every window it docks.
+#include "modes/learning_progress.h"
 #include "modes/learning_settings.h"
 #include "modes/services.h"
 
@@ -41,6 +42,7 @@ public:
     const modes::LearningSettings& learningSettings() const { return learning_; }
     // Puts switches in force for the windows docked from now on (窗口_学习进度 saves them).
     void setLearningSettings(const modes::LearningSettings& settings) { learning_ = settings; }
+    modes::LearningProgress& learningProgress() { return progress_; }
 
     platform::TransparentLabel* 透明标签正;   // right answers
     platform::TransparentLabel* 透明标签误;   // wrong answers
@@ -80,5 +82,6 @@ private:
     std::unique_ptr<modes::ScoreBoard> scoreBoard_;
     std::unique_ptr<Navigation> navigation_;
     modes::LearningSettings learning_;
+    modes::LearningProgress progress_;
     QPixmap background_;
 };

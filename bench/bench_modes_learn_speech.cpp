@@ -101,7 +101,7 @@ private:
 struct FreshWindow {
     explicit FreshWindow(const modes::Services& program)
         : services{
-            {program.countries, program.speech, program.sound, flags}, program.scores, program.host, program.learning}
+            {program.countries, program.speech, program.sound, flags}, program.scores, program.host, program.learning, program.progress}
     {
         platform::PictureCache::shared().clear();
         window = std::make_unique<窗口_学知识>(services);

@@ -1,5 +1,6 @@
 #pragma once
 // 窗口_填国名: the program shows a flag; the player types the country's Chinese name.
+#include "modes/learning_records.h"
 #include "modes/quiz_window.h"
 
 class QLabel;
@@ -30,6 +31,7 @@ protected:
     void resetToIdle() override { 子程序_填国名复位(); }
     int fewestRecords() const override { return 1; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+    modes::Quiz quiz() const override { return modes::Quiz::FillName; }
     void showRightAnswer() override;
     void hideRightAnswer() override;
 

@@ -1,14 +1,22 @@
 #include "modes/learning_progress_window.h"
 
+#include "data/country_database.h"
+#include "modes/learning_progress.h"
+#include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/placed.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTableWidget>
+
+#include <algorithm>
 
 using platform::placed;
 
@@ -24,7 +32,7 @@ void 窗口_学习进度::makeControls()
     setObjectName(QStringLiteral("窗口_学习进度"));
     setWindowTitle(QStringLiteral("学习进度"));
     setModal(true);
-    setFixedSize(360, 230);
+    setFixedSize(360, 230); // grows when the records are shown
 
     auto box = [this](const char* name, const char* caption, const QRect& place) {
         return placed(new QCheckBox(QString::fromUtf8(caption), this), name, place);
@@ -54,6 +62,181 @@ void 窗口_学习进度::makeControls()
     connect(选择框_答错显示答案, &QCheckBox::toggled, 数值框_显示答案秒数, &QWidget::setEnabled);
     connect(按钮_确定, &QPushButton::clicked, this, [this] { 按钮_确定_被单击(); });
     connect(按钮_取消, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto table = [this](const char* name, const QStringList& headers, const QRect& place) {
+        auto* t = placed(new QTableWidget(0, int(headers.size()), this), name, place);
+        t->setHorizontalHeaderLabels(headers);
+        t->verticalHeader()->hide();
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setSelectionMode(QAbstractItemView::NoSelection);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        t->verticalHeader()->setDefaultSectionSize(22);
+        t->hide();
+        return t;
+    };
+    表格_各洲 = table("表格_各洲",
+                      {QStringLiteral("大洲"), QStringLiteral("已掌握"), QStringLiteral("练过"), QStringLiteral("共")},
+                      {16, 160, 290, 180});
+    表格_常错 = table("表格_常错", {QStringLiteral("常错的国家"), QStringLiteral("错"), QStringLiteral("当成了")},
+                      {320, 160, 304, 250});
+    表格_常错->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    标签_每日 = placed(new QLabel(this), "标签_每日", {16, 350, 290, 110});
+    标签_每日->hide();
+    标签_不能保存 = placed(new QLabel(QStringLiteral("USER.ini 不能写入：学习记录只保存到这次游戏结束。"), this),
+                           "标签_不能保存", {16, 466, 608, 20});
+    QPalette red = 标签_不能保存->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    标签_不能保存->setPalette(red);
+    标签_不能保存->hide();
+    按钮_清除记录 = placed(new QPushButton(QStringLiteral("清除记录"), this), "按钮_清除记录", {16, 496, 100, 26});
+    按钮_清除记录->hide();
+    connect(按钮_清除记录, &QPushButton::clicked, this, [this] { 按钮_清除记录_被单击(); });
+}
+
+void 窗口_学习进度::showProgress(modes::LearningProgress& progress, CountryDatabase& countries)
+{
+    progress_ = &progress;
+    countries_ = &countries;
+    setFixedSize(640, 536);
+    按钮_确定->move(430, 496);
+    按钮_取消->move(530, 496);
+    for (QWidget* w : {static_cast<QWidget*>(表格_各洲), static_cast<QWidget*>(表格_常错),
+                       static_cast<QWidget*>(标签_每日), static_cast<QWidget*>(按钮_清除记录)})
+        w->show();
+    fillProgress();
+}
+
+namespace {
+struct CountrySummary {
+    bool asked = false;
+    bool mastered = false;
+    int wrong = 0;
+    QString picked; // the code taken for it in the quiz where it was missed most
+};
+
+CountrySummary summaryOf(const modes::LearningProgress& progress, const QString& code)
+{
+    CountrySummary s;
+    int mostWrong = 0;
+    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName}) {
+        const auto record = progress.of(quiz).find(code);
+        if (!record)
+            continue;
+        s.asked = true;
+        s.mastered = s.mastered || modes::isMastered(*record);
+        s.wrong += record->wrong;
+        if (record->wrong > mostWrong && !record->picked.isEmpty()) {
+            mostWrong = record->wrong;
+            s.picked = record->picked;
+        }
+    }
+    return s;
+}
+
+// Bars of the questions asked on each of the last days, today on the right.
+QPixmap dailyChart(const QMap<QDate, int>& perDay, QDate today, const QSize& size, qreal dpr)
+{
+    QPixmap chart(size * dpr);
+    chart.setDevicePixelRatio(dpr);
+    chart.fill(Qt::transparent);
+    QPainter p(&chart);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int days = modes::LearningRecords::kTalliedDays;
+    int most = 1;
+    for (int d = 0; d < days; ++d)
+        most = std::max(most, perDay.value(today.addDays(d - days + 1)));
+    const double slot = double(size.width()) / days;
+    const int top = 18, bottom = size.height() - 16;
+    p.drawText(QRect(0, 0, size.width(), 16), Qt::AlignLeft, QStringLiteral("最近两周每天答题数"));
+    for (int d = 0; d < days; ++d) {
+        const QDate day = today.addDays(d - days + 1);
+        const int count = perDay.value(day);
+        const int h = (bottom - top) * count / most;
+        const QRectF bar(d * slot + 2, bottom - h, slot - 4, h);
+        p.fillRect(bar, day == today ? QColor(255, 140, 0) : QColor(70, 130, 220));
+        if (d % 2 == 1 || d == days - 1)
+            p.drawText(QRectF(d * slot - 6, bottom + 1, slot + 12, 14), Qt::AlignCenter, QString::number(day.day()));
+    }
+    return chart;
+}
+} // namespace
+
+void 窗口_学习进度::fillProgress()
+{
+    const QStringList continents{QStringLiteral("亚洲"),   QStringLiteral("欧洲"),   QStringLiteral("非洲"),
+                                 QStringLiteral("北美洲"), QStringLiteral("南美洲"), QStringLiteral("大洋洲")};
+    QMap<QString, std::array<int, 3>> totals; // mastered, asked, all
+    struct Missed {
+        QString name, takenFor;
+        int wrong;
+    };
+    QList<Missed> missed;
+    CountryDatabase& db = *countries_;
+    const int current = db.recordNumber();
+    QHash<QString, QString> nameOfCode;
+    for (int r = 1; r <= db.recordCount(); ++r) {
+        db.goTo(r);
+        nameOfCode.insert(db.readText(字段::代码), db.readText(字段::中文名));
+    }
+    for (int r = 1; r <= db.recordCount(); ++r) {
+        db.goTo(r);
+        const CountrySummary s = summaryOf(*progress_, db.readText(字段::代码));
+        std::array<int, 3>& t = totals[db.readText(字段::大洲)];
+        t[0] += s.mastered;
+        t[1] += s.asked;
+        t[2] += 1;
+        if (s.wrong > 0)
+            missed.append({db.readText(字段::中文名), nameOfCode.value(s.picked), s.wrong});
+    }
+    db.goTo(current);
+
+    表格_各洲->setRowCount(int(continents.size()) + 1);
+    std::array<int, 3> all{};
+    auto putRow = [this](int row, const QString& name, const std::array<int, 3>& t) {
+        表格_各洲->setItem(row, 0, new QTableWidgetItem(name));
+        for (int c = 0; c < 3; ++c)
+            表格_各洲->setItem(row, c + 1, new QTableWidgetItem(QString::number(t[size_t(c)])));
+    };
+    for (int i = 0; i < continents.size(); ++i) {
+        const std::array<int, 3> t = totals.value(continents[i]);
+        putRow(i, continents[i], t);
+        for (size_t c = 0; c < 3; ++c)
+            all[c] += t[c];
+    }
+    putRow(int(continents.size()), QStringLiteral("合计"), all);
+
+    std::stable_sort(missed.begin(), missed.end(), [](const Missed& a, const Missed& b) { return a.wrong > b.wrong; });
+    const int rows = int(std::min<qsizetype>(missed.size(), 10));
+    表格_常错->setRowCount(rows);
+    for (int i = 0; i < rows; ++i) {
+        表格_常错->setItem(i, 0, new QTableWidgetItem(missed[i].name));
+        表格_常错->setItem(i, 1, new QTableWidgetItem(QString::number(missed[i].wrong)));
+        表格_常错->setItem(i, 2, new QTableWidgetItem(missed[i].takenFor));
+    }
+
+    QMap<QDate, int> perDay;
+    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName}) {
+        const modes::LearningRecords& records = progress_->of(quiz);
+        for (auto it = records.questionsPerDay().cbegin(); it != records.questionsPerDay().cend(); ++it)
+            perDay[it.key()] += it.value();
+    }
+    标签_每日->setPixmap(dailyChart(perDay, platform::localNow().date(), 标签_每日->size(), devicePixelRatioF()));
+    标签_每日->setProperty("perDay", QVariant::fromValue(perDay.values()));
+    标签_不能保存->setVisible(!progress_->kept());
+}
+
+void 窗口_学习进度::按钮_清除记录_被单击()
+{
+    if (!progress_)
+        return;
+    const platform::BoxAnswer answer = platform::showMessageBox(
+        QStringLiteral("清除记录"), QStringLiteral("真的要清除全部学习记录吗？清除以后不能恢复。"),
+        platform::BoxIcon::Warning, platform::BoxButtons::YesNo);
+    if (answer != platform::BoxAnswer::Yes)
+        return;
+    if (!progress_->clear())
+        标签_不能保存->show();
+    fillProgress();
 }
 
 void 窗口_学习进度::show(const modes::LearningSettings& s)

@@ -5,9 +5,15 @@
 
 #include <QDialog>
 
+class CountryDatabase;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTableWidget;
+namespace modes {
+class LearningProgress;
+}
 
 class 窗口_学习进度 : public QDialog {
 public:
@@ -17,6 +23,9 @@ public:
     const modes::LearningSettings& settings() const { return settings_; }
 
     void 按钮_确定_被单击();
+    // The records kept so far, below the switches: per continent, the most missed, the last days.
+    void showProgress(modes::LearningProgress& progress, CountryDatabase& countries);
+    void 按钮_清除记录_被单击();
 
     QCheckBox* 选择框_学习助手;
     QCheckBox* 选择框_答错显示答案;
@@ -25,6 +34,11 @@ public:
     QCheckBox* 选择框_记录学习进度;
     QPushButton* 按钮_确定;
     QPushButton* 按钮_取消;
+    QTableWidget* 表格_各洲; // 已掌握 / 练过 / 共, one row per continent
+    QTableWidget* 表格_常错; // the ten most missed, with what they were taken for
+    QLabel* 标签_每日;       // questions a day, the last 14 days
+    QLabel* 标签_不能保存;   // shown when the records cannot be kept in USER.ini
+    QPushButton* 按钮_清除记录;
 
 private:
     void makeControls();
@@ -33,6 +47,10 @@ private:
     // 学习助手 follows the three: ticked when all are on, half when some are.
     void showHelperState();
 
+    void fillProgress();
+
     const QString settingsPath_;
+    modes::LearningProgress* progress_ = nullptr;
+    CountryDatabase* countries_ = nullptr;
     modes::LearningSettings settings_;
 };

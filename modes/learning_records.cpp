@@ -148,11 +148,54 @@ QStringList LearningRecords::sections()
     return {section(Quiz::PickFlag), section(Quiz::PickName), section(Quiz::FillName)};
 }
 
+namespace {
+const QString kTallyKey = QStringLiteral("每日题数");
+const QString kDayFormat = QStringLiteral("yyyyMMdd");
+
+QMap<QDate, int> parseTally(const QString& text)
+{
+    QMap<QDate, int> days;
+    for (const QString& entry : text.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(u':');
+        bool ok = false;
+        const int count = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        const QDate day = QDate::fromString(parts.value(0), kDayFormat);
+        if (ok && day.isValid() && count > 0 && count <= kMostCounted)
+            days.insert(day, count);
+    }
+    return days;
+}
+
+QString formatTally(const QMap<QDate, int>& days)
+{
+    QStringList entries;
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        entries << it.key().toString(kDayFormat) + u':' + QString::number(it.value());
+    return entries.join(u';');
+}
+} // namespace
+
+void LearningRecords::countQuestion(QDate day)
+{
+    int& count = perDay_[day];
+    count = std::min(count + 1, kMostCounted);
+    // Only the last days are shown; older ones would only make the file grow.
+    while (!perDay_.isEmpty() && perDay_.firstKey().daysTo(day) >= kTalliedDays)
+        perDay_.erase(perDay_.begin());
+    tallyUnsaved_ = true;
+}
+
 void LearningRecords::load(const QString& iniPath)
 {
     records_.clear();
     unsaved_.clear();
+    perDay_.clear();
+    tallyUnsaved_ = false;
     for (const auto& [key, value] : platform::readIniSection(iniPath, section(quiz_))) {
+        if (key == kTallyKey) {
+            perDay_ = parseTally(value);
+            continue;
+        }
         const auto code = parseCountryCode(key);
         const auto record = parseLearningRecord(value);
         if (code && record)
@@ -162,16 +205,19 @@ void LearningRecords::load(const QString& iniPath)
 
 bool LearningRecords::save(const QString& iniPath)
 {
-    if (unsaved_.isEmpty())
+    if (!hasUnsaved())
         return true;
     QList<std::pair<QString, QString>> keys;
     for (const QString& code : std::as_const(unsaved_))
         keys.append({code, formatLearningRecord(records_.value(code))});
     // In the order of the codes, so that new keys go into the file in a stable order.
     std::sort(keys.begin(), keys.end());
+    if (tallyUnsaved_)
+        keys.append({kTallyKey, formatTally(perDay_)});
     if (!platform::writeIniKeys(iniPath, section(quiz_), keys))
         return false;
     unsaved_.clear();
+    tallyUnsaved_ = false;
     return true;
 }
 

@@ -82,12 +82,20 @@ public:
     // False, and nothing kept, for a code that is not two letters; a picked that is not is
     // kept as empty.
     bool recordAnswer(const QString& code, Answer answer, QDate today, const QString& picked = {});
-    bool hasUnsaved() const { return !unsaved_.isEmpty(); }
+    bool hasUnsaved() const { return !unsaved_.isEmpty() || tallyUnsaved_; }
+
+    // Questions asked on each of the last kTalliedDays days, kept in the section under the key
+    // 每日题数 as "yyyymmdd:n;yyyymmdd:n".
+    static constexpr int kTalliedDays = 14;
+    void countQuestion(QDate day);
+    const QMap<QDate, int>& questionsPerDay() const { return perDay_; }
 
 private:
     Quiz quiz_;
     QMap<QString, LearningRecord> records_;
     QSet<QString> unsaved_;
+    QMap<QDate, int> perDay_;
+    bool tallyUnsaved_ = false;
 };
 
 // Removes the records of every quiz from the file, nothing else.

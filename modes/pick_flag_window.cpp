@@ -107,7 +107,8 @@ void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
     pressed_ = positionOf(source);
     CountryDatabase& db = services_.countries;
     db.goTo(choices_.records()[pressed_ - 1]);
-    answered(choices_.isAnswer(pressed_), choices_.answerRecord(), db.readText(字段::中文名));
+    answered(choices_.isAnswer(pressed_), choices_.answerRecord(), db.readText(字段::中文名),
+             choices_.records()[pressed_ - 1]);
 }
 
 void 窗口_选国旗::showRightAnswer()

@@ -2,6 +2,7 @@
 // 窗口_选国旗: the program names a country and shows five flags; the player presses the
 // flag that belongs to it.
 #include "modes/five_choices.h"
+#include "modes/learning_records.h"
 #include "modes/quiz_window.h"
 
 #include <QList>
@@ -47,6 +48,7 @@ protected:
     void resetToIdle() override { 子程序_选国旗复位(); }
     int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+    modes::Quiz quiz() const override { return modes::Quiz::PickFlag; }
     void showRightAnswer() override;
     void hideRightAnswer() override;
 

@@ -104,7 +104,7 @@ void 窗口_选国名::按钮国名答题_被单击()
         return;
     }
     const int chosen = 列表框1->item(row)->data(kRecordRole).toInt();
-    answered(chosen == choices_.answerRecord(), choices_.answerRecord(), 列表框1->item(row)->text());
+    answered(chosen == choices_.answerRecord(), choices_.answerRecord(), 列表框1->item(row)->text(), chosen);
 }
 
 void 窗口_选国名::showRightAnswer()

@@ -2,6 +2,7 @@
 // 窗口_选国名: the program shows a flag; the player chooses the country's name from a list
 // of five and presses 答题. Selecting a name shows its English name as a hint.
 #include "modes/five_choices.h"
+#include "modes/learning_records.h"
 #include "modes/quiz_window.h"
 
 #include <QFont>
@@ -37,6 +38,7 @@ protected:
     void resetToIdle() override { 子程序_选国名复位(); }
     int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+    modes::Quiz quiz() const override { return modes::Quiz::PickName; }
     void showRightAnswer() override;
     void hideRightAnswer() override;
 

@@ -2,14 +2,18 @@
 
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
+#include "modes/learning_progress.h"
 #include "modes/learning_settings.h"
 #include "modes/missed_review_window.h"
+#include "modes/practice_scheduler.h"
 #include "modes/score_board.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
+#include "platform/random.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -72,6 +76,11 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     revealTimer_->setSingleShot(true);
     connect(revealTimer_, &QTimer::timeout, this, [this] { endShowingAnswer(); });
     skipArea_ = new SkipArea(this, [this] { skipShowingAnswer(); });
+
+    选择框_只练错题 = new QCheckBox(QStringLiteral("只练我的错题"), this);
+    选择框_只练错题->setObjectName(QStringLiteral("选择框_只练错题"));
+    选择框_只练错题->setGeometry(20, 442, 150, 20);
+    选择框_只练错题->hide();
     connect(startStop_, &QPushButton::clicked, this, [this] { startOrStop(); });
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
 }
@@ -83,6 +92,21 @@ void QuizWindow::创建完毕()
 {
     drawFlagsAhead();
     resetToIdle();
+    showPracticeChoice();
+}
+
+void QuizWindow::showPracticeChoice()
+{
+    if (!keepsProgress())
+        return;
+    services_.progress.open(quiz());
+    选择框_只练错题->show();
+    选择框_只练错题->setEnabled(!running_);
+}
+
+bool QuizWindow::keepsProgress() const
+{
+    return services_.learning.keepProgress;
 }
 
 void QuizWindow::drawFlagsAhead()
@@ -128,18 +152,76 @@ void QuizWindow::startRun()
             platform::BoxIcon::Warning);
         return;
     }
+    if (keepsProgress() && 选择框_只练错题->isChecked() && practice_.isEmpty() && !planPractice()) {
+        platform::showMessageBox(QStringLiteral("系统提示"),
+                                 QStringLiteral("现在没有要练的错题。\r\n先玩几轮测验，答错的国旗会记下来。"),
+                                 platform::BoxIcon::Information);
+        return;
+    }
     running_ = true;
     misses_.clear();
+    选择框_只练错题->setEnabled(false);
     startStop_->setText(kStopCaption);
     时钟1->start(1000);
     services_.scores.applyLimit();
+    nextQuestion();
+}
+
+void QuizWindow::nextQuestion()
+{
     askQuestion();
+    questionShownAt_ = platform::localNow();
+}
+
+bool QuizWindow::planPractice()
+{
+    CountryDatabase& db = services_.countries;
+    QStringList codes;
+    recordOfCode_.clear();
+    for (int r = 1; r <= recordCount(); ++r) {
+        db.goTo(r);
+        codes << db.readText(字段::代码);
+        recordOfCode_.insert(codes.last(), r);
+    }
+    scheduler_ = std::make_unique<modes::PracticeScheduler>(codes, services_.progress.of(quiz()).all(),
+                                                            platform::localNow().date(),
+                                                            std::uint32_t(platform::randomBetween(1, 1 << 30)));
+    if (scheduler_->nothingToPractise())
+        scheduler_.reset();
+    return scheduler_ != nullptr;
+}
+
+QString QuizWindow::codeOf(int record) const
+{
+    if (record <= 0)
+        return {};
+    services_.countries.goTo(record);
+    return services_.countries.readText(字段::代码);
+}
+
+void QuizWindow::recordAnswer(bool right, int asked, int picked)
+{
+    const QDateTime now = platform::localNow();
+    const double seconds = double(questionShownAt_.msecsTo(now)) / 1000.0;
+    modes::LearningRecords& records = services_.progress.of(quiz());
+    records.recordAnswer(codeOf(asked), modes::judgeAnswer(quiz(), right, seconds), now.date(),
+                         right ? QString() : codeOf(picked));
+    records.countQuestion(now.date());
+}
+
+void QuizWindow::saveProgress()
+{
+    if (keepsProgress())
+        services_.progress.save(quiz());
 }
 
 void QuizWindow::endRun()
 {
     stopShowingAnswer();
     running_ = false;
+    scheduler_.reset();
+    saveProgress(); // once a run, in one save
+    选择框_只练错题->setEnabled(true);
     startStop_->setText(kStartCaption);
     时钟1->stop();
     services_.scores.report();
@@ -153,6 +235,8 @@ void QuizWindow::goBack()
 {
     stopShowingAnswer(); // the report box must not see the next question come
     时钟1->stop();
+    if (running_)
+        saveProgress();
     services_.host.leaveMode(this, running_);
 }
 
@@ -164,9 +248,13 @@ void QuizWindow::countDown()
     }
 }
 
-void QuizWindow::answered(bool right, int asked, const QString& given)
+void QuizWindow::answered(bool right, int asked, const QString& given, int picked)
 {
     services_.scores.judge(right ? 1 : -1);
+    if (keepsProgress())
+        recordAnswer(right, asked, picked);
+    if (scheduler_)
+        scheduler_->answered(right);
     if (!right) {
         auto known = std::find_if(misses_.begin(), misses_.end(), [asked](const Miss& m) { return m.record == asked; });
         if (known == misses_.end())
@@ -175,7 +263,7 @@ void QuizWindow::answered(bool right, int asked, const QString& given)
         known->given = given;
     }
     if (right || !services_.learning.showAnswer)
-        askQuestion();
+        nextQuestion();
     else
         beginShowingAnswer();
 }
@@ -209,7 +297,7 @@ void QuizWindow::endShowingAnswer()
         return;
     stopShowingAnswer();
     时钟1->start(1000);
-    askQuestion();
+    nextQuestion();
 }
 
 void QuizWindow::skipShowingAnswer()
@@ -251,6 +339,11 @@ void QuizWindow::practise(const QList<int>& records)
 
 int QuizWindow::practiceRecord()
 {
+    if (scheduler_) {
+        // Once the plan is done, the run goes on with any country.
+        const QString code = scheduler_->next();
+        return code.isEmpty() ? 0 : recordOfCode_.value(code);
+    }
     if (practice_.isEmpty())
         return 0;
     // In turn: with two or more, never the same country twice in a row.

@@ -6,16 +6,20 @@
 #include "modes/mode_window.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
 
+class QCheckBox;
 class QPushButton;
 class QTimer;
 namespace modes {
 class FlagDrawing;
-}
+class PracticeScheduler;
+enum class Quiz;
+} // namespace modes
 namespace platform {
 class PictureBox;
 }
@@ -24,7 +28,8 @@ class QuizWindow : public ModeWindow {
 public:
     ~QuizWindow() override;
 
-    // Draws the flags ahead for the quiz's boxes, then resets.
+    // Draws the flags ahead for the quiz's boxes, reads the quiz's records when they are kept,
+    // then resets.
     void 创建完毕() override;
     // Start/stop handler; also the time-up entry of the countdown.
     void startOrStop();
@@ -57,6 +62,10 @@ public:
     // Starts a run that asks only these countries, in turn, never one twice in a row.
     void practise(const QList<int>& records);
 
+    // With 记录学习进度 on, and only while idle: the next run asks the countries missed before
+    // and those due again, as the records say.
+    QCheckBox* 选择框_只练错题;
+
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
 
 protected:
@@ -65,10 +74,12 @@ protected:
 
     virtual void askQuestion() = 0;
     virtual void resetToIdle() = 0;
-    // A question about `asked` answered with `given` (the name chosen or typed): counted with
-    // its sound, then the next question, or after a miss with 答错显示答案 on, first the right
+    // A question about `asked` answered with `given` (the name chosen or typed; `picked` the
+    // country chosen, 0 when typed): counted with its sound and, with 记录学习进度 on, in the
+    // records; then the next question, or after a miss with 答错显示答案 on, first the right
     // answer for 显示答案秒数.
-    void answered(bool right, int asked, const QString& given);
+    void answered(bool right, int asked, const QString& given, int picked = 0);
+    virtual modes::Quiz quiz() const = 0;
     // The country the next question is to be about in a practice run, or 0: any country.
     int practiceRecord();
     // What the quiz shows of the right answer during the pause, and takes away after it.
@@ -90,6 +101,16 @@ protected:
 private:
     void startRun();
     void endRun();
+    // Asks the next question and notes when it was shown.
+    void nextQuestion();
+    bool keepsProgress() const;
+    // The records' practice plan for a run of 只练我的错题; false when there is nothing to practise.
+    bool planPractice();
+    void recordAnswer(bool right, int asked, int picked);
+    void saveProgress();
+    QString codeOf(int record) const;
+    // 选择框_只练错题 shown with records on, usable while idle.
+    void showPracticeChoice();
     void beginShowingAnswer();
     // After a run's report, with 本轮错题回顾 on: the misses, and a practice run of them if asked.
     void reviewMisses();
@@ -103,6 +124,9 @@ private:
     QList<Miss> misses_; // in the order first missed
     QList<int> practice_;
     int practiceNext_ = 0;
+    std::unique_ptr<modes::PracticeScheduler> scheduler_;
+    QHash<QString, int> recordOfCode_;
+    QDateTime questionShownAt_;
     QDateTime wrongPressAt_;
     QTimer* revealTimer_;
     QWidget* skipArea_; // over the question during the pause: takes the skip

@@ -14,6 +14,7 @@ namespace modes {
 class FlagCache;
 class ScoreBoard;
 struct LearningSettings;
+class LearningProgress;
 
 // The main window as a mode window sees it.
 class ModeHost {
@@ -40,6 +41,7 @@ struct Services : Engines {
     ScoreBoard& scores;
     ModeHost& host;
     const LearningSettings& learning; // the switches of 窗口_学习进度, as saved
+    LearningProgress& progress;       // each quiz's records, for the whole run
 };
 
 } // namespace modes

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/fill_name_window.h"
+#include "modes/learning_progress.h"
 #include "modes/learning_progress_window.h"
 #include "modes/learning_settings.h"
 #include "modes/missed_review_window.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -213,6 +215,10 @@ private slots:
     void noReviewAfterBackOrWhenOff();
     void practiseAsksOnlyTheMisses_data();
     void practiseAsksOnlyTheMisses();
+    void recordsWrittenOnceARun();
+    void practiceChoiceFollowsTheRecords();
+    void unwritableFileKeepsRecordsInMemory();
+    void progressWindowSumsAndClears();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -653,6 +659,195 @@ void LearningTest::practiseAsksOnlyTheMisses()
         for (int p = 1; p <= 5; ++p)
             QVERIFY(positions[p] > 0); // the answer still moves about
     QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
+}
+
+namespace {
+// Answers the question on screen rightly.
+void answerRightly(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        QTest::mouseClick(flags->图片框(QString::number(flags->answerPosition())), Qt::LeftButton);
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        for (int row = 0; row < 5; ++row)
+            if (names->列表框1->item(row)->data(Qt::UserRole).toInt() == names->answerRecord())
+                names->列表框1->setCurrentRow(row);
+        QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        typed->编辑框_名称->setText(chineseNameOf(typed->answerRecord()));
+        QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
+    }
+}
+
+QString codeOf(int record)
+{
+    testing::countries().goTo(record);
+    return testing::countries().readText(字段::代码);
+}
+
+// Records kept in a file of the test's own, with [语音设置] in it.
+struct KeptRecords {
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    QByteArray voice = testing::toGbk(QStringLiteral("[语音设置]\r\n朗读音量=30\r\n朗读语速=-10\r\n"));
+    KeptRecords()
+    {
+        testing::writeAll(ini, voice);
+        modes::LearningProgress& progress = testing::mainWindow()->learningProgress();
+        progress = modes::LearningProgress();
+        progress.iniPath = ini;
+        modes::LearningSettings s;
+        s.keepProgress = true;
+        testing::mainWindow()->setLearningSettings(s);
+    }
+    ~KeptRecords()
+    {
+        testing::mainWindow()->learningProgress() = modes::LearningProgress();
+        testing::mainWindow()->learningProgress().iniPath = testing::settingsPath();
+    }
+};
+} // namespace
+
+void LearningTest::recordsWrittenOnceARun()
+{
+    KeptRecords kept;
+    QuizWindow* quiz = enter(kPickName);
+    quiz->startStopButton()->click();
+    const int missed = questionRecord(quiz);
+    answerWrongly(quiz);
+    const int known = questionRecord(quiz);
+    answerRightly(quiz);
+    QCOMPARE(testing::readAll(kept.ini), kept.voice); // nothing written during the run
+    quiz->startStopButton()->click();
+    const QByteArray saved = testing::readAll(kept.ini);
+    QVERIFY(saved.startsWith(kept.voice));
+    const modes::LearningRecords& records = testing::mainWindow()->learningProgress().of(modes::Quiz::PickName);
+    QCOMPARE(records.find(codeOf(missed))->box, 1);
+    QCOMPARE(records.find(codeOf(missed))->wrong, 1);
+    QVERIFY(!records.find(codeOf(missed))->picked.isEmpty());
+    if (known != missed)
+        QCOMPARE(records.find(codeOf(known))->box, 2);
+    // What the file says is what a new window reads.
+    modes::LearningRecords reread(modes::Quiz::PickName);
+    reread.load(kept.ini);
+    QCOMPARE(reread.all(), records.all());
+    QCOMPARE(reread.questionsPerDay().value(QDate::currentDate()), 2);
+    quiz->backButton()->click();
+    testing::settle();
+    QCOMPARE(testing::readAll(kept.ini), saved); // an idle quiz left: nothing more written
+}
+
+void LearningTest::practiceChoiceFollowsTheRecords()
+{
+    QuizWindow* quiz = enter(kFillName);
+    QVERIFY(!quiz->选择框_只练错题->isVisible()); // records off: the quiz as it always was
+    quiz->backButton()->click();
+    testing::settle();
+
+    KeptRecords kept;
+    quiz = enter(kFillName);
+    QVERIFY(quiz->选择框_只练错题->isVisible() && quiz->选择框_只练错题->isEnabled());
+    quiz->选择框_只练错题->setChecked(true);
+    // Every country known and none due again: a box says so and the quiz stays idle.
+    modes::LearningRecords& records = testing::mainWindow()->learningProgress().of(modes::Quiz::FillName);
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        records.recordAnswer(codeOf(r), modes::Answer::RightFast, QDate::currentDate());
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->count(), 1);
+    QVERIFY(!quiz->isRunning());
+
+    // Two misses in a plain run put those countries in box 1.
+    quiz->选择框_只练错题->setChecked(false);
+    quiz->startStopButton()->click();
+    QVERIFY(!quiz->选择框_只练错题->isEnabled());
+    QSet<int> missed;
+    while (missed.size() < 2) {
+        missed.insert(questionRecord(quiz));
+        answerWrongly(quiz);
+    }
+    quiz->startStopButton()->click();
+    QVERIFY(quiz->选择框_只练错题->isEnabled());
+    // The practice run asks them first.
+    quiz->选择框_只练错题->setChecked(true);
+    quiz->startStopButton()->click();
+    QVERIFY(quiz->isRunning());
+    QSet<int> first;
+    for (int i = 0; i < 2; ++i) {
+        first.insert(questionRecord(quiz));
+        answerRightly(quiz);
+    }
+    QCOMPARE(first, missed);
+    quiz->startStopButton()->click();
+}
+
+void LearningTest::unwritableFileKeepsRecordsInMemory()
+{
+    KeptRecords kept;
+    QVERIFY(QFile::remove(kept.ini));
+    QVERIFY(QDir().mkpath(kept.ini)); // a directory where the file should be
+    QuizWindow* quiz = enter(kPickFlag);
+    quiz->startStopButton()->click();
+    const int missed = questionRecord(quiz);
+    answerWrongly(quiz);
+    quiz->startStopButton()->click(); // the save fails: play goes on
+    QVERIFY(!testing::mainWindow()->learningProgress().kept());
+    quiz->backButton()->click();
+    testing::settle();
+    // A new window of the same quiz still knows the miss.
+    quiz = enter(kPickFlag);
+    QCOMPARE(testing::mainWindow()->learningProgress().of(modes::Quiz::PickFlag).find(codeOf(missed))->box, 1);
+    quiz->backButton()->click();
+    testing::settle();
+    窗口_学习进度 window(kept.ini, testing::mainWindow()->learningSettings());
+    window.showProgress(testing::mainWindow()->learningProgress(), testing::countries());
+    QVERIFY(!window.findChild<QLabel*>(QStringLiteral("标签_不能保存"))->isHidden());
+}
+
+void LearningTest::progressWindowSumsAndClears()
+{
+    KeptRecords kept;
+    modes::LearningProgress& progress = testing::mainWindow()->learningProgress();
+    const QDate today = QDate::currentDate();
+    // A fixture of records: China missed three times (taken for Vietnam), France mastered.
+    modes::LearningRecords& flags = progress.of(modes::Quiz::PickFlag);
+    for (int i = 0; i < 3; ++i) {
+        flags.recordAnswer(QStringLiteral("cn"), modes::Answer::Wrong, today, QStringLiteral("vn"));
+        flags.countQuestion(today);
+    }
+    flags.recordAnswer(QStringLiteral("fr"), modes::Answer::RightFast, today);
+    modes::LearningRecords& names = progress.of(modes::Quiz::PickName);
+    names.recordAnswer(QStringLiteral("fr"), modes::Answer::RightFast, today.addDays(-40));
+    QVERIFY(progress.save(modes::Quiz::PickFlag));
+    QVERIFY(progress.save(modes::Quiz::PickName));
+
+    窗口_学习进度 window(kept.ini, testing::mainWindow()->learningSettings());
+    window.showProgress(progress, testing::countries());
+    QTableWidget* continents = window.表格_各洲;
+    QCOMPARE(continents->rowCount(), 7);
+    int all = 0, asked = 0;
+    for (int row = 0; row < 6; ++row) {
+        all += continents->item(row, 3)->text().toInt();
+        asked += continents->item(row, 2)->text().toInt();
+    }
+    QCOMPARE(all, 195);
+    QCOMPARE(continents->item(6, 3)->text(), QStringLiteral("195"));
+    QCOMPARE(asked, 2);
+    QCOMPARE(window.表格_常错->rowCount(), 1);
+    QCOMPARE(window.表格_常错->item(0, 0)->text(), QStringLiteral("中国"));
+    QCOMPARE(window.表格_常错->item(0, 1)->text(), QStringLiteral("3"));
+    QCOMPARE(window.表格_常错->item(0, 2)->text(), QStringLiteral("越南"));
+    QVERIFY(window.标签_不能保存->isHidden());
+
+    // 清除记录 asks first: No keeps everything, Yes removes the records and nothing else.
+    const QByteArray withRecords = testing::readAll(kept.ini);
+    boxes_->answerNext(platform::BoxAnswer::No);
+    window.按钮_清除记录_被单击();
+    QCOMPARE(testing::readAll(kept.ini), withRecords);
+    boxes_->answerNext(platform::BoxAnswer::Yes);
+    window.按钮_清除记录_被单击();
+    QCOMPARE(boxes_->count(), 2);
+    QCOMPARE(testing::readAll(kept.ini), kept.voice);
+    QCOMPARE(window.表格_常错->rowCount(), 0);
+    QVERIFY(progress.of(modes::Quiz::PickFlag).all().isEmpty());
 }
 
 QTEST_MAIN(LearningTest)
