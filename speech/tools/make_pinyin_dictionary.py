@@ -36,6 +36,7 @@ import unicodedata
 MIN_COMPOSED_COUNT = 3000
 KEEPS_DI = {"目的", "的确", "的士", "的哥", "的的确确", "有的放矢", "众矢之的"}
 AFTER_DOU = set("会可是有在能要不很没已用说被把给还从和也得以拿成为来去")
+BEFORE_DOU = set("上天也还又就这那们里中")
 # Always in the neutral tone: the particles; and, at the end of a word, the suffixes.
 NEUTRAL = set("们的了着过吗呢吧啊呀啦么嘛哦得地")
 SUFFIXES = set("子头么")
@@ -320,7 +321,8 @@ def main():
 
     # Words that running text almost never means, and that would swallow a particle or an
     # adverb: 的 as dì/dí (的是, 的历, 质的) but in 目的 and 的确, 都 as dū before what follows
-    # the adverb dōu (都会, 都是, 都可), and unused words ending in 一.
+    # the adverb dōu (都会, 都是, 都可) or after what precedes it (上都), unused words ending
+    # in 一 or 了.
     for word in list(table):
         syllables = table[word]
         if len(word) > 1 and any(c == "的" and y.startswith("di") for c, y in zip(word, syllables)) \
@@ -328,8 +330,10 @@ def main():
             del table[word]
         elif len(word) > 1 and word[0] == "都" and syllables[0] == "du1" and word[1] in AFTER_DOU:
             del table[word]
-        elif len(word) > 1 and word[-1] == "一" and not frequency.get(word):
-            del table[word]  # 和一: a name nobody writes, that would keep 和一棵 from yì kē
+        elif len(word) > 1 and word[-1] in "一了" and not frequency.get(word):
+            del table[word]  # 和一, 明了: unused, and 和一棵 is yì kē, 发明了 fā míng le
+        elif len(word) == 2 and word[1] == "都" and syllables[1] == "du1" and word[0] in BEFORE_DOU:
+            del table[word]  # 上都: 会上都拿到 is huì shàng dōu
 
     table.update(overrides)
 
