@@ -23,7 +23,7 @@ echo "speech, mono:             $(loudness s16le 22050 1 "$work/speech.raw")"
 echo "speech, on two speakers:  $(loudness s16le 22050 1 "$work/speech.raw" 'pan=stereo|c0=c0|c1=c0')"
 if [ -n "$music" ]; then
   for code in cn us fr; do abc2midi "$here/countries/anthems/$code.abc" -o "$work/$code.mid" >/dev/null; done
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/music.raw" "$music" --seconds=20 "$work"/{cn,us,fr}.mid >"$work/spec"
-  read -r rate channels _ <"$work/spec"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/music.raw" "$music" --seconds=20 "$work"/{cn,us,fr}.mid >"$work/format"
+  read -r rate channels _ <"$work/format"
   echo "anthems cn, us, fr:       $(loudness s16le "$rate" "$channels" "$work/music.raw")"
 fi
