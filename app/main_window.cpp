@@ -262,6 +262,8 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
             splash.时钟1->start();
     }
     speech.selectVoice(SpeechEngine::kChineseVoiceName);
+    // The player's saved volume and rate hold from the first name spoken.
+    子程序_应用语音设置(speech, program_.settingsPath);
     // Tune and picture; the tune starts as do-not-play, so the toggle starts it. No audio
     // device is not a reason to stop: the game then runs silently.
     auto& sound = platform::SoundPlayer::instance();

@@ -15,6 +15,9 @@ public:
     // digits and Latin letters pass unchanged; full-width brackets are dropped, so that
     // 刚果（金） reads "gang1 guo3 jin1" without a pause.
     QString convert(const QString& text) const;
+    // One syllable for each Han character of the text, in order, read as convert() reads them
+    // (a character the dictionary does not know stands for itself): for tests and measuring.
+    QStringList hanSyllables(const QString& text) const;
 
     // "gāng guǒ (jīn)" → "gang1 guo3 jin1": tone marks to tone numbers, ü as v, brackets dropped.
     static QString numberedPinyin(const QString& markedPinyin);
@@ -25,7 +28,8 @@ private:
         int length = 0;
         QStringList syllables;
     };
-    QStringList wordReading(const QString& word) const;
+    QStringList wordReading(const QString& word, double* frequency) const;
     QStringList readRun(const QString& run) const;
     static void applyYiBuSandhi(const QString& run, const QList<int>& lengths, QStringList& syllables);
+    static void applyContext(const QString& run, const QList<int>& lengths, QStringList& syllables);
 };

@@ -32,9 +32,6 @@ void terminateLibraryAtExit()
 constexpr int kSlowestWpm = 80;
 constexpr int kFastestWpm = 449;
 
-// What espeak-ng puts out peaks at full scale; this leaves room under the loudest syllable and
-// brings speech to the loudness of the answer sounds and the music.
-constexpr int kSpeechGainPercent = 70;
 // espeak-ng starts each text with about 12 ms of silence; samples this quiet are skipped until
 // the first one that is not, so speech starts when asked.
 constexpr int kLeadingSilence = 64;
@@ -79,8 +76,10 @@ SpeechSynthesis::Voices SpeechSynthesis::start(const QString& chineseVoiceName)
     auto result = started.get_future();
     post([this, &started, &chineseVoiceName] { started.set_value(startLibrary(chineseVoiceName)); });
     Voices voices = result.get();
-    if (voices.ok)
+    if (voices.ok) {
+        level_ = SpeechLevel(voices.sampleRate);
         output_.open(voices.sampleRate);
+    }
     return voices;
 }
 
@@ -255,6 +254,7 @@ void SpeechSynthesis::synthesise(const PendingJob& pending)
         loadedWordsPerMinute_ = job.wordsPerMinute;
     }
     Target target{this, &pending};
+    level_.reset();
     const espeak_ng_STATUS status = espeak().espeak_ng_Synthesize(job.utf8.constData(), size_t(job.utf8.size()) + 1, 0,
                                                                   POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &target);
     if (status == ENS_SPEECH_STOPPED) {
@@ -262,7 +262,16 @@ void SpeechSynthesis::synthesise(const PendingJob& pending)
         // query would start with it. Running an empty text to its end resets the reader; its
         // few samples of silence go nowhere.
         espeak().espeak_ng_Synthesize("", 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        return;
     }
+    // The last samples the limiter held back.
+    std::lock_guard lock(audioMutex_);
+    if (pending.generation != generation_)
+        return;
+    scaled_.clear();
+    level_.flush(scaled_);
+    if (!scaled_.empty())
+        output_.queue(scaled_.data(), int(scaled_.size()));
 }
 
 // Called by espeak-ng on the worker for every chunk; returning 1 abandons the text. Chunks
@@ -291,9 +300,10 @@ bool SpeechSynthesis::deliver(Target& target, short* wav, int count)
     }
     if (count == 0)
         return true;
-    const int gain = target.pending->job.volume * kSpeechGainPercent;
-    scaled_.resize(size_t(count));
-    std::transform(wav, wav + count, scaled_.begin(), [gain](short s) { return short(s * gain / 10000); });
-    output_.queue(scaled_.data(), count);
+    // The volume, the gain that matches the music's loudness, and the limiter (speech_level.h).
+    scaled_.clear();
+    level_.process(wav, count, target.pending->job.volume, scaled_);
+    if (!scaled_.empty())
+        output_.queue(scaled_.data(), int(scaled_.size()));
     return true;
 }

@@ -3,6 +3,7 @@
 // re-entrant), synthesises the latest text handed over and queues its samples on the speech
 // device. Kept apart from speech_engine.cpp, which holds what the player sets (voice, volume,
 // rate) and prepares the text, so the threading and the library's quirks live in one place.
+#include "speech/speech_level.h"
 #include "speech/speech_output.h"
 
 #include <espeak-ng/speak_lib.h>
@@ -107,5 +108,6 @@ private:
     QByteArray loadedVoice_;
     bool voiceLoaded_ = false;
     int loadedWordsPerMinute_ = espeakRATE_NORMAL;
+    SpeechLevel level_;
     std::vector<short> scaled_;
 };

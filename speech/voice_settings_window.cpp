@@ -227,16 +227,29 @@ void 窗口_语音设置::按钮_退出_被单击()
 void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsPath, platform::SoundPlayer& sound)
 {
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
+    // The sliders drive the engine while the window is open; closed without saving, the
+    // settings in force before it opened come back exactly (reading the file again with a rate
+    // default of -2 turned 175 into 150 words a minute).
+    const int volumeBefore = speech.volume();
+    const int rateBefore = speech.rate();
+    bool saved = false;
     {
         窗口_语音设置 window(speech, settingsPath);
-        window.exec();
+        saved = window.exec() == QDialog::Accepted;
     }
     speech.stop();
-    子程序_应用语音设置(speech, settingsPath);
+    if (saved) {
+        子程序_应用语音设置(speech, settingsPath);
+    } else {
+        speech.setVolume(volumeBefore);
+        speech.setRate(rateBefore);
+    }
 }
 
+// Run at start-up too: a saved choice holds from the first name spoken. A missing key means the
+// engine's own default, as in the window.
 void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath)
 {
     speech.setVolume(cutInto(storedNumber(readSettingFrom(settingsPath, kVolumeKey, QStringLiteral("100"))), 0, 100));
-    speech.setRate(cutInto(storedNumber(readSettingFrom(settingsPath, kRateKey, QStringLiteral("-2"))), -10, 10));
+    speech.setRate(cutInto(storedNumber(readSettingFrom(settingsPath, kRateKey, QStringLiteral("0"))), -10, 10));
 }

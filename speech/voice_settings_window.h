@@ -62,7 +62,9 @@ private:
 };
 
 // The click handler of the main window's 按钮语音设置: stops the tune, opens the window
-// modally and, once it is gone, puts the stored settings into force.
+// modally and, once it is gone, puts the saved settings into force, or, when it was closed
+// without saving, the settings that were in force before it opened.
 void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsPath, platform::SoundPlayer& sound);
-// Reads both settings from the settings file and hands them to the speech engine.
+// Reads both settings from the settings file and hands them to the speech engine (a missing
+// key counts as the default: volume 100, rate 0). Run at start-up and after a save.
 void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath);

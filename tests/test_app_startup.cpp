@@ -7,9 +7,12 @@
 #include "platform/program_dir.h"
 #include "platform/transparent_label.h"
 #include "speech/speech_engine.h"
+#include "speech/speech_synthesis.h"
+#include "tests/support/files.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,7 @@ private slots:
     void missingVoiceTellsWhatToInstall_data();
     void missingVoiceTellsWhatToInstall();
     void exitClosesDatabase();
+    void savedVoiceSettingsHoldFromFirstName();
 };
 
 void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
@@ -198,6 +202,50 @@ void StartupTest::exitClosesDatabase()
     QVERIFY(!testing::mainWindow());
     QVERIFY(!testing::countries().isOpen());
     QCOMPARE(boxes.count(), 0);
+}
+
+// USER.ini as a parent saved it (GBK: [语音设置], 朗读音量=30, 朗读语速=-10): the first name
+// the child hears, before the voice settings window was ever opened, is quiet and slow.
+void StartupTest::savedVoiceSettingsHoldFromFirstName()
+{
+    QTemporaryDir dir;
+    QVERIFY(testing::makeFixtureDatabase(dir.path(), 2));
+    testing::writeAll(dir.filePath(QStringLiteral("USER.ini")),
+                      QByteArray("\x5B\xD3\xEF\xD2\xF4\xC9\xE8\xD6\xC3\x5D\r\n"
+                                 "\xC0\xCA\xB6\xC1\xD2\xF4\xC1\xBF=30\r\n"
+                                 "\xC0\xCA\xB6\xC1\xD3\xEF\xCB\xD9=-10\r\n"));
+    ScriptedBoxes boxes;
+    ProgramRun run(dir.path());
+    QVERIFY(run.start());
+    QCOMPARE(testing::settingsPath(), dir.filePath(QStringLiteral("USER.ini")));
+    // What the engine holds when it is first asked to speak is what that text is spoken with.
+    QStringList spoken;
+    int volumeAtFirst = -1;
+    int rateAtFirst = -1;
+    SpeechEngine* speech = testing::speech();
+    speech->setObserver([&](const QString& event, const QString& text) {
+        if (event != QLatin1String("speak") || text.isEmpty())
+            return;
+        if (spoken.isEmpty()) {
+            volumeAtFirst = speech->volume();
+            rateAtFirst = speech->rate();
+        }
+        spoken << text;
+    });
+    testing::click(run.window(), QStringLiteral("按钮学习"));
+    testing::settle();
+    QWidget* learn = testing::docked(QStringLiteral("窗口_学知识"));
+    QVERIFY(learn);
+    auto* list = learn->findChild<QListWidget*>(QStringLiteral("列表框_全部国名"));
+    QVERIFY(list && list->count() == 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    speech->setObserver({});
+    QCOMPARE(spoken, QStringList{list->item(0)->text()});
+    QCOMPARE(volumeAtFirst, 30);
+    QCOMPARE(rateAtFirst, -10);
+    QCOMPARE(speech->volume(), 30);
+    QCOMPARE(speech->rate(), -10);
+    QCOMPARE(SpeechSynthesis::wordsPerMinute(rateAtFirst), 80); // not espeak-ng's 175
 }
 
 QTEST_MAIN(StartupTest)

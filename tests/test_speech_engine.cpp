@@ -1,6 +1,7 @@
 // The speech engine over the real espeak-ng, playing on SDL's dummy audio driver (real time, no
 // sound card). "Audio" here means samples synthesised and queued on the engine's own device.
 #include "speech/speech_engine.h"
+#include "speech/speech_level.h"
 
 #include <SDL.h>
 
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -364,6 +366,80 @@ private slots:
             loudest = std::max(loudest, std::abs(int(samples[i])));
         }
         QVERIFY(loudest > 0); // it did stop mid-speech, not in a pause of the device's making
+    }
+
+    // The gain that brings speech to the music's loudness, and the limiter that keeps it from
+    // clipping: quiet samples come out scaled by volume and gain exactly, full-scale ones never
+    // above the ceiling, and every sample comes out once, in order, when the text ends.
+    void levelScalesAndNeverClips_data()
+    {
+        QTest::addColumn<double>("amplitude"); // of full scale
+        QTest::addColumn<int>("volume");
+        QTest::newRow("quiet, full volume") << 0.25 << 100;
+        QTest::newRow("quiet, half volume") << 0.25 << 50;
+        QTest::newRow("full scale") << 1.0 << 100;
+        QTest::newRow("full scale, half volume") << 1.0 << 50;
+        QTest::newRow("muted") << 1.0 << 0;
+    }
+
+    void levelScalesAndNeverClips()
+    {
+        QFETCH(double, amplitude);
+        QFETCH(int, volume);
+        // A 220 Hz tone with a loud 5 ms burst inside, in chunks as espeak-ng hands them over.
+        std::vector<short> in(22050);
+        for (size_t i = 0; i < in.size(); ++i) {
+            const double burst = (i >= 11000 && i < 11110) ? 1.0 : 0.6;
+            in[i] = short(std::lround(32767 * amplitude * burst * std::sin(2 * M_PI * 220 * double(i) / 22050)));
+        }
+        SpeechLevel level(22050);
+        std::vector<short> out;
+        for (size_t at = 0; at < in.size(); at += 441)
+            level.process(in.data() + at, int(std::min<size_t>(441, in.size() - at)), volume, out);
+        QVERIFY(out.size() < in.size()); // the look-ahead holds the last few back
+        level.flush(out);
+        QCOMPARE(out.size(), in.size());
+        const double scale = volume / 100.0 * SpeechLevel::kGain;
+        int loudest = 0;
+        bool exact = true;
+        for (size_t i = 0; i < in.size(); ++i) {
+            loudest = std::max(loudest, std::abs(int(out[i])));
+            exact = exact && std::abs(out[i] - in[i] * scale) <= 1.0;
+        }
+        QVERIFY2(loudest <= SpeechLevel::kCeilingSample, qPrintable(QString::number(loudest)));
+        if (32767 * amplitude * scale <= SpeechLevel::kCeilingSample)
+            QVERIFY(exact); // the limiter never touched it
+        else
+            QVERIFY2(loudest > SpeechLevel::kCeilingSample * 0.95, qPrintable(QString::number(loudest)));
+    }
+
+    // What the device plays for a real text: louder than the 70 % of full scale speech used to
+    // peak at, never above the limiter's ceiling.
+    void playedSpeechIsLoudWithoutClipping()
+    {
+        engine.reset();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("speech.raw"));
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
+        engine = chineseEngine();
+        qputenv("SDL_AUDIODRIVER", driver);
+        engine->speak(0, kLongText);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
+        // Everything has gone to the device; what it took reaches the file once that much more has.
+        const qint64 taken = QFileInfo(file).size() + notYetInFile(file);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(file).size() >= taken; }, kDeadlineMs));
+        engine.reset();
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        const auto* samples = reinterpret_cast<const short*>(bytes.constData());
+        int loudest = 0;
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        QVERIFY2(loudest <= SpeechLevel::kCeilingSample, qPrintable(QString::number(loudest)));
+        QVERIFY2(loudest > 32767 * 70 / 100, qPrintable(QString::number(loudest)));
     }
 
     void enginesOneAfterAnother()

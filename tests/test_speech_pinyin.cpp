@@ -6,6 +6,7 @@
 #include "speech/speech_engine.h"
 #include "tests/support/country_table.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -85,6 +86,34 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, spoken);
         QCOMPARE(PinyinConverter().convert(text), spoken);
+    }
+
+    // The hand-checked table of running text (speech/pinyin_readings.tsv): sentences and phrases
+    // with the reading of each character, the polyphones and particles of everyday Chinese and of
+    // the notes. Lines "text<TAB>syllables with tone numbers", # for comments.
+    void readingsInContext_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("syllables");
+        QFile table(QStringLiteral(ORVANTA_SOURCE_DIR "/speech/pinyin_readings.tsv"));
+        QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+        int rows = 0;
+        for (const QString& line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            QVERIFY2(fields.size() == 2, qPrintable(line));
+            QTest::newRow(qPrintable(fields[0])) << fields[0] << fields[1].simplified();
+            ++rows;
+        }
+        QVERIFY(rows >= 50);
+    }
+
+    void readingsInContext()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, syllables);
+        QCOMPARE(PinyinConverter().hanSyllables(text).join(QLatin1Char(' ')), syllables);
     }
 
     void toneMarksBecomeNumbers()

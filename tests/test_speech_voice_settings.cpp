@@ -1,5 +1,6 @@
 // The voice settings window and USER.ini: defaults, conversions, the engine following the
-// sliders, Save and Exit, the test box's filter and a file that cannot be written.
+// sliders, Save and Exit (which puts back what was in force), the test box's filter and a file
+// that cannot be written. The start-up's reading of USER.ini is tested in test_app_startup.
 #include "app/main_window.h"
 #include "platform/outside.h"
 #include "speech/speech_engine.h"
@@ -89,7 +90,7 @@ private slots:
     void init();
 
     void withoutFileDefaultsApply();
-    void slidersDriveEngineAndExitRestoresSaved();
+    void slidersDriveEngineAndExitRestoresWhatWasInForce();
     void saveWritesGbkFileAndReopenShowsIt();
     void storedValuesAreCutAndClamped_data();
     void storedValuesAreCutAndClamped();
@@ -126,6 +127,9 @@ void VoiceSettingsTest::init()
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(iniPath());
     boxes_->clear();
+    // As a start without USER.ini leaves the engine.
+    testing::speech()->setVolume(100);
+    testing::speech()->setRate(0);
 }
 
 void VoiceSettingsTest::withoutFileDefaultsApply()
@@ -148,16 +152,20 @@ void VoiceSettingsTest::withoutFileDefaultsApply()
         QCOMPARE(w->超级编辑框1->textCursor().position(), int(kSample.size()));
         testing::click(w, QStringLiteral("按钮_退出"));
     });
+    // Closed without saving: the normal speed stays, 175 words a minute (not -2, 150).
     QCOMPARE(testing::speech()->volume(), 100);
-    QCOMPARE(testing::speech()->rate(), -2);
+    QCOMPARE(testing::speech()->rate(), 0);
     QVERIFY(!QFile::exists(iniPath()));
     // The tune stays off after the window has gone.
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
 }
 
-void VoiceSettingsTest::slidersDriveEngineAndExitRestoresSaved()
+void VoiceSettingsTest::slidersDriveEngineAndExitRestoresWhatWasInForce()
 {
     writeAll(iniPath(), iniBytes("80", "-3"));
+    子程序_应用语音设置(*testing::speech(), iniPath()); // as at start-up
+    QCOMPARE(testing::speech()->volume(), 80);
+    QCOMPARE(testing::speech()->rate(), -3);
     withWindow([](窗口_语音设置* w) {
         QCOMPARE(w->滑块条音量->value(), 80);
         QCOMPARE(w->滑块条语速->value(), 7);
@@ -175,6 +183,17 @@ void VoiceSettingsTest::slidersDriveEngineAndExitRestoresSaved()
     QCOMPARE(testing::speech()->volume(), 80);
     QCOMPARE(testing::speech()->rate(), -3);
     QCOMPARE(readAll(iniPath()), iniBytes("80", "-3"));
+
+    // What was in force, exactly, even where the file says otherwise (edited while the game ran).
+    testing::speech()->setVolume(45);
+    testing::speech()->setRate(6);
+    withWindow([](窗口_语音设置* w) {
+        QCOMPARE(w->滑块条音量->value(), 80);
+        QCOMPARE(testing::speech()->volume(), 80);
+        testing::click(w, QStringLiteral("按钮_退出"));
+    });
+    QCOMPARE(testing::speech()->volume(), 45);
+    QCOMPARE(testing::speech()->rate(), 6);
 }
 
 void VoiceSettingsTest::saveWritesGbkFileAndReopenShowsIt()
@@ -205,13 +224,14 @@ void VoiceSettingsTest::storedValuesAreCutAndClamped_data()
     QTest::addColumn<int>("rateSlider");
     QTest::addColumn<int>("volumeApplied");
     QTest::addColumn<int>("rateApplied");
-    // The window adds 10 before cutting, the routine that applies them cuts at once.
+    // The window adds 10 before cutting, the routine that applies them (at start-up and after a
+    // save) cuts at once; a missing key is the default, as in the window.
     QTest::newRow("fractions") << QByteArray("55.9") << QByteArray("-2.5") << 55 << 7 << 55 << -2;
     QTest::newRow("positive rate fraction") << QByteArray("0.4") << QByteArray("3.7") << 0 << 13 << 0 << 3;
     QTest::newRow("no numbers") << QByteArray("loud") << QByteArray("fast") << 0 << 10 << 0 << 0;
     QTest::newRow("too high") << QByteArray("250") << QByteArray("40") << 100 << 20 << 100 << 10;
     QTest::newRow("too low") << QByteArray("-5") << QByteArray("-12.9") << 0 << 0 << 0 << -10;
-    QTest::newRow("rate key missing") << QByteArray("70") << QByteArray() << 70 << 10 << 70 << -2;
+    QTest::newRow("rate key missing") << QByteArray("70") << QByteArray() << 70 << 10 << 70 << 0;
     QTest::newRow("values in quotes") << QByteArray("\"60\"") << QByteArray("\"-3\"") << 60 << 7 << 60 << -3;
     QTest::newRow("volume key missing") << QByteArray() << QByteArray("4") << 100 << 14 << 100 << 4;
 }
@@ -230,6 +250,9 @@ void VoiceSettingsTest::storedValuesAreCutAndClamped()
         QCOMPARE(w->滑块条语速->value(), rateSlider);
         w->reject();
     });
+    QCOMPARE(testing::speech()->volume(), 100); // closed unsaved: what was in force
+    QCOMPARE(testing::speech()->rate(), 0);
+    子程序_应用语音设置(*testing::speech(), iniPath());
     QCOMPARE(testing::speech()->volume(), volumeApplied);
     QCOMPARE(testing::speech()->rate(), rateApplied);
     QCOMPARE(readAll(iniPath()), iniBytes(volume, rate)); // reading never rewrites
