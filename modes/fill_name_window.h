@@ -3,6 +3,9 @@
 #include "modes/quiz_window.h"
 
 class QLineEdit;
+namespace modes {
+class InputMethodHint;
+} // namespace modes
 namespace platform {
 class PictureBox;
 } // namespace platform
@@ -31,4 +34,5 @@ protected:
 
 private:
     int answerRecord_ = 0;
+    modes::InputMethodHint* inputMethodHint_; // under 编辑框_名称 when letters arrive unconverted
 };

@@ -23,8 +23,10 @@
 #include <QDir>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSvgRenderer>
@@ -339,6 +341,10 @@ private slots:
     void typedNameCheckFindsItsCountry();
     void editBoxTakesInputMethodAndLimit();
     void timeUpWhileTypingDiscardsText();
+    void latinLettersAskForInputMethod_data();
+    void latinLettersAskForInputMethod();
+    void hintShowsOncePerRun();
+    void editBoxMenuIsChinese();
     void everyFlagKeepsItsShape_data();
     void everyFlagKeepsItsShape();
     void answerShownInEveryPositionEvenly_data();
@@ -1106,6 +1112,80 @@ void QuizTest::timeUpWhileTypingDiscardsText()
     QCOMPARE(boxes_->count(), 1);
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：00\r\n错误：00")));
     verifyIdle(quiz);
+    leave(quiz);
+}
+
+void QuizTest::latinLettersAskForInputMethod_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byInputMethod");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("pinyin as plain letters") << "zhongguo" << false << true;
+    QTest::newRow("Chinese from an input method") << "中国" << true << false;
+    QTest::newRow("digits") << "123" << false << false;
+}
+
+// Without an input method pinyin arrives as letters: the hint says why they cannot be right,
+// while the clock runs on and the letters count only when answered, as any text does.
+void QuizTest::latinLettersAskForInputMethod()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byInputMethod);
+    QFETCH(bool, hint);
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    QVERIFY(label && !label->isVisible());
+    if (byInputMethod)
+        typeWithInputMethod(quiz->编辑框_名称, typed);
+    else
+        QTest::keyClicks(quiz->编辑框_名称, typed);
+    QCOMPARE(label->isVisible(), hint);
+    QVERIFY(label->text().startsWith(QStringLiteral("请先切换到中文输入法")));
+    QVERIFY(quiz->时钟1->isActive());
+    QCOMPARE(boxes_->count(), 0);
+    QCOMPARE(quiz->编辑框_名称->text(), typed);
+    leave(quiz);
+}
+
+// Once per run: Chinese from an input method takes it away and letters do not bring it back;
+// the next run may show it again.
+void QuizTest::hintShowsOncePerRun()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(label->isVisible());
+    typeWithInputMethod(quiz->编辑框_名称, QStringLiteral("美国"));
+    QVERIFY(!label->isVisible());
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(!label->isVisible());
+    testing::click(quiz, QStringLiteral("按钮_填国名开始")); // stop: the report
+    QCOMPARE(boxes_->count(), 1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(label->isVisible());
+    leave(quiz);
+}
+
+// Qt's own texts, such as the box's right-click menu, are Chinese like the game's.
+void QuizTest::editBoxMenuIsChinese()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    QMenu* menu = quiz->编辑框_名称->createStandardContextMenu();
+    int texts = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++texts;
+        const QString text = action->text();
+        QVERIFY2(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; }),
+                 qPrintable(text));
+    }
+    QVERIFY(texts >= 5);
+    menu->deleteLater(); // as the box does with the menu it shows
     leave(quiz);
 }
 
