@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_window.h"
+#include "app/display_settings.h"
 #include "app/navigation.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -9,6 +10,7 @@
 #include "modes/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/click_shield.h"
+#include "platform/display_scale.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -178,9 +181,15 @@ void 窗口_主界面::makeControls()
     时钟现时->setObjectName(QStringLiteral("时钟现时"));
     时钟现时->setInterval(1000);
     时钟现时->start();
+}
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+// A right click on the window's own background (the title area, the panel) offers the sizes.
+void 窗口_主界面::addSizeMenu()
+{
+    QMenu* sizes = makeSizeMenu(this, program_.settingsPath);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, sizes,
+            [this, sizes](const QPoint& at) { sizes->popup(mapToGlobal(at)); });
 }
 
 void 窗口_主界面::连接事件()
@@ -204,6 +213,10 @@ void 窗口_主界面::连接事件()
 bool 窗口_主界面::创建完毕()
 {
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
+    // Before the splash, the first window shown: every window is drawn at this scale.
+    applyDisplaySize(program_.settingsPath);
+    platform::placeInWorkArea(this);
+    addSizeMenu();
     底层父窗口->setText(QString());
     navigation_->子程序_转移模式按钮事件();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))

@@ -1,5 +1,7 @@
 #include "platform/borderless_window.h"
 
+#include "platform/display_scale.h"
+
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
@@ -59,8 +61,7 @@ void setUpBorderlessWindow(QWidget* window, const QSize& size)
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     makeBorderlessDraggable(window);
     window->setFixedSize(size);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    placeInWorkArea(window);
 }
 
 void shapeToPicture(QWidget* window, const QImage& picture)
