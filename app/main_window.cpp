@@ -49,15 +49,9 @@ const QString kVoicePackageText = QStringLiteral("中文语音库需要由家长
 
 using platform::placed;
 
-QPixmap statePicture(const QString& prefix, const char* state)
-{
-    return QPixmap::fromImage(platform::readPng(prefix + QString::fromUtf8(state) + QStringLiteral(".png")));
-}
-
 platform::PictureButton* pictureButton(const QString& prefix, QWidget* parent)
 {
-    return new platform::PictureButton(statePicture(prefix, "normal"), statePicture(prefix, "hover"),
-                                       statePicture(prefix, "pressed"), parent);
+    return new platform::PictureButton(prefix, QSize(16, 16), parent);
 }
 
 QIcon programIcon()
@@ -277,7 +271,7 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
     // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
     setWindowIcon(programIcon());
-    background_ = QPixmap(assets::kBackground);
+    background_ = platform::sharpPixmap(assets::kBackground, size(), devicePixelRatioF());
     update();
     子程序_切换背景音乐();
     return true;
