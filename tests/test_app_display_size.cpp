@@ -8,8 +8,10 @@
 #include "tests/support/test_support.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -18,6 +20,7 @@
 namespace {
 
 const QString probeFlag = QStringLiteral("--display-probe");
+const QString grabFlag = QStringLiteral("--grab-probe");
 
 // One start of the real program on the virtual screen this process was given: the scale it
 // drew at, and every control of the main window that is not wholly inside the work area.
@@ -45,6 +48,59 @@ int displayProbe()
     }
     out << '\n';
     return 0;
+}
+
+// One start of the real program, its main window saved as the screen shows it.
+int grabProbe(const QString& file)
+{
+    ScriptedBoxes boxes;
+    ProgramRun run;
+    if (!run.start())
+        return 2;
+    return run.window()->grab().toImage().save(file) ? 0 : 3;
+}
+
+// The mean difference of two images' colours, 0 to 255, over the rectangle.
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * area.width() * area.height());
+}
+
+// The mean difference of two images' colours at the reference's edges (where its grey
+// changes by more than a step from one pixel to the next), where an enlarged picture is blurred
+// or blocky and one drawn at the screen's resolution is not.
+double differenceAtEdges(const QImage& image, const QImage& reference, const QRect& area)
+{
+    constexpr int kStep = 16;
+    qint64 sum = 0, count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const int grey = qGray(reference.pixel(x, y));
+            if (qAbs(qGray(reference.pixel(x + 1, y)) - grey) < kStep
+                && qAbs(qGray(reference.pixel(x, y + 1)) - grey) < kStep)
+                continue;
+            const QRgb p = image.pixel(x, y), q = reference.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+            ++count;
+        }
+    return count ? double(sum) / (3.0 * count) : 0.0;
+}
+
+QImage renderedSvg(const QString& file, QSize size)
+{
+    QSvgRenderer renderer(file);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(), size));
+    return image;
 }
 
 // A screen of Qt's offscreen platform, described in the file its configfile option names.
@@ -155,6 +211,41 @@ private slots:
 
     // The real program on each virtual screen at each desktop scale: drawn at the scale the rule
     // gives, with the window and all its controls inside the work area.
+    // At a scale of 2 the sky and sun are drawn from their SVG at twice the pixels: the screen
+    // differs from a rendering of the SVG at that size by JPEG's noise only (2.2 on average,
+    // 9.8 at the edges), where the picture drawn for one pixel and enlarged differs by 4.3 and
+    // 17.2.
+    void sharpAtScaleTwo()
+    {
+        QTemporaryDir dir;
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, QSize(3840, 2160)));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {grabFlag, shot});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), QSize(1204, 1204));
+
+        const QString svg = QStringLiteral(ORVANTA_SOURCE_DIR "/assets/src/background.svg");
+        const QImage reference = renderedSvg(svg, QSize(1204, 1204));
+        const QImage enlarged =
+            renderedSvg(svg, QSize(602, 602)).scaled(1204, 1204, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The sun, birds and a cloud above the work area, where no control lies.
+        const QRect sky(240, 0, 700, 78);
+        const double difference = meanDifference(screen, reference, sky);
+        const double atEdges = differenceAtEdges(screen, reference, sky);
+        qInfo("against the 2x rendering: mean difference %.2f, at its edges %.2f (1x enlarged: %.2f)", difference,
+              atEdges, differenceAtEdges(enlarged, reference, sky));
+        QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+        QVERIFY2(atEdges < 13.0, qPrintable(QString::number(atEdges)));
+    }
+
     void everyScreenFits_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -194,6 +285,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (app.arguments().value(1) == probeFlag)
         return displayProbe();
+    if (app.arguments().value(1) == grabFlag)
+        return grabProbe(app.arguments().value(2));
     DisplaySizeTest test;
     return QTest::qExec(&test, argc, argv);
 }
