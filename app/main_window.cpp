@@ -12,6 +12,7 @@
 #include "platform/click_shield.h"
 #include "platform/display_scale.h"
 #include "platform/fonts.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
 #include "platform/picture_render.h"
@@ -151,6 +152,8 @@ void 窗口_主界面::makeControls()
     按钮语音设置 = button("按钮语音设置", 352, "语音设置");
     按钮帮助 = button("按钮帮助", 390, "系统帮助");
     按钮关于 = button("按钮关于", 420, "关于我们");
+    // A double click asks for the help once.
+    platform::ignoreSecondHalfOfDoubleClicks({按钮帮助});
 
     // The shield lies above the mode buttons, so it is created after them, and covers all of
     // them with the margin the background draws around the group.
@@ -177,13 +180,16 @@ void 窗口_主界面::makeControls()
     时钟现时->start();
 }
 
-// A right click on the window's own background (the title area, the panel) offers the sizes.
+// A right click on the window's own background (the sky of the title area, the margins) offers
+// the sizes; one on a control or in a mode's window, a flag in a quiz among them, does not.
 void 窗口_主界面::addSizeMenu()
 {
     QMenu* sizes = makeSizeMenu(this, program_.settingsPath);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, sizes,
-            [this, sizes](const QPoint& at) { sizes->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, sizes, [this, sizes](const QPoint& at) {
+        if (!childAt(at))
+            sizes->popup(mapToGlobal(at));
+    });
 }
 
 void 窗口_主界面::连接事件()

@@ -3,6 +3,7 @@
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/score_board.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
 
@@ -30,6 +31,8 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     connect(时钟1, &QTimer::timeout, this, [this] { countDown(); });
     connect(startStop_, &QPushButton::clicked, this, [this] { startOrStop(); });
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
+    // A double click would start a run and stop it at once, with an empty report.
+    platform::ignoreSecondHalfOfDoubleClicks({startStop_});
 }
 
 // Leaving the quiz ends the drawing of flags ahead.

@@ -7,9 +7,12 @@
 #include "platform/ini_file.h"
 #include "tests/support/test_support.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -244,6 +247,34 @@ private slots:
               atEdges, differenceAtEdges(enlarged, reference, sky));
         QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
         QVERIFY2(atEdges < 13.0, qPrintable(QString::number(atEdges)));
+    }
+
+    // A right click on the sky offers the sizes, the saved one checked; one on a control does
+    // not (a right click on a quiz's flag must not open a menu that takes the next click).
+    // A size picked is saved for the next start.
+    void sizeMenuOnTheSky()
+    {
+        QTemporaryDir programDir;
+        for (const char* file : {"data.EDB", "data.EDT"})
+            QVERIFY(
+                QFile::copy(testing::binDir() + u'/' + QLatin1String(file), programDir.filePath(QLatin1String(file))));
+        const QString ini = programDir.filePath(QStringLiteral("USER.ini"));
+        QVERIFY(saveSizePercent(ini, 125));
+        ScriptedBoxes boxes;
+        ProgramRun run(programDir.path());
+        QVERIFY(run.start());
+        窗口_主界面* window = run.window();
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("菜单_窗口大小"));
+        QVERIFY(menu);
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("菜单项_125"))->isChecked());
+
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, window->按钮学习->geometry().center());
+        QVERIFY(!menu->isVisible());
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, QPoint(300, 12));
+        QTRY_VERIFY(menu->isVisible());
+        menu->findChild<QAction*>(QStringLiteral("菜单项_200"))->trigger();
+        menu->close();
+        QCOMPARE(readSizePercent(ini), 200);
     }
 
     void everyScreenFits_data()

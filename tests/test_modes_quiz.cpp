@@ -331,6 +331,8 @@ private slots:
     void flagsTakePressWhenButtonGoesDown();
     void doubleClickAnswersOnce_data();
     void doubleClickAnswersOnce();
+    void doubleClickStartsOneRun_data() { addQuizRows(); }
+    void doubleClickStartsOneRun();
     void enterPressesFocusedButtonAndAnswers_data();
     void enterPressesFocusedButtonAndAnswers();
     void shieldTakesPressesWhileIdle();
@@ -773,6 +775,20 @@ void QuizTest::doubleClickAnswersOnce()
     answer(quiz, false);
     QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：1"));
     testing::click(quiz, quiz->startStopButton()->objectName());
+    leave(quiz);
+}
+
+// A double click on 开始 starts a run and leaves it running: no empty report.
+void QuizTest::doubleClickStartsOneRun()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    QTest::mouseDClick(testing::mainWindow()->windowHandle(), Qt::LeftButton, {},
+                       inMainWindow(quiz->startStopButton()));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("停止"));
+    QCOMPARE(boxes_->count(), 0);
+    testing::click(quiz, quiz->startStopButton()->objectName());
+    QCOMPARE(boxes_->count(), 1);
     leave(quiz);
 }
 
