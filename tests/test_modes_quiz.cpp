@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -333,6 +334,7 @@ private slots:
     void doubleClickAnswersOnce();
     void doubleClickStartsOneRun_data() { addQuizRows(); }
     void doubleClickStartsOneRun();
+    void flagsPlayedByKeyboard();
     void enterPressesFocusedButtonAndAnswers_data();
     void enterPressesFocusedButtonAndAnswers();
     void shieldTakesPressesWhileIdle();
@@ -789,6 +791,44 @@ void QuizTest::doubleClickStartsOneRun()
     QCOMPARE(boxes_->count(), 0);
     testing::click(quiz, quiz->startStopButton()->objectName());
     QCOMPARE(boxes_->count(), 1);
+    leave(quiz);
+}
+
+// Tab reaches the flags and a frame shows which has the focus; the arrows move it, Enter answers
+// with it, a digit answers with that flag; while idle the keys answer nothing.
+void QuizTest::flagsPlayedByKeyboard()
+{
+    auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    auto* frame = quiz->findChild<QFrame*>(QStringLiteral("框_焦点"));
+    QVERIFY(frame);
+    quiz->startStopButton()->setFocus();
+    for (int i = 0; i < 12 && !dynamic_cast<platform::PictureBox*>(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* focused = dynamic_cast<platform::PictureBox*>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QVERIFY(frame->isVisible() && frame->geometry().contains(focused->geometry()));
+
+    flagAt(quiz, 2)->setFocus();
+    QTest::keyClick(flagAt(quiz, 2), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), flagAt(quiz, 3));
+    QTest::keyClick(flagAt(quiz, 3), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), flagAt(quiz, 2));
+    QCOMPARE(counters(), kResetCounters);
+
+    flagAt(quiz, rightPosition(quiz))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz)));
+    QCOMPARE(counters(), (QStringList{"正确：2", "错误：00", "得分：10"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz) % 5 + 1));
+    QCOMPARE(counters(), (QStringList{"正确：2", "错误：1", "得分：5"}));
+
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    QCOMPARE(boxes_->count(), 1);
+    QTest::keyClick(flagAt(quiz, 1), Qt::Key_1);
+    QTest::keyClick(flagAt(quiz, 1), Qt::Key_Space);
+    QCOMPARE(counters(), kResetCounters);
     leave(quiz);
 }
 
