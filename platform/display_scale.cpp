@@ -19,10 +19,14 @@ double startingGlobalFactor()
     return ok && fromEnvironment > 0 ? fromEnvironment : 1.0;
 }
 
-double& screenScaleWithoutGlobal()
+// The primary screen's ratio as the desktop set it, taken before the game first changes it.
+double desktopRatio()
 {
-    static double value = 0;
-    return value;
+    static double ratio = 0;
+    if (ratio == 0)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            ratio = screen->devicePixelRatio();
+    return ratio;
 }
 } // namespace
 
@@ -35,12 +39,7 @@ double gameScale(QSizeF workAreaPixels, double desktopScale, int playerPercent)
 
 double desktopScale()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1.0;
-    if (screenScaleWithoutGlobal() == 0)
-        return screen->devicePixelRatio();
-    return screenScaleWithoutGlobal() * startingGlobalFactor();
+    return desktopRatio() > 0 ? desktopRatio() : 1.0;
 }
 
 QSizeF workAreaPixels()
@@ -53,13 +52,10 @@ QSizeF workAreaPixels()
 
 void applyScale(double scale)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || scale <= 0)
+    if (desktopRatio() <= 0 || scale <= 0)
         return;
-    // Remembered before the first change, so a second choice starts from the desktop's ratio.
-    if (screenScaleWithoutGlobal() == 0)
-        screenScaleWithoutGlobal() = screen->devicePixelRatio() / startingGlobalFactor();
-    QHighDpiScaling::setGlobalFactor(scale / screenScaleWithoutGlobal());
+    // The screen's ratio is its own part times the global factor; only the latter is ours to set.
+    QHighDpiScaling::setGlobalFactor(scale * startingGlobalFactor() / desktopRatio());
 }
 
 QRect placedInside(const QRect& workArea, QSize size)
