@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "platform/borderless_window.h"
 #include "platform/fonts.h"
+#include "platform/picture_render.h"
 #include "platform/transparent_label.h"
 
 #include <QGuiApplication>
@@ -87,7 +88,7 @@ QFont smoothMing(int pixelHeight)
     标签1->move(标签1->x(), 画板1->contentsRect().height());
     时钟1->start(30);
     标签1->setText(关于文字());
-    const QImage shape(assets::kShape);
+    const QImage shape = platform::sharpImage(assets::kShape, size(), devicePixelRatioF());
     shape_ = QPixmap::fromImage(shape);
     if (!shape.isNull())
         platform::shapeToPicture(this, shape);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_window.h"
+#include "app/display_settings.h"
 #include "app/navigation.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -10,7 +11,9 @@
 #include "modes/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/click_shield.h"
+#include "platform/display_scale.h"
 #include "platform/fonts.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
 #include "platform/picture_render.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -47,15 +51,9 @@ const QString kVoicePackageText = QStringLiteral("中文语音库需要由家长
 
 using platform::placed;
 
-QPixmap statePicture(const QString& prefix, const char* state)
-{
-    return QPixmap::fromImage(platform::readPng(prefix + QString::fromUtf8(state) + QStringLiteral(".png")));
-}
-
 platform::PictureButton* pictureButton(const QString& prefix, QWidget* parent)
 {
-    return new platform::PictureButton(statePicture(prefix, "normal"), statePicture(prefix, "hover"),
-                                       statePicture(prefix, "pressed"), parent);
+    return new platform::PictureButton(prefix, QSize(16, 16), parent);
 }
 
 QIcon programIcon()
@@ -157,6 +155,8 @@ void 窗口_主界面::makeControls()
     按钮关于 = button("按钮关于", 420, "关于我们");
     // Below the others, where the panel was made taller for it.
     按钮学习进度 = button("按钮学习进度", 450, "学习进度");
+    // A double click asks for the help once.
+    platform::ignoreSecondHalfOfDoubleClicks({按钮帮助});
 
     // The shield lies above the mode buttons, so it is created after them, and covers all of
     // them with the margin the background draws around the group.
@@ -181,9 +181,18 @@ void 窗口_主界面::makeControls()
     时钟现时->setObjectName(QStringLiteral("时钟现时"));
     时钟现时->setInterval(1000);
     时钟现时->start();
+}
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+// A right click on the window's own background (the sky of the title area, the margins) offers
+// the sizes; one on a control or in a mode's window, a flag in a quiz among them, does not.
+void 窗口_主界面::addSizeMenu()
+{
+    QMenu* sizes = makeSizeMenu(this, program_.settingsPath);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, sizes, [this, sizes](const QPoint& at) {
+        if (!childAt(at))
+            sizes->popup(mapToGlobal(at));
+    });
 }
 
 void 窗口_主界面::连接事件()
@@ -208,6 +217,10 @@ void 窗口_主界面::连接事件()
 bool 窗口_主界面::创建完毕()
 {
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
+    // Before the splash, the first window shown: every window is drawn at this scale.
+    applyDisplaySize(program_.settingsPath);
+    platform::placeInWorkArea(this);
+    addSizeMenu();
     底层父窗口->setText(QString());
     navigation_->子程序_转移模式按钮事件();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -272,7 +285,7 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
     // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
     setWindowIcon(programIcon());
-    background_ = QPixmap(assets::kBackground);
+    background_ = platform::sharpPixmap(assets::kBackground, size(), devicePixelRatioF());
     update();
     子程序_切换背景音乐();
     return true;

@@ -12,6 +12,7 @@
 #include "platform/free_memory.h"
 #include "platform/gui_thread.h"
 #include "platform/picture_button.h"
+#include "platform/picture_render.h"
 #include "platform/sound_player.h"
 #include "platform/transparent_label.h"
 
@@ -97,7 +98,8 @@ void Navigation::open(const ModeEntry& entry)
     ModeWindow* window = entry.create(window_.services());
     // Mode windows never close on Esc: they are plain widgets, not dialogs.
     QPalette p = window->palette();
-    p.setBrush(QPalette::Window, QBrush(QPixmap(assets::kWorkArea)));
+    p.setBrush(QPalette::Window,
+               QBrush(platform::sharpPixmap(assets::kWorkArea, window->size(), window->devicePixelRatioF())));
     window->setPalette(p);
     window->setAutoFillBackground(true);
     window->标签1->setBackgroundPicture(QPixmap(assets::kTitleBar));

@@ -73,7 +73,7 @@ void reportFirstPaint()
     时钟1->start();
 
     // The shape picture as background, and the window cut to it.
-    const QImage shape = platform::readPng(assets::kShape);
+    const QImage shape = platform::sharpImage(assets::kShape, size(), devicePixelRatioF());
     shape_ = QPixmap::fromImage(shape);
     if (!shape.isNull())
         platform::shapeToPicture(this, shape);

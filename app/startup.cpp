@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "platform/fonts.h"
+#include "platform/qt_translations.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -15,6 +16,7 @@ constexpr int kStylePixmapCacheKb = 2048;
 void preparePlatform()
 {
     platform::installFontSubstitutions();
+    platform::installQtChineseTranslations();
     // Qt's style keeps the pieces it draws in a pixmap cache of up to 10 MB, keyed by the
     // palette of each window; every window we create anew adds keys. Under X, quiz play
     // grew resident memory by about 0.4 MB a round until that cache was full. A small cache

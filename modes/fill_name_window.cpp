@@ -1,6 +1,7 @@
 #include "modes/fill_name_window.h"
 
 #include "data/country_database.h"
+#include "modes/input_method_hint.h"
 #include "modes/score_board.h"
 #include "modes/typed_name_check.h"
 #include "platform/fonts.h"
@@ -32,6 +33,7 @@
         p.setColor(group, QPalette::Base, Qt::white);
     }
     编辑框_名称->setPalette(p);
+    inputMethodHint_ = new modes::InputMethodHint(编辑框_名称, QRect(0, 302, 440, 24));
 
     按钮_答题 = new QPushButton(QStringLiteral("答题"), this);
     按钮_答题->setObjectName(QStringLiteral("按钮_答题"));
@@ -94,6 +96,7 @@ void 窗口_填国名::子程序_填国名复位()
     编辑框_名称->setText(QStringLiteral("请点击[开始]按钮"));
     按钮_答题->setEnabled(false);
     编辑框_名称->setEnabled(false);
+    inputMethodHint_->rearm();
     startStopButton()->setFocus();
     services_.scores.reset();
 }

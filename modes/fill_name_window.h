@@ -5,6 +5,9 @@
 
 class QLabel;
 class QLineEdit;
+namespace modes {
+class InputMethodHint;
+} // namespace modes
 namespace platform {
 class PictureBox;
 } // namespace platform
@@ -37,4 +40,5 @@ protected:
 
 private:
     int answerRecord_ = 0;
+    modes::InputMethodHint* inputMethodHint_; // under 编辑框_名称 when letters arrive unconverted
 };

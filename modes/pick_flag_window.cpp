@@ -1,6 +1,7 @@
 #include "modes/pick_flag_window.h"
 
 #include "data/country_database.h"
+#include "modes/flag_keys.h"
 #include "modes/score_board.h"
 #include "platform/click_shield.h"
 #include "platform/fonts.h"
@@ -60,6 +61,10 @@ QFont nameFont()
     透明标签1 = new platform::ClickShield(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
     透明标签1->setGeometry(0, 224, 440, 112);
+    // While the shield is down a question is up; keys answer as presses do.
+    new modes::FlagKeys(
+        this->boxes(), [this] { return !透明标签1->isEnabled(); },
+        [this](int position) { 图片框1_左键被按下(this->boxes()[position - 1]); });
 }
 
 void 窗口_选国旗::创建完毕()

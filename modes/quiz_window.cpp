@@ -8,6 +8,7 @@
 #include "modes/practice_scheduler.h"
 #include "modes/score_board.h"
 #include "platform/clock.h"
+#include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
 #include "platform/random.h"
@@ -83,6 +84,8 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     选择框_只练错题->hide();
     connect(startStop_, &QPushButton::clicked, this, [this] { startOrStop(); });
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
+    // A double click would start a run and stop it at once, with an empty report.
+    platform::ignoreSecondHalfOfDoubleClicks({startStop_});
 }
 
 // Leaving the quiz ends the drawing of flags ahead.

@@ -1,11 +1,15 @@
 #include "platform/borderless_window.h"
 
+#include "platform/display_scale.h"
+
 #include <QBitmap>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 namespace platform {
 
@@ -59,16 +63,32 @@ void setUpBorderlessWindow(QWidget* window, const QSize& size)
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     makeBorderlessDraggable(window);
     window->setFixedSize(size);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    placeInWorkArea(window);
 }
+
+namespace {
+// In the mask white comes out as color0, which QBitmap treats as cut away.
+QBitmap maskOf(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    return QBitmap::fromImage(rgb.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor));
+}
+} // namespace
 
 void shapeToPicture(QWidget* window, const QImage& picture)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    // In the mask white comes out as color0, which QBitmap treats as cut away.
-    const QImage mask = rgb.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor);
-    window->setMask(QBitmap::fromImage(mask));
+    // The widget's own mask, in window pixels, decides which points take clicks.
+    const QImage inWindowPixels = picture.size() == window->size()
+                                      ? picture
+                                      : picture.scaled(window->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    window->setMask(maskOf(inWindowPixels));
+    if (picture.devicePixelRatio() == 1.0)
+        return;
+    // Qt would cut the window in window pixels, a staircase of whole window pixels at a scale
+    // of 2; the screen's outline is cut from the picture's own device pixels instead.
+    window->winId();
+    if (QWindow* native = window->windowHandle(); native && native->handle())
+        native->handle()->setMask(QRegion(maskOf(picture)));
 }
 
 } // namespace platform

@@ -11,10 +11,11 @@ namespace platform {
 // Makes a top-level window borderless and lets the player drag it by any point.
 void makeBorderlessDraggable(QWidget* window);
 // A borderless window of its own in the taskbar (not a dialog tied to another window),
-// of a fixed size, centred on the screen and dragged by any point.
+// of a fixed size, centred in the screen's work area and dragged by any point.
 void setUpBorderlessWindow(QWidget* window, const QSize& size);
 // Cuts the window to the picture: pure white pixels are removed (they neither show nor
-// take clicks), everything else stays.
+// take clicks), everything else stays. A picture with a device pixel ratio (see sharpImage)
+// cuts the outline on screen at that resolution.
 void shapeToPicture(QWidget* window, const QImage& picture);
 
 } // namespace platform

@@ -1,11 +1,13 @@
 #include "platform/picture_button.h"
 
+#include "platform/picture_render.h"
+
 #include <QPainter>
 
 namespace platform {
 
-PictureButton::PictureButton(const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed, QWidget* parent)
-    : QAbstractButton(parent), normal_(normal), hover_(hover), pressed_(pressed)
+PictureButton::PictureButton(const QString& picturePrefix, QSize size, QWidget* parent)
+    : QAbstractButton(parent), prefix_(picturePrefix), size_(size)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
@@ -13,7 +15,17 @@ PictureButton::PictureButton(const QPixmap& normal, const QPixmap& hover, const 
 
 QSize PictureButton::sizeHint() const
 {
-    return normal_.deviceIndependentSize().toSize();
+    return size_;
+}
+
+void PictureButton::loadPicturesFor(qreal dpr)
+{
+    if (dpr == loadedRatio_)
+        return;
+    loadedRatio_ = dpr;
+    normal_ = sharpPixmap(prefix_ + QStringLiteral("normal.png"), size_, dpr);
+    hover_ = sharpPixmap(prefix_ + QStringLiteral("hover.png"), size_, dpr);
+    pressed_ = sharpPixmap(prefix_ + QStringLiteral("pressed.png"), size_, dpr);
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)
@@ -32,6 +44,7 @@ void PictureButton::leaveEvent(QEvent* event)
 
 void PictureButton::paintEvent(QPaintEvent*)
 {
+    loadPicturesFor(devicePixelRatioF());
     QPainter painter(this);
     const QPixmap& shown = isDown() ? pressed_ : (hovered_ && isEnabled() ? hover_ : normal_);
     if (!isEnabled())

@@ -24,6 +24,33 @@ QImage readPng(const QString& path)
     return reader.read();
 }
 
+QString pictureAtRatio(const QString& path, qreal dpr)
+{
+    if (dpr <= 1.0)
+        return path;
+    const int ratio = dpr <= 2.0 ? 2 : 3;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return path.left(dot) + QStringLiteral("@%1x").arg(ratio) + path.mid(dot);
+}
+
+QImage sharpImage(const QString& path, QSize size, qreal dpr)
+{
+    const QString file = pictureAtRatio(path, dpr);
+    QImage image = file.endsWith(QLatin1String(".png")) ? readPng(file) : QImage(file);
+    if (image.isNull())
+        return image;
+    const QSize pixels(qRound(size.width() * dpr), qRound(size.height() * dpr));
+    if (image.size() != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+QPixmap sharpPixmap(const QString& path, QSize size, qreal dpr)
+{
+    return QPixmap::fromImage(sharpImage(path, size, dpr));
+}
+
 QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
 {
     if (bytes.isEmpty() || pixelBox.isEmpty())

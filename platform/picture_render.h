@@ -21,6 +21,15 @@ QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox);
 // where a PNG needs none.
 QImage readPng(const QString& path);
 
+// Pictures made at build time come drawn at 1, 2 and 3 device pixels per window pixel, the
+// larger ones named with "@2x" / "@3x" before the extension. The name of the one to draw at dpr:
+// the smallest that is not enlarged.
+QString pictureAtRatio(const QString& path, qreal dpr);
+// That picture, fitted to size window pixels at dpr: as many device pixels as the screen has
+// there, so it is drawn sharp at any scale. PNGs are read by Qt's own reader (see readPng).
+QImage sharpImage(const QString& path, QSize size, qreal dpr);
+QPixmap sharpPixmap(const QString& path, QSize size, qreal dpr);
+
 // Pictures already drawn, keyed by a hash of their bytes, their pixel size and the device pixel
 // ratio. A flag with a coat of arms takes milliseconds to parse and draw, hashing its bytes a
 // fraction of that, so a flag shown again comes at once. Keeps the most recently used pictures,

@@ -63,10 +63,16 @@ bool fileExists(const QString& path)
     return QFileInfo(path).isFile();
 }
 
+bool isInstalledDirectory(const QString& dir)
+{
+    const QString clean = QDir::cleanPath(dir);
+    return clean == QLatin1String("/usr") || clean.startsWith(QLatin1String("/usr/"));
+}
+
 QString settingsFilePath(const QString& fileName)
 {
     QString inProgramDir = programPath(fileName);
-    if (canSaveAt(inProgramDir))
+    if (!isInstalledDirectory(programDirectory()) && canSaveAt(inProgramDir))
         return inProgramDir;
     const QString configDir = configHome() + QStringLiteral("/orvanta");
     QDir().mkpath(configDir);

@@ -10,8 +10,11 @@ QString programDirectory();
 // Program directory joined with a file name using the platform's separator.
 QString programPath(const QString& fileName);
 bool fileExists(const QString& path);
-// Where USER.ini lives: the program directory when it is writable, else the user's
-// configuration directory, so a saved setting is never silently lost.
+// Whether the program directory belongs to an installed package (it lies under /usr): a file
+// written there is owned by no package and outlives the game's removal.
+bool isInstalledDirectory(const QString& dir);
+// Where USER.ini lives: the program directory when it is writable and not an installed one,
+// else the user's configuration directory, so a saved setting is never silently lost.
 QString settingsFilePath(const QString& fileName);
 
 } // namespace platform

@@ -21,10 +21,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QSvgRenderer>
@@ -329,6 +332,9 @@ private slots:
     void flagsTakePressWhenButtonGoesDown();
     void doubleClickAnswersOnce_data();
     void doubleClickAnswersOnce();
+    void doubleClickStartsOneRun_data() { addQuizRows(); }
+    void doubleClickStartsOneRun();
+    void flagsPlayedByKeyboard();
     void enterPressesFocusedButtonAndAnswers_data();
     void enterPressesFocusedButtonAndAnswers();
     void shieldTakesPressesWhileIdle();
@@ -339,6 +345,10 @@ private slots:
     void typedNameCheckFindsItsCountry();
     void editBoxTakesInputMethodAndLimit();
     void timeUpWhileTypingDiscardsText();
+    void latinLettersAskForInputMethod_data();
+    void latinLettersAskForInputMethod();
+    void hintShowsOncePerRun();
+    void editBoxMenuIsChinese();
     void everyFlagKeepsItsShape_data();
     void everyFlagKeepsItsShape();
     void answerShownInEveryPositionEvenly_data();
@@ -770,6 +780,58 @@ void QuizTest::doubleClickAnswersOnce()
     leave(quiz);
 }
 
+// A double click on 开始 starts a run and leaves it running: no empty report.
+void QuizTest::doubleClickStartsOneRun()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enter(window);
+    QTest::mouseDClick(testing::mainWindow()->windowHandle(), Qt::LeftButton, {},
+                       inMainWindow(quiz->startStopButton()));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("停止"));
+    QCOMPARE(boxes_->count(), 0);
+    testing::click(quiz, quiz->startStopButton()->objectName());
+    QCOMPARE(boxes_->count(), 1);
+    leave(quiz);
+}
+
+// Tab reaches the flags and a frame shows which has the focus; the arrows move it, Enter answers
+// with it, a digit answers with that flag; while idle the keys answer nothing.
+void QuizTest::flagsPlayedByKeyboard()
+{
+    auto* quiz = dynamic_cast<窗口_选国旗*>(enter(kPickFlag));
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    auto* frame = quiz->findChild<QFrame*>(QStringLiteral("框_焦点"));
+    QVERIFY(frame);
+    quiz->startStopButton()->setFocus();
+    for (int i = 0; i < 12 && !dynamic_cast<platform::PictureBox*>(QApplication::focusWidget()); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* focused = dynamic_cast<platform::PictureBox*>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QVERIFY(frame->isVisible() && frame->geometry().contains(focused->geometry()));
+
+    flagAt(quiz, 2)->setFocus();
+    QTest::keyClick(flagAt(quiz, 2), Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), flagAt(quiz, 3));
+    QTest::keyClick(flagAt(quiz, 3), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), flagAt(quiz, 2));
+    QCOMPARE(counters(), kResetCounters);
+
+    flagAt(quiz, rightPosition(quiz))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz)));
+    QCOMPARE(counters(), (QStringList{"正确：2", "错误：00", "得分：10"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz) % 5 + 1));
+    QCOMPARE(counters(), (QStringList{"正确：2", "错误：1", "得分：5"}));
+
+    testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
+    QCOMPARE(boxes_->count(), 1);
+    QTest::keyClick(flagAt(quiz, 1), Qt::Key_1);
+    QTest::keyClick(flagAt(quiz, 1), Qt::Key_Space);
+    QCOMPARE(counters(), kResetCounters);
+    leave(quiz);
+}
+
 void QuizTest::enterPressesFocusedButtonAndAnswers_data()
 {
     QTest::addColumn<QString>("window");
@@ -1106,6 +1168,80 @@ void QuizTest::timeUpWhileTypingDiscardsText()
     QCOMPARE(boxes_->count(), 1);
     QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：00\r\n错误：00")));
     verifyIdle(quiz);
+    leave(quiz);
+}
+
+void QuizTest::latinLettersAskForInputMethod_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byInputMethod");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("pinyin as plain letters") << "zhongguo" << false << true;
+    QTest::newRow("Chinese from an input method") << "中国" << true << false;
+    QTest::newRow("digits") << "123" << false << false;
+}
+
+// Without an input method pinyin arrives as letters: the hint says why they cannot be right,
+// while the clock runs on and the letters count only when answered, as any text does.
+void QuizTest::latinLettersAskForInputMethod()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byInputMethod);
+    QFETCH(bool, hint);
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    QVERIFY(label && !label->isVisible());
+    if (byInputMethod)
+        typeWithInputMethod(quiz->编辑框_名称, typed);
+    else
+        QTest::keyClicks(quiz->编辑框_名称, typed);
+    QCOMPARE(label->isVisible(), hint);
+    QVERIFY(label->text().startsWith(QStringLiteral("请先切换到中文输入法")));
+    QVERIFY(quiz->时钟1->isActive());
+    QCOMPARE(boxes_->count(), 0);
+    QCOMPARE(quiz->编辑框_名称->text(), typed);
+    leave(quiz);
+}
+
+// Once per run: Chinese from an input method takes it away and letters do not bring it back;
+// the next run may show it again.
+void QuizTest::hintShowsOncePerRun()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(label->isVisible());
+    typeWithInputMethod(quiz->编辑框_名称, QStringLiteral("美国"));
+    QVERIFY(!label->isVisible());
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(!label->isVisible());
+    testing::click(quiz, QStringLiteral("按钮_填国名开始")); // stop: the report
+    QCOMPARE(boxes_->count(), 1);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
+    QVERIFY(label->isVisible());
+    leave(quiz);
+}
+
+// Qt's own texts, such as the box's right-click menu, are Chinese like the game's.
+void QuizTest::editBoxMenuIsChinese()
+{
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    QMenu* menu = quiz->编辑框_名称->createStandardContextMenu();
+    int texts = 0;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        ++texts;
+        const QString text = action->text();
+        QVERIFY2(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; }),
+                 qPrintable(text));
+    }
+    QVERIFY(texts >= 5);
+    menu->deleteLater(); // as the box does with the menu it shows
     leave(quiz);
 }
 

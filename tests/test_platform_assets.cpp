@@ -2,6 +2,7 @@
 // promises the windows rely on (the work area continues the background, the shape picture is
 // white exactly outside its drawing), and the sounds and the tune are well-formed.
 #include "assets/assets.h"
+#include "platform/picture_render.h"
 
 #include <QFile>
 #include <QImage>
@@ -84,18 +85,25 @@ void TestAssets::picturesHaveTheirFormatAndSize_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("background") << assets::kBackground << QByteArray("jpeg") << QSize(602, 602);
-    QTest::newRow("work area") << assets::kWorkArea << QByteArray("jpeg") << QSize(440, 480);
+    // The drawings windows show come at 1, 2 and 3 device pixels per window pixel.
+    for (int ratio : {1, 2, 3}) {
+        const auto drawn = [ratio](const char* what, const QString& path, const char* format, QSize size) {
+            QTest::addRow("%s %dx", what, ratio)
+                << platform::pictureAtRatio(path, ratio) << QByteArray(format) << size * ratio;
+        };
+        drawn("background", assets::kBackground, "jpeg", QSize(602, 602));
+        drawn("work area", assets::kWorkArea, "jpeg", QSize(440, 480));
+        drawn("shape", assets::kShape, "png", QSize(478, 432));
+        for (const QString& button : {assets::kMinimise, assets::kExit, assets::kMusic})
+            for (const char* state : {"normal", "hover", "pressed"})
+                drawn(qPrintable(button.section(QLatin1Char('/'), -1) + QLatin1String(state)),
+                      button + QString::fromUtf8(state) + QStringLiteral(".png"), "png", QSize(16, 16));
+    }
     QTest::newRow("title bar") << assets::kTitleBar << QByteArray("jpeg") << QSize(250, 50);
-    QTest::newRow("shape") << assets::kShape << QByteArray("png") << QSize(478, 432);
     QTest::newRow("cyan tile") << assets::kCyanTile << QByteArray("jpeg") << QSize(275, 40);
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         QTest::addRow("icon %d", size) << assets::kIconPrefix + QString::number(size) + QStringLiteral(".png")
                                        << QByteArray("png") << QSize(size, size);
-    for (const QString& button : {assets::kMinimise, assets::kExit, assets::kMusic})
-        for (const char* state : {"normal", "hover", "pressed"})
-            QTest::addRow("%s%s", qPrintable(button.section(QLatin1Char('/'), -1)), state)
-                << button + QString::fromUtf8(state) + QStringLiteral(".png") << QByteArray("png") << QSize(16, 16);
 }
 
 void TestAssets::picturesHaveTheirFormatAndSize()

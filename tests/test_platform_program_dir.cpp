@@ -117,6 +117,42 @@ private slots:
         }
     }
 
+    void installedDirectory_data()
+    {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("package's private dir") << "/usr/lib/orvanta" << true;
+        QTest::newRow("local install") << "/usr/local/lib/orvanta" << true;
+        QTest::newRow("unclean path") << "/usr/lib/../lib/orvanta/" << true;
+        QTest::newRow("/usr itself") << "/usr" << true;
+        QTest::newRow("look-alike prefix") << "/usrlocal/orvanta" << false;
+        QTest::newRow("leaves /usr") << "/usr/../home/kid/orvanta" << false;
+        QTest::newRow("build tree") << "/home/kid/orvanta/build" << false;
+        QTest::newRow("opt") << "/opt/orvanta" << false;
+    }
+
+    void installedDirectory()
+    {
+        QFETCH(QString, dir);
+        QFETCH(bool, installed);
+        QCOMPARE(platform::isInstalledDirectory(dir), installed);
+    }
+
+    // An installed game run as root could write beside itself; it still keeps USER.ini in the
+    // user's configuration directory, leaving nothing under /usr that no package owns.
+    void installedCopyNeverWritesBesideItself()
+    {
+        QTemporaryDir programDir(QStringLiteral("/usr/lib/orvanta-test-XXXXXX"));
+        if (!programDir.isValid())
+            QSKIP("cannot make a directory under /usr (needs root)");
+        const platform::ScopedOutside fixture({.programDirectory = programDir.path()});
+        const QString path = platform::settingsFilePath(QStringLiteral("USER.ini"));
+        QCOMPARE(path, config_.filePath(QStringLiteral("orvanta/USER.ini")));
+        QVERIFY(platform::writeIniKey(path, section, volumeKey, QStringLiteral("35")));
+        QVERIFY(!QFile::exists(programDir.filePath(QStringLiteral("USER.ini"))));
+        QVERIFY(QFile::remove(path));
+    }
+
     // A linked USER.ini is never written through: the settings go to the configuration
     // directory, as for a file that cannot be written, and the link's target stays as it was.
     void linkedFileFallsBack()

@@ -18,6 +18,7 @@ namespace {
 
 QString sourceDir;
 QString outputDir;
+const QColor kCyan(0, 204, 255);
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -99,7 +100,7 @@ QImage lighter(const QImage& image)
     return result;
 }
 
-QImage pressed(const QImage& image)
+QImage pressed(const QImage& image, int ratio)
 {
     QImage dark = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < dark.height(); ++y) {
@@ -115,17 +116,46 @@ QImage pressed(const QImage& image)
     QImage result(image.size(), QImage::Format_ARGB32);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    painter.drawImage(1, 1, dark);
+    painter.drawImage(ratio, ratio, dark);
     painter.end();
     return result;
 }
 
-void pictureButton(const QString& name)
+// The file name of a picture drawn at a ratio: "@2x" before the extension from 2 on, the
+// names Qt and the program look for.
+QString atRatio(const QString& fileName, int ratio)
 {
-    const QImage normal = render(name + QStringLiteral(".svg"), 16, 16);
-    save(normal, name + QStringLiteral("_normal.png"));
-    save(lighter(normal), name + QStringLiteral("_hover.png"));
-    save(pressed(normal), name + QStringLiteral("_pressed.png"));
+    if (ratio == 1)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return fileName.left(dot) + QStringLiteral("@%1x").arg(ratio) + fileName.mid(dot);
+}
+
+void pictureButton(const QString& name, int ratio)
+{
+    const QImage normal = render(name + QStringLiteral(".svg"), 16 * ratio, 16 * ratio);
+    save(normal, atRatio(name + QStringLiteral("_normal.png"), ratio));
+    save(lighter(normal), atRatio(name + QStringLiteral("_hover.png"), ratio));
+    save(pressed(normal, ratio), atRatio(name + QStringLiteral("_pressed.png"), ratio));
+}
+
+// The drawings the windows show, at one ratio of device pixels to the windows' pixels: 1 for
+// ordinary screens, 2 and 3 for the scaled ones, so a picture is never enlarged.
+void drawings(int ratio)
+{
+    const QImage background = opaque(render(QStringLiteral("background.svg"), 602 * ratio, 602 * ratio));
+    save(background, atRatio(QStringLiteral("background.jpg"), ratio), 92);
+    save(background.copy(120 * ratio, 40 * ratio, 440 * ratio, 480 * ratio),
+         atRatio(QStringLiteral("workarea.jpg"), ratio), 92);
+
+    const QImage shape = hardEdgedOnWhite(render(QStringLiteral("shape.svg"), 478 * ratio, 432 * ratio));
+    // The labels laid on the panel carry the cyan tile; the panel must match it exactly.
+    if (shape.pixelColor(222 * ratio, 236 * ratio) != kCyan)
+        fail(QStringLiteral("the panel of shape.svg is not RGB(0, 204, 255)"));
+    save(shape, atRatio(QStringLiteral("shape.png"), ratio));
+
+    for (const char* name : {"minimise", "exit", "music"})
+        pictureButton(QString::fromUtf8(name), ratio);
 }
 
 } // namespace
@@ -141,28 +171,17 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(outputDir))
         fail(QStringLiteral("cannot create %1").arg(outputDir));
 
-    const QImage background = opaque(render(QStringLiteral("background.svg"), 602, 602));
-    save(background, QStringLiteral("background.jpg"), 92);
-    save(background.copy(120, 40, 440, 480), QStringLiteral("workarea.jpg"), 92);
+    for (int ratio : {1, 2, 3})
+        drawings(ratio);
 
     // Light enough that the orange title on it reads well.
     save(plain(250, 50, QColor(214, 238, 255)), QStringLiteral("titlebar.jpg"), 95);
-    const QColor cyan(0, 204, 255);
-    save(plain(275, 40, cyan), QStringLiteral("cyan_tile.jpg"), 100);
-
-    const QImage shape = hardEdgedOnWhite(render(QStringLiteral("shape.svg"), 478, 432));
-    // The labels laid on the panel carry the cyan tile; the panel must match it exactly.
-    if (shape.pixelColor(222, 236) != cyan)
-        fail(QStringLiteral("the panel of shape.svg is not RGB(0, 204, 255)"));
-    save(shape, QStringLiteral("shape.png"));
+    save(plain(275, 40, kCyan), QStringLiteral("cyan_tile.jpg"), 100);
 
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         // The smallest sizes get a simpler drawing that stays readable at a few pixels.
         const QString svg = size <= 24 ? QStringLiteral("icon_small.svg") : QStringLiteral("icon.svg");
         save(render(svg, size, size), QStringLiteral("icon_%1.png").arg(size));
     }
-
-    for (const char* name : {"minimise", "exit", "music"})
-        pictureButton(QString::fromUtf8(name));
     return 0;
 }

@@ -37,7 +37,13 @@ if [ "${1:-}" = "--launch" ]; then
     seen=nothing
     for _ in $(seq 1 150); do
       if xdotool search --onlyvisible --name '^系统出错$' >/dev/null 2>&1; then seen=data-error; break; fi
-      if xdotool search --onlyvisible --name "$started_window" >/dev/null 2>&1; then seen=started; break; fi
+      if window=$(xdotool search --onlyvisible --name "$started_window" 2>/dev/null | head -n1) && [ -n "$window" ]; then
+        seen=started
+        # Docks match a window to its launcher by the class in WM_CLASS (the second string).
+        class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+        [ -z "${ORVANTA_WM_CLASS:-}" ] || [ "$class" = "$ORVANTA_WM_CLASS" ] || seen="started-as-class-$class"
+        break
+      fi
       if ! kill -0 "$pid" 2>/dev/null; then seen=exited; break; fi
       sleep 0.2
     done
@@ -97,9 +103,9 @@ for n in "${sizes[@]}"; do
 done
 
 desktop=$prefix/share/applications/$app_id.desktop
-# One hint is expected: the entry is both Education and Game on purpose.
+# Not even a hint: one main category, so menus list the game once.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-if grep -v 'contains more than one main category' <<<"$out" | grep -q .; then fail "desktop-file-validate: $out"; fi
+[ -z "$out" ] || fail "desktop-file-validate: $out"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
@@ -124,7 +130,10 @@ if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$home"
   as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[ -n "$wm_class" ] || fail "desktop entry has no StartupWMClass"
 seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
+  ORVANTA_WM_CLASS="$wm_class" \
   bash "$script" --launch "$broken/bin" "$prefix/bin" | tr '\n' ' ') || true
 [ "$seen" = "data-error started " ] \
   || fail "a copy without data.EDT and the installed copy showed: $seen(expected: data-error started)"

@@ -1,0 +1,325 @@
+// The game's size on screen: the largest scale that fits the work area, never more than the
+// desktop and the player ask; every control of the main window inside the work area on small
+// and large screens at the usual scale factors; the player's size kept in USER.ini.
+#include "app/display_settings.h"
+#include "app/main_window.h"
+#include "platform/display_scale.h"
+#include "platform/ini_file.h"
+#include "tests/support/test_support.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QWindow>
+
+namespace {
+
+const QString probeFlag = QStringLiteral("--display-probe");
+const QString grabFlag = QStringLiteral("--grab-probe");
+
+// One start of the real program on the virtual screen this process was given: the scale it
+// drew at, and every control of the main window that is not wholly inside the work area.
+int displayProbe()
+{
+    QTemporaryDir programDir;
+    for (const char* file : {"data.EDB", "data.EDT"})
+        QFile::copy(testing::binDir() + u'/' + QLatin1String(file), programDir.filePath(QLatin1String(file)));
+    ScriptedBoxes boxes;
+    ProgramRun run(programDir.path());
+    if (!run.start())
+        return 2;
+    窗口_主界面* window = run.window();
+    const QRect workArea = window->screen()->availableGeometry();
+    QTextStream out(stdout);
+    out << window->devicePixelRatioF() << '\n';
+    QList<QWidget*> controls = window->findChildren<QWidget*>();
+    controls.prepend(window);
+    for (const QWidget* control : controls) {
+        if (!control->isVisibleTo(window))
+            continue;
+        const QRect onScreen(control->mapToGlobal(QPoint()), control->size());
+        if (!workArea.contains(onScreen))
+            out << control->objectName() << ' ';
+    }
+    out << '\n';
+    return 0;
+}
+
+// One start of the real program, its main window saved as the screen shows it.
+int grabProbe(const QString& file)
+{
+    ScriptedBoxes boxes;
+    ProgramRun run;
+    if (!run.start())
+        return 2;
+    return run.window()->grab().toImage().save(file) ? 0 : 3;
+}
+
+// The mean difference of two images' colours, 0 to 255, over the rectangle.
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * area.width() * area.height());
+}
+
+// The mean difference of two images' colours at the reference's edges (where its grey
+// changes by more than a step from one pixel to the next), where an enlarged picture is blurred
+// or blocky and one drawn at the screen's resolution is not.
+double differenceAtEdges(const QImage& image, const QImage& reference, const QRect& area)
+{
+    constexpr int kStep = 16;
+    qint64 sum = 0, count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x) {
+            const int grey = qGray(reference.pixel(x, y));
+            if (qAbs(qGray(reference.pixel(x + 1, y)) - grey) < kStep
+                && qAbs(qGray(reference.pixel(x, y + 1)) - grey) < kStep)
+                continue;
+            const QRgb p = image.pixel(x, y), q = reference.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+            ++count;
+        }
+    return count ? double(sum) / (3.0 * count) : 0.0;
+}
+
+QImage renderedSvg(const QString& file, QSize size)
+{
+    QSvgRenderer renderer(file);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(), size));
+    return image;
+}
+
+// A screen of Qt's offscreen platform, described in the file its configfile option names.
+QString virtualScreenFile(const QTemporaryDir& dir, QSize size)
+{
+    const QString path = dir.filePath(QStringLiteral("screen.json"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral(R"({"screens":[{"name":"v","x":0,"y":0,"width":%1,"height":%2,)"
+                               R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .toUtf8());
+    return path;
+}
+
+const QList<QSize> kScreens{{1024, 600}, {1366, 768}, {1920, 1080}, {3840, 2160}};
+const QList<double> kDesktopScales{1, 1.25, 1.5, 2};
+
+} // namespace
+
+class DisplaySizeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scaleRule_data()
+    {
+        QTest::addColumn<QSizeF>("workArea");
+        QTest::addColumn<double>("desktop");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("scale");
+        // Too small for the design even at 1: shrunk to fit.
+        QTest::newRow("1024x600 x1") << QSizeF(1024, 600) << 1.0 << 100 << 0.99;
+        QTest::newRow("1024x600 x2") << QSizeF(1024, 600) << 2.0 << 100 << 0.99;
+        QTest::newRow("1366x768 x1") << QSizeF(1366, 768) << 1.0 << 100 << 1.0;
+        QTest::newRow("1366x768 x1.25") << QSizeF(1366, 768) << 1.25 << 100 << 1.25;
+        QTest::newRow("1366x768 x1.5") << QSizeF(1366, 768) << 1.5 << 100 << 1.27;
+        QTest::newRow("1366x768 x1.5, a panel") << QSizeF(1366, 736) << 1.5 << 100 << 1.22;
+        QTest::newRow("1920x1080 x1.5") << QSizeF(1920, 1080) << 1.5 << 100 << 1.5;
+        QTest::newRow("1920x1080 x2") << QSizeF(1920, 1080) << 2.0 << 100 << 1.79;
+        QTest::newRow("3840x2160 x2") << QSizeF(3840, 2160) << 2.0 << 100 << 2.0;
+        // The player's choice enlarges, still within the fit.
+        QTest::newRow("1920x1080 x1, 150 %") << QSizeF(1920, 1080) << 1.0 << 150 << 1.5;
+        QTest::newRow("1920x1080 x1, 200 %") << QSizeF(1920, 1080) << 1.0 << 200 << 1.79;
+        QTest::newRow("3840x2160 x2, 150 %") << QSizeF(3840, 2160) << 2.0 << 150 << 3.0;
+        QTest::newRow("3840x2160 x2, 200 %") << QSizeF(3840, 2160) << 2.0 << 200 << 3.58;
+        QTest::newRow("1366x768 x1, 200 %") << QSizeF(1366, 768) << 1.0 << 200 << 1.27;
+    }
+
+    void scaleRule()
+    {
+        QFETCH(QSizeF, workArea);
+        QFETCH(double, desktop);
+        QFETCH(int, percent);
+        QFETCH(double, scale);
+        const double got = platform::gameScale(workArea, desktop, percent);
+        QCOMPARE(got, scale);
+        QVERIFY(platform::kDesignSide * got <= std::min(workArea.width(), workArea.height()));
+    }
+
+    void placedInsideWorkArea_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("centred") << QRect(0, 0, 1000, 800) << QSize(600, 600) << QPoint(200, 100);
+        QTest::newRow("panel on top") << QRect(0, 32, 1000, 736) << QSize(600, 600) << QPoint(200, 100);
+        // Larger than the work area: its top left corner, with the exit button, stays on screen.
+        QTest::newRow("too large") << QRect(0, 32, 1000, 500) << QSize(600, 600) << QPoint(200, 32);
+    }
+
+    void placedInsideWorkArea()
+    {
+        QFETCH(QRect, workArea);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(platform::placedInside(workArea, size).topLeft(), topLeft);
+    }
+
+    void savedSize_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("read");
+        QTest::newRow("missing") << QString() << 100;
+        QTest::newRow("offered") << "150" << 150;
+        QTest::newRow("spaces") << " 200 " << 200;
+        QTest::newRow("not offered") << "175" << 100;
+        QTest::newRow("junk") << "big" << 100;
+    }
+
+    void savedSize()
+    {
+        QFETCH(QString, written);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("USER.ini"));
+        QVERIFY(
+            platform::writeIniKey(ini, QStringLiteral("语音设置"), QStringLiteral("朗读音量"), QStringLiteral("80")));
+        if (!written.isNull())
+            QVERIFY(platform::writeIniKey(ini, QStringLiteral("显示设置"), QStringLiteral("窗口大小"), written));
+        QCOMPARE(readSizePercent(ini), read);
+        // A choice saved keeps the other sections as they were.
+        QVERIFY(saveSizePercent(ini, 125));
+        QCOMPARE(readSizePercent(ini), 125);
+        QCOMPARE(platform::readIniKey(ini, QStringLiteral("语音设置"), QStringLiteral("朗读音量"), QString()),
+                 QStringLiteral("80"));
+    }
+
+    // The real program on each virtual screen at each desktop scale: drawn at the scale the rule
+    // gives, with the window and all its controls inside the work area.
+    // At a scale of 2 the sky and sun are drawn from their SVG at twice the pixels: the screen
+    // differs from a rendering of the SVG at that size by JPEG's noise only (2.2 on average,
+    // 9.8 at the edges), where the picture drawn for one pixel and enlarged differs by 4.3 and
+    // 17.2.
+    void sharpAtScaleTwo()
+    {
+        QTemporaryDir dir;
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, QSize(3840, 2160)));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {grabFlag, shot});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), QSize(1204, 1204));
+
+        const QString svg = QStringLiteral(ORVANTA_SOURCE_DIR "/assets/src/background.svg");
+        const QImage reference = renderedSvg(svg, QSize(1204, 1204));
+        const QImage enlarged =
+            renderedSvg(svg, QSize(602, 602)).scaled(1204, 1204, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The sun, birds and a cloud above the work area, where no control lies.
+        const QRect sky(240, 0, 700, 78);
+        const double difference = meanDifference(screen, reference, sky);
+        const double atEdges = differenceAtEdges(screen, reference, sky);
+        qInfo("against the 2x rendering: mean difference %.2f, at its edges %.2f (1x enlarged: %.2f)", difference,
+              atEdges, differenceAtEdges(enlarged, reference, sky));
+        QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+        QVERIFY2(atEdges < 13.0, qPrintable(QString::number(atEdges)));
+    }
+
+    // A right click on the sky offers the sizes, the saved one checked; one on a control does
+    // not (a right click on a quiz's flag must not open a menu that takes the next click).
+    // A size picked is saved for the next start.
+    void sizeMenuOnTheSky()
+    {
+        QTemporaryDir programDir;
+        for (const char* file : {"data.EDB", "data.EDT"})
+            QVERIFY(
+                QFile::copy(testing::binDir() + u'/' + QLatin1String(file), programDir.filePath(QLatin1String(file))));
+        const QString ini = programDir.filePath(QStringLiteral("USER.ini"));
+        QVERIFY(saveSizePercent(ini, 125));
+        ScriptedBoxes boxes;
+        ProgramRun run(programDir.path());
+        QVERIFY(run.start());
+        窗口_主界面* window = run.window();
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("菜单_窗口大小"));
+        QVERIFY(menu);
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("菜单项_125"))->isChecked());
+
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, window->按钮学习->geometry().center());
+        QVERIFY(!menu->isVisible());
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, QPoint(300, 12));
+        QTRY_VERIFY(menu->isVisible());
+        menu->findChild<QAction*>(QStringLiteral("菜单项_200"))->trigger();
+        menu->close();
+        QCOMPARE(readSizePercent(ini), 200);
+    }
+
+    void everyScreenFits_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<double>("desktop");
+        for (QSize screen : kScreens)
+            for (double desktop : kDesktopScales)
+                QTest::addRow("%dx%d x%g", screen.width(), screen.height(), desktop) << screen << desktop;
+    }
+
+    void everyScreenFits()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(double, desktop);
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, screen));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(desktop));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {probeFlag});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        const double drawnAt = lines.value(0).toDouble();
+        const double rule = platform::gameScale(QSizeF(screen), desktop, 100);
+        QVERIFY2(qAbs(drawnAt - rule) < 1e-3,
+                 qPrintable(QStringLiteral("drawn at %1, the rule says %2").arg(drawnAt).arg(rule)));
+        QVERIFY2(lines.value(1).trimmed().isEmpty(), qPrintable(QStringLiteral("outside: ") + lines.value(1)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testing::useHeadlessDefaults();
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == probeFlag)
+        return displayProbe();
+    if (app.arguments().value(1) == grabFlag)
+        return grabProbe(app.arguments().value(2));
+    DisplaySizeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_app_display_size.moc"
