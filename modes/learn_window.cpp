@@ -49,7 +49,10 @@ MapCountry mapCountryOf(const CountryDatabase& db)
             db.readText(字段::大洲),
             db.readField(字段::首都纬度).toDouble(),
             db.readField(字段::首都经度).toDouble(),
-            db.readField(字段::面积).toDouble()};
+            db.readField(字段::面积).toDouble(),
+            db.readField(字段::陆地纬度).toDouble(),
+            db.readField(字段::陆地经度).toDouble(),
+            db.readField(字段::陆地范围).value<LandExtent>()};
 }
 } // namespace
 

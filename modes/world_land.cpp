@@ -68,11 +68,23 @@ QPainterPath readLand()
     return path;
 }
 
+// The land and where it is, drawn together once per size and ratio.
+struct Pictures {
+    QImage picture;
+    QImage mask;
+};
+
+QImage blank(const QSize& size, qreal devicePixelRatio, QImage::Format format)
+{
+    QImage image(size * devicePixelRatio, format);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 QImage drawLand(const QSize& size, qreal devicePixelRatio)
 {
-    QImage picture(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
+    QImage picture = blank(size, devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
@@ -86,6 +98,31 @@ QImage drawLand(const QSize& size, qreal devicePixelRatio)
     return picture;
 }
 
+QImage drawMask(const QSize& size, qreal devicePixelRatio)
+{
+    QImage mask = blank(size, devicePixelRatio, QImage::Format_Alpha8);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
+    painter.fillPath(land(), Qt::black);
+    painter.end();
+    return mask;
+}
+
+Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
+{
+    // Pictures drawn so far, by size and ratio; the mutex lets a worker draw one ahead.
+    static auto* const guard = new std::mutex;
+    static auto* const drawn = new QHash<QString, Pictures>;
+    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    std::lock_guard lock(*guard);
+    if (const auto found = drawn->constFind(key); found != drawn->constEnd())
+        return *found;
+    Pictures pictures{drawLand(size, devicePixelRatio), drawMask(size, devicePixelRatio)};
+    drawn->insert(key, pictures);
+    return pictures;
+}
+
 } // namespace
 
 const QPainterPath& land()
@@ -97,21 +134,17 @@ const QPainterPath& land()
 
 QImage landPicture(const QSize& size, qreal devicePixelRatio)
 {
-    // Pictures drawn so far, by size and ratio; the mutex lets a worker draw one ahead.
-    static auto* const guard = new std::mutex;
-    static auto* const drawn = new QHash<QString, QImage>;
-    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio);
-    std::lock_guard lock(*guard);
-    if (const auto found = drawn->constFind(key); found != drawn->constEnd())
-        return *found;
-    QImage picture = drawLand(size, devicePixelRatio);
-    drawn->insert(key, picture);
-    return picture;
+    return picturesFor(size, devicePixelRatio).picture;
+}
+
+QImage landMask(const QSize& size, qreal devicePixelRatio)
+{
+    return picturesFor(size, devicePixelRatio).mask;
 }
 
 void prepareLandAhead(const QSize& size, qreal devicePixelRatio)
 {
-    platform::startWorker([size, devicePixelRatio] { landPicture(size, devicePixelRatio); });
+    platform::startWorker([size, devicePixelRatio] { picturesFor(size, devicePixelRatio); });
 }
 
 } // namespace worldmap

@@ -15,6 +15,10 @@ const QPainterPath& land();
 // pixel ratio so it stays sharp on any screen. Drawn once per size and ratio; any thread.
 QImage landPicture(const QSize& size, qreal devicePixelRatio);
 
+// Where the picture above is land: opaque on land, clear on sea (Format_Alpha8), the same
+// size. The map's wash is cut to it so it colours the country's land and no sea.
+QImage landMask(const QSize& size, qreal devicePixelRatio);
+
 // Reads the land and draws its picture for this size and ratio on a worker thread, so
 // that the first map opens at once.
 void prepareLandAhead(const QSize& size, qreal devicePixelRatio);

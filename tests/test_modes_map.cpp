@@ -123,21 +123,21 @@ void MapTest::cleanup()
 }
 
 // Expected positions worked out separately from the published Natural Earth polynomials,
-// centred on 150° E: x east, y north, for a globe of radius 1.
+// centred on 154° E: x east, y north, for a globe of radius 1.
 void MapTest::projectionPlacesCapitals_data()
 {
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("Beijing") << 39.90 << 116.41 << QPointF(-0.4711, 0.7040);
-    QTest::newRow("London") << 51.51 << -0.13 << QPointF(-1.9808, 0.9046);
-    QTest::newRow("Washington") << 38.90 << -77.04 << QPointF(1.8727, 0.6864);
-    QTest::newRow("Brasília") << -15.79 << -47.88 << QPointF(2.4351, -0.2779);
-    QTest::newRow("Canberra") << -35.28 << 149.13 << QPointF(-0.0124, -0.6226);
-    QTest::newRow("Vatican City") << 41.90 << 12.45 << QPointF(-1.9117, 0.7390);
-    QTest::newRow("Apia, west of 180°") << -13.83 << -171.77 << QPointF(0.5758, -0.2433);
-    QTest::newRow("Apia, as 188° east") << -13.83 << 188.23 << QPointF(0.5758, -0.2433);
-    QTest::newRow("Suva") << -18.14 << 178.44 << QPointF(0.4256, -0.3194);
+    QTest::newRow("Beijing") << 39.90 << 116.41 << QPointF(-0.5272, 0.7040);
+    QTest::newRow("London") << 51.51 << -0.13 << QPointF(-2.0336, 0.9046);
+    QTest::newRow("Washington") << 38.90 << -77.04 << QPointF(1.8164, 0.6864);
+    QTest::newRow("Brasília") << -15.79 << -47.88 << QPointF(2.3750, -0.2779);
+    QTest::newRow("Canberra") << -35.28 << 149.13 << QPointF(-0.0696, -0.6226);
+    QTest::newRow("Vatican City") << 41.90 << 12.45 << QPointF(-1.9673, 0.7390);
+    QTest::newRow("Apia, west of 180°") << -13.83 << -171.77 << QPointF(0.5156, -0.2433);
+    QTest::newRow("Apia, as 188° east") << -13.83 << 188.23 << QPointF(0.5156, -0.2433);
+    QTest::newRow("Suva") << -18.14 << 178.44 << QPointF(0.3657, -0.3194);
 }
 
 void MapTest::projectionPlacesCapitals()
@@ -183,12 +183,21 @@ void MapTest::everyCountryIsMarkedOnItsLand()
         const bool opened = withMap(w_, [&](窗口_地图* map) {
             const QRectF area = map->mapCanvas->mapArea();
             const QPointF at = map->mapCanvas->markerCentre();
-            const double r = map->mapCanvas->ringRadius();
             // The marker lies within the map, and within two pixels of the land drawn.
             const QTransform toWorld = worldmap::fitInto(map->mapCanvas->rect()).inverted();
             const QRectF nearby = toWorld.mapRect(QRectF(at - QPointF(2, 2), QSizeF(4, 4)));
-            if (!area.contains(at) || !map->mapCanvas->rect().contains(at.toPoint()) || r < 6 || r > 40
-                || !land.intersects(nearby))
+            // The wash: one or two ellipses on the map, each at least 12 pixels across, on land.
+            const QList<QPolygonF> wash = map->mapCanvas->washOutlines();
+            bool washFits = !wash.isEmpty() && wash.size() <= 2;
+            for (const QPolygonF& e : wash) {
+                const QRectF box = e.boundingRect();
+                QPainterPath inWorld;
+                inWorld.addPolygon(toWorld.map(e));
+                washFits = washFits && area.adjusted(-1, -1, 1, 1).contains(box)
+                           && std::max(box.width(), box.height()) >= 11.9 && land.intersects(inWorld);
+            }
+            if (!area.contains(at) || !map->mapCanvas->rect().contains(at.toPoint()) || !land.intersects(nearby)
+                || !washFits)
                 astray << list->item(row)->text();
         });
         QVERIFY2(opened, qPrintable(list->item(row)->text()));
@@ -201,14 +210,14 @@ void MapTest::capitalsLandWhereTheProjectionPutsThem_data()
     // Fractions of the map's width and height from its top left corner.
     QTest::addColumn<QString>("country");
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("Beijing") << "中国" << QPointF(0.4139, 0.2525);
-    QTest::newRow("London") << "英国" << QPointF(0.1379, 0.1820);
-    QTest::newRow("Washington") << "美国" << QPointF(0.8423, 0.2587);
-    QTest::newRow("Brasília") << "巴西" << QPointF(0.9451, 0.5977);
-    QTest::newRow("Canberra") << "澳大利亚" << QPointF(0.4977, 0.7188);
-    QTest::newRow("Vatican City") << "梵蒂冈" << QPointF(0.1506, 0.2402);
-    QTest::newRow("Apia") << "萨摩亚" << QPointF(0.6053, 0.5855);
-    QTest::newRow("Suva") << "斐济" << QPointF(0.5778, 0.6123);
+    QTest::newRow("Beijing") << "中国" << QPointF(0.4036, 0.2525);
+    QTest::newRow("London") << "英国" << QPointF(0.1283, 0.1820);
+    QTest::newRow("Washington") << "美国" << QPointF(0.8320, 0.2587);
+    QTest::newRow("Brasília") << "巴西" << QPointF(0.9341, 0.5977);
+    QTest::newRow("Canberra") << "澳大利亚" << QPointF(0.4873, 0.7188);
+    QTest::newRow("Vatican City") << "梵蒂冈" << QPointF(0.1404, 0.2402);
+    QTest::newRow("Apia") << "萨摩亚" << QPointF(0.5942, 0.5855);
+    QTest::newRow("Suva") << "斐济" << QPointF(0.5668, 0.6123);
 }
 
 void MapTest::capitalsLandWhereTheProjectionPutsThem()

@@ -10,8 +10,9 @@ package `world-atlas`, installed outside the repository:
 
 The data set holds land only: one outline per coast, no country borders. The
 outlines are simplified (Douglas-Peucker) to what a window-sized map shows,
-and cut at the meridian opposite the map's centre (150 degrees east, so 30
-degrees west), so that the program can draw each ring as it stands.
+and cut at the meridian opposite the map's centre (154 degrees east, so 26
+degrees west), so that the program can draw each ring as it stands. It names
+every piece of land the cut divides.
 """
 
 import argparse
@@ -19,7 +20,7 @@ import json
 import math
 from pathlib import Path
 
-CENTRE_LON = 150.0          # the map is centred on the Pacific, as Chinese school maps are
+from map_geometry import CENTRE_LON  # the map is centred on the Pacific, as Chinese school maps are
 TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
 
 HEADER = """\
@@ -105,8 +106,13 @@ def at_x(edge_x):
     return cross
 
 
-def cut_at_seam(ring):
-    """Pieces of the ring within one map width, in centred longitudes."""
+def ring_area(ring):
+    return abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]))) / 2
+
+
+def cut_at_seam(ring, cut_land):
+    """Pieces of the ring within one map width, in centred longitudes. Land the seam cuts
+    is noted in cut_land as (where, square degrees on the far side)."""
     ring = unwrapped(ring)
     low = min(x for x, _ in ring)
     high = max(x for x, _ in ring)
@@ -123,6 +129,10 @@ def cut_at_seam(ring):
         piece = clip_half(piece, lambda p: p[0] >= -180.0, at_x(-180.0)) if piece else []
         if len(piece) >= 3:
             pieces.append(piece)
+    far_side = min(ring_area(p) for p in pieces) if len(pieces) > 1 else 0
+    if far_side > 0.01:
+        latitudes = [y for _, y in ring]
+        cut_land.append((f"{min(latitudes):.1f} to {max(latitudes):.1f} degrees north", far_side))
     return pieces
 
 
@@ -201,10 +211,11 @@ def main():
     topo = json.loads(args.land.read_text())
     lines = []
     points = 0
+    cut_land = []
     for source_ring in rings_of(topo):
         if source_ring[0] == source_ring[-1]:
             source_ring = source_ring[:-1]
-        for piece in cut_at_seam(source_ring):
+        for piece in cut_at_seam(source_ring, cut_land):
             ring = simplify_ring(piece, TOLERANCE_DEG)
             if len(ring) < 4:
                 # An island smaller than the tolerance would vanish, and with it the land
@@ -216,6 +227,9 @@ def main():
     text = HEADER.format(tol=TOLERANCE_DEG, seam=round(seam), centre=CENTRE_LON) + "\n".join(lines) + "\n"
     args.output.write_text(text)
     print(f"{args.output}: {len(lines)} rings, {points} points, {len(text) // 1024} KB")
+    # The seam is to cut as little land as can be: today Greenland's north-east alone.
+    for where, far_side in cut_land:
+        print(f"the map's edge cuts land lying from {where}: {far_side:.2f} square degrees on the other side")
 
 
 if __name__ == "__main__":
