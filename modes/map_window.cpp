@@ -4,6 +4,8 @@
 #include "modes/name_line.h"
 #include "modes/world_land.h"
 
+#include "data/country_database.h"
+
 #include "platform/transparent_label.h"
 
 #include <QPainter>
@@ -34,6 +36,19 @@ platform::TransparentLabel* textLine(QWidget* parent, const QString& text, int t
 }
 
 } // namespace
+
+MapCountry mapCountryOf(const CountryDatabase& db)
+{
+    return {db.readText(字段::中文名),
+            db.readText(字段::英文名),
+            db.readText(字段::大洲),
+            db.readField(字段::首都纬度).toDouble(),
+            db.readField(字段::首都经度).toDouble(),
+            db.readField(字段::面积).toDouble(),
+            db.readField(字段::陆地纬度).toDouble(),
+            db.readField(字段::陆地经度).toDouble(),
+            db.readField(字段::陆地范围).value<LandExtent>()};
+}
 
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
 {

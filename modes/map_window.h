@@ -31,6 +31,11 @@ struct MapCountry {
     LandExtent extent; // around the country's land; the wash
 };
 
+class CountryDatabase;
+
+// What the map shows of the database's current record.
+MapCountry mapCountryOf(const CountryDatabase& db);
+
 // The map itself: land on sea, the country's land washed, the capital marked.
 class MapCanvas : public QWidget {
 public:

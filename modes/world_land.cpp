@@ -14,10 +14,13 @@
 namespace worldmap {
 namespace {
 
-// Soft colours, as school atlases use; the marker's red appears nowhere else on the map.
-const QColor kSea(200, 228, 246);
-const QColor kSeaEdge(150, 190, 220);
-const QColor kLand(208, 228, 164);
+// Soft colours, as school atlases use, the sea darker than the land (lightness contrast
+// 1.44:1) so the coasts show on a classroom projector; the marker's red appears nowhere else.
+const QColor kSea(156, 200, 232);
+const QColor kSeaEdge(110, 160, 205);
+const QColor kLand(226, 236, 190);
+const QColor kCoast(112, 146, 104);
+constexpr double kCoastWidth = 0.7; // pixels
 
 // Skips the spaces before a number.
 const char* skipSpaces(const char* p, const char* end)
@@ -48,12 +51,20 @@ QPolygonF ringOf(const QByteArray& line)
     return ring;
 }
 
-QPainterPath readLand()
+// The land as read: its rings one by one, for drawing small islands and a piece of the
+// world, and all of them as one path.
+struct Land {
+    QList<QPolygonF> rings;
+    QList<QRectF> boxes; // of each ring
+    QPainterPath path;
+};
+
+Land readLand()
 {
     QFile file(QStringLiteral(":/map/land.txt"));
-    QPainterPath path;
+    Land land;
     if (!file.open(QIODevice::ReadOnly))
-        return path; // the map then shows the sea alone
+        return land; // the map then shows the sea alone
     // Coasts that meet where the source data was cut (the 180° meridian) are filled as one
     // shape, so no hairline shows between them.
     for (const QByteArray& line : file.readAll().split('\n')) {
@@ -61,11 +72,34 @@ QPainterPath readLand()
             continue;
         const QPolygonF ring = ringOf(line);
         if (ring.size() >= 3) {
-            path.addPolygon(ring);
-            path.closeSubpath();
+            land.path.addPolygon(ring);
+            land.path.closeSubpath();
+            land.boxes << ring.boundingRect();
+            land.rings << ring;
         }
     }
-    return path;
+    return land;
+}
+
+const Land& theLand()
+{
+    // Never destroyed: a worker may still be drawing while the program exits.
+    static const Land* const land = new Land(readLand());
+    return *land;
+}
+
+// Islands smaller than this are drawn as a dot of this size, so that every island state
+// shows on the world map; in pixels.
+constexpr double kSmallestIsland = 2.0;
+
+void drawSmallIslands(QPainter& painter, const QTransform& toPixels, const QRectF& within)
+{
+    const Land& land = theLand();
+    for (qsizetype i = 0; i < land.rings.size(); ++i) {
+        const QRectF box = toPixels.mapRect(land.boxes[i]);
+        if (box.width() < kSmallestIsland && box.height() < kSmallestIsland && within.intersects(box))
+            painter.drawEllipse(box.center(), kSmallestIsland / 2, kSmallestIsland / 2);
+    }
 }
 
 // The land and where it is, drawn together once per size and ratio.
@@ -82,7 +116,7 @@ QImage blank(const QSize& size, qreal devicePixelRatio, QImage::Format format)
     return image;
 }
 
-QImage drawLand(const QSize& size, qreal devicePixelRatio)
+QImage drawPicture(const QSize& size, qreal devicePixelRatio)
 {
     QImage picture = blank(size, devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
@@ -90,7 +124,7 @@ QImage drawLand(const QSize& size, qreal devicePixelRatio)
     painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
     const QPainterPath sea = worldOutline();
     painter.fillPath(sea, kSea);
-    painter.fillPath(land(), kLand);
+    drawLand(painter, land(), painter.transform());
     painter.setPen(QPen(kSeaEdge, 0)); // cosmetic: one pixel at any scale
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sea);
@@ -105,6 +139,11 @@ QImage drawMask(const QSize& size, qreal devicePixelRatio)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
     painter.fillPath(land(), Qt::black);
+    const QTransform toPixels = painter.transform();
+    painter.resetTransform();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    drawSmallIslands(painter, toPixels, QRectF(QPointF(0, 0), size));
     painter.end();
     return mask;
 }
@@ -118,7 +157,7 @@ Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
     std::lock_guard lock(*guard);
     if (const auto found = drawn->constFind(key); found != drawn->constEnd())
         return *found;
-    Pictures pictures{drawLand(size, devicePixelRatio), drawMask(size, devicePixelRatio)};
+    Pictures pictures{drawPicture(size, devicePixelRatio), drawMask(size, devicePixelRatio)};
     drawn->insert(key, pictures);
     return pictures;
 }
@@ -127,9 +166,32 @@ Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
 
 const QPainterPath& land()
 {
-    // Never destroyed: a worker may still be drawing while the program exits.
-    static const QPainterPath* const path = new QPainterPath(readLand());
-    return *path;
+    return theLand().path;
+}
+
+QPainterPath landNear(const QRectF& box)
+{
+    const Land& land = theLand();
+    QPainterPath near;
+    for (qsizetype i = 0; i < land.rings.size(); ++i) {
+        if (land.boxes[i].intersects(box)) {
+            near.addPolygon(land.rings[i]);
+            near.closeSubpath();
+        }
+    }
+    return near;
+}
+
+void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels)
+{
+    QPen coast(kCoast, kCoastWidth);
+    coast.setCosmetic(true); // the same in pixels at any scale
+    painter.setTransform(toPixels);
+    painter.setPen(coast);
+    painter.setBrush(kLand);
+    painter.drawPath(path);
+    painter.resetTransform();
+    drawSmallIslands(painter, toPixels, QRectF(painter.viewport()));
 }
 
 QImage landPicture(const QSize& size, qreal devicePixelRatio)

@@ -4,12 +4,23 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QSize>
+#include <QTransform>
+
+class QPainter;
 
 namespace worldmap {
 
 // The land in projected units (see map_projection.h). Read and projected on first use, on
 // whatever thread asks first; later calls return the same path at once.
 const QPainterPath& land();
+
+// The rings of land whose boxes meet this box of projected units, as one path: a piece of
+// the world to draw larger.
+QPainterPath landNear(const QRectF& box);
+
+// Draws land as the map does (its colour, its coast, the smallest islands as dots) with
+// painter, mapped to pixels by toPixels.
+void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels);
 
 // The sea and its land, fitted into a map of this size (as fitInto does), at this device
 // pixel ratio so it stays sharp on any screen. Drawn once per size and ratio; any thread.

@@ -96,9 +96,11 @@ def valid(polygon):
 
 
 def on_map(rings):
-    """A polygon of lon/lat rings in the map's projected plane, to a thirtieth of a pixel."""
+    """A polygon of lon/lat rings in the map's projected plane."""
     projected = [[geo.project(lat, lon) for lon, lat in ring] for ring in rings]
-    return valid(valid(Polygon(projected[0], projected[1:])).simplify(0.0003))
+    polygon = valid(Polygon(projected[0], projected[1:]))
+    # To a thirtieth of a pixel, finer for the smallest states so they keep their shape.
+    return valid(polygon.simplify(min(0.0003, math.sqrt(polygon.area) / 100)))
 
 
 def in_frame(rings, frame):
@@ -255,9 +257,10 @@ def main_land_line(code, rings, distance_km):
     """The largest piece, simplified to well under the land point's distance from its edge."""
     tolerance = min(0.05, distance_km / 111.32 / 3)
     polygon = Polygon(rings[0], rings[1:]).simplify(tolerance, preserve_topology=True)
+    decimals = 3 if tolerance >= 0.01 else 4  # to 100 m, or 10 m for the smallest states
     out = []
     for kind, ring in [("outer", polygon.exterior)] + [("hole", h) for h in polygon.interiors]:
-        out.append(f"{code} {kind} " + " ".join(f"{x:.3f} {y:.3f}" for x, y in ring.coords[:-1]))
+        out.append(f"{code} {kind} " + " ".join(f"{x:.{decimals}f} {y:.{decimals}f}" for x, y in ring.coords[:-1]))
     return out
 
 

@@ -53,8 +53,9 @@ class Frame:
 
 
 def km(value):
-    """To the km, or to 100 m for the smallest states."""
-    return f"{value:.0f}" if value >= 10 else f"{value:.1f}"
+    """To three figures, and at least to the km: to 10 m for the smallest states."""
+    decimals = max(0, 2 - math.floor(math.log10(value)))
+    return f"{value:.{decimals}f}"
 
 
 @dataclass
@@ -67,7 +68,9 @@ class Ellipse:
 
     def text(self):
         lon = (self.lon + 180.0) % 360.0 - 180.0
-        return f"{self.lat:.2f} {lon:.2f} {km(self.major_km)} {km(self.minor_km)} {self.angle:.0f}"
+        # Centres to a kilometre, or to 100 m for the smallest states.
+        places = 2 if self.major_km >= 50 else 3
+        return f"{self.lat:.{places}f} {lon:.{places}f} {km(self.major_km)} {km(self.minor_km)} {self.angle:.0f}"
 
     @staticmethod
     def parse(text):
