@@ -1,5 +1,6 @@
 #include "modes/map_window.h"
 
+#include "modes/map_inset.h"
 #include "modes/map_projection.h"
 #include "modes/name_line.h"
 #include "modes/world_land.h"
@@ -50,7 +51,7 @@ MapCountry mapCountryOf(const CountryDatabase& db)
             db.readField(字段::陆地范围).value<LandExtent>()};
 }
 
-MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
+MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent), inset_(new MapInset(this))
 {
     setObjectName(QStringLiteral("mapCanvas"));
 }
@@ -59,7 +60,21 @@ void MapCanvas::setCountry(const MapCountry& country)
 {
     country_ = country;
     wash_ = QImage();
+    inset_->setCountry(country_, kmPerPixel());
     update();
+}
+
+double MapCanvas::kmPerPixel() const
+{
+    return worldmap::kKmPerUnit / worldmap::fitInto(rect()).m11();
+}
+
+void MapCanvas::resizeEvent(QResizeEvent*)
+{
+    // In the bottom left corner, where the map's rounded edge leaves room.
+    const int side = std::max(60, height() * 36 / 100);
+    inset_->setGeometry(0, height() - side, side, side);
+    inset_->setCountry(country_, kmPerPixel());
 }
 
 QRectF MapCanvas::mapArea() const
@@ -75,8 +90,7 @@ QPointF MapCanvas::markerCentre() const
 QList<QPolygonF> MapCanvas::washOutlines() const
 {
     const QTransform toWidget = worldmap::fitInto(rect());
-    const double pixelsPerUnit = toWidget.m11();
-    const double minimumKm = kWashMinimum * mapArea().width() / kDesignWidth / pixelsPerUnit * worldmap::kKmPerUnit;
+    const double minimumKm = kWashMinimum * mapArea().width() / kDesignWidth * kmPerPixel();
     QList<QPolygonF> outlines;
     for (const LandEllipse& e : country_.extent)
         outlines << toWidget.map(worldmap::ellipseOutline(e, minimumKm));

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+class MapInset;
 class QPushButton;
 namespace platform {
 class TransparentLabel;
@@ -47,9 +48,14 @@ public:
     QRectF mapArea() const;
     QPointF markerCentre() const;
     QList<QPolygonF> washOutlines() const;
+    // Kilometres on the ground per pixel, north to south near the equator.
+    double kmPerPixel() const;
+    // The close-up lens, shown for countries too small to see.
+    MapInset* inset() const { return inset_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The wash cut to the land, drawn once per country and size.
@@ -57,6 +63,7 @@ private:
 
     MapCountry country_;
     QImage wash_;
+    MapInset* inset_;
 };
 
 class 窗口_地图 : public QDialog {

@@ -15,8 +15,9 @@ namespace worldmap {
 namespace {
 
 // Soft colours, as school atlases use, the sea darker than the land (lightness contrast
-// 1.44:1) so the coasts show on a classroom projector; the marker's red appears nowhere else.
-const QColor kSea(156, 200, 232);
+// 1.44:1, see kSeaColour) so the coasts show on a classroom projector; the marker's red
+// appears nowhere else.
+const QColor kSea = QColor::fromRgb(kSeaColour);
 const QColor kSeaEdge(110, 160, 205);
 const QColor kLand(226, 236, 190);
 const QColor kCoast(112, 146, 104);
@@ -88,17 +89,15 @@ const Land& theLand()
     return *land;
 }
 
-// Islands smaller than this are drawn as a dot of this size, so that every island state
-// shows on the world map; in pixels.
-constexpr double kSmallestIsland = 2.0;
-
-void drawSmallIslands(QPainter& painter, const QTransform& toPixels, const QRectF& within)
+// Islands smaller than a dot of the given size, in pixels, are drawn as that dot, so that every
+// island state shows.
+void drawSmallIslands(QPainter& painter, const QTransform& toPixels, const QRectF& within, double smallest)
 {
     const Land& land = theLand();
     for (qsizetype i = 0; i < land.rings.size(); ++i) {
         const QRectF box = toPixels.mapRect(land.boxes[i]);
-        if (box.width() < kSmallestIsland && box.height() < kSmallestIsland && within.intersects(box))
-            painter.drawEllipse(box.center(), kSmallestIsland / 2, kSmallestIsland / 2);
+        if (box.width() < smallest && box.height() < smallest && within.contains(box.center()))
+            painter.drawEllipse(box.center(), smallest / 2, smallest / 2);
     }
 }
 
@@ -121,10 +120,12 @@ QImage drawPicture(const QSize& size, qreal devicePixelRatio)
     QImage picture = blank(size, devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
+    const QTransform toPixels = fitInto(QRectF(QPointF(0, 0), size));
+    painter.setTransform(toPixels);
     const QPainterPath sea = worldOutline();
     painter.fillPath(sea, kSea);
-    drawLand(painter, land(), painter.transform());
+    drawLand(painter, land(), toPixels, kSmallestIsland);
+    painter.setTransform(toPixels);
     painter.setPen(QPen(kSeaEdge, 0)); // cosmetic: one pixel at any scale
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sea);
@@ -143,7 +144,7 @@ QImage drawMask(const QSize& size, qreal devicePixelRatio)
     painter.resetTransform();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    drawSmallIslands(painter, toPixels, QRectF(QPointF(0, 0), size));
+    drawSmallIslands(painter, toPixels, QRectF(QPointF(0, 0), size), kSmallestIsland);
     painter.end();
     return mask;
 }
@@ -182,7 +183,7 @@ QPainterPath landNear(const QRectF& box)
     return near;
 }
 
-void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels)
+void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels, double smallestIsland)
 {
     QPen coast(kCoast, kCoastWidth);
     coast.setCosmetic(true); // the same in pixels at any scale
@@ -191,7 +192,10 @@ void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toP
     painter.setBrush(kLand);
     painter.drawPath(path);
     painter.resetTransform();
-    drawSmallIslands(painter, toPixels, QRectF(painter.viewport()));
+    // In the coast's colour, so that a dot of land stands out from the sea.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kCoast);
+    drawSmallIslands(painter, toPixels, QRectF(painter.viewport()), smallestIsland);
 }
 
 QImage landPicture(const QSize& size, qreal devicePixelRatio)

@@ -1,6 +1,7 @@
 #pragma once
 // The world's land for the map: the outlines of countries/land.txt (coastlines only, no
 // borders), built into the program, projected once and drawn once per map size.
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QSize>
@@ -10,6 +11,9 @@ class QPainter;
 
 namespace worldmap {
 
+// The sea's colour, darker than the land's so that the coasts show on a projector.
+inline constexpr QRgb kSeaColour = 0xff9cc8e8; // RGB(156, 200, 232)
+
 // The land in projected units (see map_projection.h). Read and projected on first use, on
 // whatever thread asks first; later calls return the same path at once.
 const QPainterPath& land();
@@ -18,9 +22,13 @@ const QPainterPath& land();
 // the world to draw larger.
 QPainterPath landNear(const QRectF& box);
 
-// Draws land as the map does (its colour, its coast, the smallest islands as dots) with
-// painter, mapped to pixels by toPixels.
-void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels);
+// The world map draws islands smaller than this as a dot this wide, so every island state
+// shows; in pixels.
+inline constexpr double kSmallestIsland = 1.6;
+
+// Draws land as the map does (its colour, its coast, islands smaller than smallestIsland
+// pixels as dots that wide) with painter, mapped to pixels by toPixels.
+void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels, double smallestIsland);
 
 // The sea and its land, fitted into a map of this size (as fitInto does), at this device
 // pixel ratio so it stays sharp on any screen. Drawn once per size and ratio; any thread.

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
+#include "modes/map_inset.h"
 #include "modes/map_projection.h"
 #include "modes/map_window.h"
 #include "modes/world_land.h"
@@ -12,10 +13,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 using Closer = std::function<void(窗口_地图*)>;
@@ -60,6 +64,44 @@ QPointF placeOnMap(窗口_地图* map)
     return {(at.x() - area.left()) / area.width(), (at.y() - area.top()) / area.height()};
 }
 
+// Opens the map of the country and runs look on it.
+bool withMapOf(窗口_学知识* w, const QString& country, const Closer& look)
+{
+    const int row = rowOf(w, country);
+    if (row < 0)
+        return false;
+    w->列表框_全部国名->setCurrentRow(row);
+    return withMap(w, look);
+}
+
+// The wash's pixels on the map, as a mask.
+QImage washMask(MapCanvas* canvas)
+{
+    QImage mask(canvas->size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    for (const QPolygonF& outline : canvas->washOutlines())
+        painter.drawPolygon(outline);
+    return mask;
+}
+
+// The share of the smaller wash that the other covers.
+double overlapOf(const QImage& a, const QImage& b)
+{
+    qint64 inA = 0, inB = 0, both = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool pa = qGray(a.pixel(x, y)) > 127, pb = qGray(b.pixel(x, y)) > 127;
+            inA += pa;
+            inB += pb;
+            both += pa && pb;
+        }
+    }
+    return double(both) / double(std::max<qint64>(1, std::min(inA, inB)));
+}
+
 } // namespace
 
 class MapTest : public QObject {
@@ -79,6 +121,11 @@ private slots:
     void capitalsLandWhereTheProjectionPutsThem_data();
     void capitalsLandWhereTheProjectionPutsThem();
     void mapShowsNamesAndContinent();
+    void washesOfNeighboursDiffer_data();
+    void washesOfNeighboursDiffer();
+    void lensShownForSmallCountriesOnly_data();
+    void lensShownForSmallCountriesOnly();
+    void lensTellsSmallNeighboursApart();
     void mapClosesEveryWay_data();
     void mapClosesEveryWay();
     void anthemGoesOnWhileMapIsOpen();
@@ -251,6 +298,77 @@ void MapTest::mapShowsNamesAndContinent()
         QCOMPARE(map->按钮_知道了->text(), QStringLiteral("知道了"));
         QVERIFY(map->按钮_知道了->geometry().bottom() < map->height());
     }));
+}
+
+// Neighbours that the ring around the capital drew alike: their washes now lie apart.
+void MapTest::washesOfNeighboursDiffer_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Canada and the United States") << "加拿大"
+                                                  << "美国";
+    QTest::newRow("Chile and Argentina") << "智利"
+                                         << "阿根廷";
+}
+
+void MapTest::washesOfNeighboursDiffer()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QImage masks[2];
+    for (int i : {0, 1})
+        QVERIFY(withMapOf(w_, i ? second : first, [&](窗口_地图* map) { masks[i] = washMask(map->mapCanvas); }));
+    const double overlap = overlapOf(masks[0], masks[1]);
+    QVERIFY2(overlap < 0.35, qPrintable(QString::number(overlap)));
+}
+
+void MapTest::lensShownForSmallCountriesOnly_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<bool>("shown");
+    for (const char* small :
+         {"比利时", "卢森堡", "瑙鲁", "图瓦卢", "梵蒂冈", "新加坡", "马尔代夫", "斐济", "以色列", "巴勒斯坦"})
+        QTest::newRow(small) << QString::fromUtf8(small) << true;
+    for (const char* large : {"中国", "俄罗斯", "智利", "法国", "印度尼西亚", "美国", "新西兰"})
+        QTest::newRow(large) << QString::fromUtf8(large) << false;
+}
+
+void MapTest::lensShownForSmallCountriesOnly()
+{
+    QFETCH(QString, country);
+    QFETCH(bool, shown);
+    QVERIFY(withMapOf(w_, country, [&](窗口_地图* map) {
+        auto* lens = map->findChild<MapInset*>(QStringLiteral("mapInset"));
+        QVERIFY(lens);
+        QCOMPARE(lens->isVisible(), shown);
+        if (!shown)
+            return;
+        // A scale bar in km, and the capital inside the lens.
+        QVERIFY2(QRegularExpression(QStringLiteral("^[125]0* 公里$")).match(lens->scaleText()).hasMatch(),
+                 qPrintable(lens->scaleText()));
+        const QPointF capital =
+            worldmap::fitInto(map->mapCanvas->rect()).inverted().map(map->mapCanvas->markerCentre());
+        const QPointF inLens = lens->toLens().map(capital) - QRectF(lens->rect()).center();
+        QVERIFY(std::hypot(inLens.x(), inLens.y()) < lens->width() / 2.0 - 4);
+    }));
+}
+
+void MapTest::lensTellsSmallNeighboursApart()
+{
+    for (const auto& [first, second] : {std::pair{"比利时", "卢森堡"}, std::pair{"瑙鲁", "图瓦卢"}}) {
+        QImage lenses[2];
+        for (int i : {0, 1}) {
+            QVERIFY(withMapOf(w_, QString::fromUtf8(i ? second : first), [&](窗口_地图* map) {
+                lenses[i] = map->findChild<MapInset*>(QStringLiteral("mapInset"))->grab().toImage();
+            }));
+        }
+        QCOMPARE(lenses[0].size(), lenses[1].size());
+        int differ = 0;
+        for (int y = 0; y < lenses[0].height(); ++y)
+            for (int x = 0; x < lenses[0].width(); ++x)
+                differ += lenses[0].pixel(x, y) != lenses[1].pixel(x, y);
+        QVERIFY2(differ > lenses[0].width() * lenses[0].height() / 10, first);
+    }
 }
 
 void MapTest::mapClosesEveryWay_data()
