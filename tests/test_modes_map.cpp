@@ -130,6 +130,8 @@ private slots:
     void mapClosesEveryWay();
     void anthemGoesOnWhileMapIsOpen();
     void markerColourIsNowhereElse();
+    void smallIslandsAreDrawn_data();
+    void smallIslandsAreDrawn();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -427,6 +429,52 @@ void MapTest::markerColourIsNowhereElse()
         const QPoint at = map->mapCanvas->markerCentre().toPoint();
         QCOMPARE(QColor(shot.pixel(at)).rgb(), marker.rgb());
     }));
+}
+
+// Islands the 1:50m coast leaves out or draws too small to see: the capitals of the island
+// states, and the islands Chinese readers expect on every world map.
+void MapTest::smallIslandsAreDrawn_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::newRow("Yaren, Nauru") << -0.55 << 166.92;
+    QTest::newRow("Funafuti, Tuvalu") << -8.52 << 179.20;
+    QTest::newRow("Malé, Maldives") << 4.18 << 73.51;
+    QTest::newRow("Tarawa, Kiribati") << 1.33 << 172.98;
+    QTest::newRow("Majuro, Marshall Islands") << 7.09 << 171.38;
+    QTest::newRow("Ngerulmud, Palau") << 7.50 << 134.62;
+    QTest::newRow("Nuku'alofa, Tonga") << -21.14 << -175.20;
+    QTest::newRow("Victoria, Seychelles") << -4.62 << 55.45;
+    QTest::newRow("Bridgetown, Barbados") << 13.10 << -59.62;
+    QTest::newRow("Basseterre, Saint Kitts") << 17.30 << -62.72;
+    QTest::newRow("东沙岛") << 20.70 << 116.72;
+    QTest::newRow("永兴岛, 西沙群岛") << 16.83 << 112.34;
+    QTest::newRow("黄岩岛, 中沙群岛") << 15.15 << 117.76;
+    QTest::newRow("太平岛, 南沙群岛") << 10.38 << 114.37;
+    QTest::newRow("钓鱼岛") << 25.74 << 123.47;
+    QTest::newRow("赤尾屿") << 25.92 << 124.56;
+}
+
+void MapTest::smallIslandsAreDrawn()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    const QImage picture = worldmap::landPicture(kMapSize, 1.0);
+    const QPoint at =
+        worldmap::fitInto(QRectF(QPointF(0, 0), kMapSize)).map(worldmap::project(latitude, longitude)).toPoint();
+    // Clearly not open sea at the island or right beside it: a speck that blends into the
+    // sea's colour cannot be seen.
+    const QColor sea = QColor::fromRgb(worldmap::kSeaColour);
+    int strongest = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = picture.pixelColor(at + QPoint(dx, dy));
+            strongest = std::max(strongest, qAbs(c.red() - sea.red()) + qAbs(c.green() - sea.green())
+                                                + qAbs(c.blue() - sea.blue()));
+        }
+    }
+    const bool drawn = strongest > 60;
+    QVERIFY2(drawn, qPrintable(QString::number(strongest)));
 }
 
 QTEST_MAIN(MapTest)
