@@ -8,7 +8,8 @@ For every country in countries.tsv:
   land the map draws (land.txt, to within its simplification), so the map's wash starts
   on the country's own land;
 - land_extent is one or two ellipses, and their wash covers at least 70 % of that
-  largest piece on the map.
+  largest piece on the map;
+- the map's edge (the meridian opposite its centre) does not cut that largest piece.
 
 Plain Python, reading only files in the repository. Prints one line per fault and
 exits 1 if there was any.
@@ -134,6 +135,12 @@ def segment_distance(p, a, b):
     return ((px - ax - t * dx) ** 2 + (py - ay - t * dy) ** 2) ** 0.5
 
 
+def cut_by_edge(ring):
+    """Whether the map's edge runs through the ring: a jump across it from point to point."""
+    xs = [geo.centred(lon) for lon, _ in ring]
+    return any(abs(b - a) > 180.0 for a, b in zip(xs, xs[1:] + xs[:1]))
+
+
 def check(rows, main_land, drawn):
     faults = []
     for row in rows:
@@ -152,6 +159,8 @@ def check(rows, main_land, drawn):
             faults.append(f"{code}: the land point {point[1]}, {point[0]} is not on its main land")
         if not on_drawn_land(point, drawn):
             faults.append(f"{code}: the land point {point[1]}, {point[0]} is not on the land the map draws")
+        if cut_by_edge(shape["outer"][0]):
+            faults.append(f"{code}: the map's edge cuts its main land")
         if not 1 <= len(ellipses) <= 2:
             faults.append(f"{code}: {len(ellipses)} ellipses, not one or two")
         cover = main_cover(shape["outer"] + shape["hole"], ellipses)

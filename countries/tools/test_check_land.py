@@ -43,6 +43,15 @@ class CheckLand(unittest.TestCase):
                 for fault, words in zip(found, expected):
                     self.assertIn(words, fault)
 
+    def test_land_cut_by_the_edge_found(self):
+        # The same island moved onto the map's edge, 26 degrees west.
+        edge = check_land.geo.CENTRE_LON - 180.0
+        island = [(x - 11.0 + edge, y) for x, y in ISLAND]
+        found = check_land.check([row(0.5, edge - 0.5, f"0 {edge} 160 160 0")],
+                                 {"xx": {"outer": [island], "hole": []}}, [((edge - 1, -1.0, edge + 1, 1.0), island)])
+        # Split across the map, the wash misses it too.
+        self.assertIn("xx: the map's edge cuts its main land", found)
+
     def test_overlapping_ellipses_count_once(self):
         half = check_land.main_cover([ISLAND], check_land.geo.parse_extent("0 10.5 400 80 90"))
         twice = check_land.main_cover([ISLAND], check_land.geo.parse_extent("0 10.5 400 80 90|0 10.5 400 80 90"))
