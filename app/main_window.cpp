@@ -6,6 +6,7 @@
 #include "app/splash_window.h"
 #include "assets/assets.h"
 #include "data/database_password.h"
+#include "modes/learning_progress_window.h"
 #include "modes/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/click_shield.h"
@@ -103,7 +104,7 @@ void reportDataFileFault()
 
 modes::Services 窗口_主界面::services()
 {
-    return {program_.engines(), *scoreBoard_, *navigation_};
+    return {program_.engines(), *scoreBoard_, *navigation_, learning_};
 }
 
 void 窗口_主界面::makeControls()
@@ -154,6 +155,8 @@ void 窗口_主界面::makeControls()
     按钮语音设置 = button("按钮语音设置", 352, "语音设置");
     按钮帮助 = button("按钮帮助", 390, "系统帮助");
     按钮关于 = button("按钮关于", 420, "关于我们");
+    // Below the others, where the panel was made taller for it.
+    按钮学习进度 = button("按钮学习进度", 450, "学习进度");
 
     // The shield lies above the mode buttons, so it is created after them, and covers all of
     // them with the margin the background draws around the group.
@@ -190,6 +193,7 @@ void 窗口_主界面::连接事件()
     // The program's own reset to 不限时 blocks this signal.
     connect(组合框限时, &QComboBox::currentIndexChanged, this, [this] { scoreBoard_->applyLimit(); });
     connect(按钮语音设置, &QPushButton::clicked, this, [this] { 按钮语音设置_被单击(); });
+    connect(按钮学习进度, &QPushButton::clicked, this, [this] { 按钮学习进度_被单击(); });
     connect(按钮帮助, &QPushButton::clicked, this,
             [this] { program_.help.show(platform::programPath(QStringLiteral("help.chm"))); });
     connect(按钮关于, &QPushButton::clicked, this, [] {
@@ -229,6 +233,7 @@ bool 窗口_主界面::创建完毕()
         reportDataFileFault();
         return false;
     }
+    learning_ = modes::readLearningSettings(program_.settingsPath);
     navigation_->载入欢迎窗口();
     return true;
 }
@@ -309,6 +314,13 @@ void 窗口_主界面::子程序_切换背景音乐()
 bool 窗口_主界面::子程序_检查语音库(const QString& voiceName) const
 {
     return program_.speech->listVoices().contains(voiceName);
+}
+
+void 窗口_主界面::按钮学习进度_被单击()
+{
+    窗口_学习进度 window(program_.settingsPath, learning_, this);
+    window.exec();
+    learning_ = window.settings();
 }
 
 void 窗口_主界面::按钮语音设置_被单击()

@@ -2,6 +2,7 @@
 // 窗口_主界面: the program's one top-level window, with the status panel, the mode buttons
 // and the work area into which one mode window at a time is docked. It owns the score board
 // and the navigation, and hands them with the program's engines to every window it docks.
+#include "modes/learning_settings.h"
 #include "modes/services.h"
 
 #include <QWidget>
@@ -37,6 +38,9 @@ public:
     Navigation& navigation() { return *navigation_; }
     // What a docked window is handed.
     modes::Services services();
+    const modes::LearningSettings& learningSettings() const { return learning_; }
+    // Puts switches in force for the windows docked from now on (窗口_学习进度 saves them).
+    void setLearningSettings(const modes::LearningSettings& settings) { learning_ = settings; }
 
     platform::TransparentLabel* 透明标签正;   // right answers
     platform::TransparentLabel* 透明标签误;   // wrong answers
@@ -49,6 +53,7 @@ public:
     QPushButton* 按钮选国名;
     QPushButton* 按钮填国名;
     QPushButton* 按钮语音设置;
+    QPushButton* 按钮学习进度; // the learning aids and the progress kept
     QPushButton* 按钮帮助;
     QPushButton* 按钮关于;
     platform::TransparentLabel* 底层父窗口; // the work area the mode windows dock into
@@ -69,9 +74,11 @@ private:
     void 子程序_切换背景音乐();
     bool 子程序_检查语音库(const QString& voiceName) const;
     void 按钮语音设置_被单击();
+    void 按钮学习进度_被单击();
 
     Program& program_;
     std::unique_ptr<modes::ScoreBoard> scoreBoard_;
     std::unique_ptr<Navigation> navigation_;
+    modes::LearningSettings learning_;
     QPixmap background_;
 };

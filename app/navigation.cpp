@@ -9,6 +9,7 @@
 #include "modes/pick_name_window.h"
 #include "modes/score_board.h"
 #include "platform/click_shield.h"
+#include "platform/free_memory.h"
 #include "platform/gui_thread.h"
 #include "platform/picture_button.h"
 #include "platform/sound_player.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 template <typename W>
@@ -71,8 +73,27 @@ void Navigation::模式按钮_被单击(QPushButton* source)
     }
 }
 
+// A mode's windows, pictures and worker threads free tens of MB in the middle of the malloc
+// heaps, where they would stay resident: the resident size wandered between 90 and 160 MB
+// over a soak with the memory in use flat. Returned while nothing is going on.
+constexpr int kQuietMs = 2000;
+
+Navigation::Navigation(窗口_主界面& window) : window_(window), returnMemoryTimer_(new QTimer(&window))
+{
+    returnMemoryTimer_->setObjectName(QStringLiteral("returnMemoryTimer"));
+    returnMemoryTimer_->setSingleShot(true);
+    returnMemoryTimer_->setInterval(kQuietMs);
+    QObject::connect(returnMemoryTimer_, &QTimer::timeout, [this] { returnMemoryWhenQuiet(); });
+}
+
+void Navigation::returnMemoryWhenQuiet()
+{
+    platform::returnFreeMemory();
+}
+
 void Navigation::open(const ModeEntry& entry)
 {
+    returnMemoryTimer_->stop();
     ModeWindow* window = entry.create(window_.services());
     // Mode windows never close on Esc: they are plain widgets, not dialogs.
     QPalette p = window->palette();
@@ -127,6 +148,7 @@ void Navigation::子程序_切换子窗口(子窗口 which)
     window_.services().sound.setTuneMode(platform::TuneMode::DoNotPlay);
     window_.图形按钮音乐->setEnabled(false);
     window_.按钮语音设置->setEnabled(!entry.quiz);
+    window_.按钮学习进度->setEnabled(!entry.quiz);
     window_.scoreBoard().reset();
 }
 
@@ -155,5 +177,7 @@ void Navigation::leaveMode(QWidget* window, bool runInProgress)
     }
     window_.组合框限时->setEnabled(false);
     window_.按钮语音设置->setEnabled(true);
+    window_.按钮学习进度->setEnabled(true);
     scores.reset();
+    returnMemoryTimer_->start();
 }

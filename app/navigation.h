@@ -10,6 +10,7 @@
 
 class ModeWindow;
 class QPushButton;
+class QTimer;
 class QWidget;
 class 窗口_主界面;
 
@@ -32,7 +33,7 @@ std::span<const ModeEntry> modeTable();
 
 class Navigation : public modes::ModeHost {
 public:
-    explicit Navigation(窗口_主界面& window) : window_(window) {}
+    explicit Navigation(窗口_主界面& window);
 
     // Gives every mode button of the table the one mode handler.
     void 子程序_转移模式按钮事件();
@@ -45,6 +46,9 @@ public:
     void leaveMode(QWidget* window, bool runInProgress) override;
     // The window docked now, or nullptr.
     QWidget* current() const { return docked_.data(); }
+    // The handler of returnMemoryTimer, which runs once the child has rested on the welcome
+    // view for a moment after a mode: the memory the mode freed goes back to the system.
+    void returnMemoryWhenQuiet();
 
 private:
     void open(const ModeEntry& entry);
@@ -52,6 +56,7 @@ private:
     void setModeButtonsEnabled(bool enabled);
 
     窗口_主界面& window_;
+    QTimer* returnMemoryTimer_; // owned by the main window
     QPointer<QWidget> docked_;
     子窗口 dockedView_ = 子窗口::欢迎; // which view docked_ is; meaningless while it is null
 };

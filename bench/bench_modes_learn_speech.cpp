@@ -100,7 +100,8 @@ private:
 // A learn window whose drawing ahead starts from an empty cache.
 struct FreshWindow {
     explicit FreshWindow(const modes::Services& program)
-        : services{{program.countries, program.speech, program.sound, flags}, program.scores, program.host}
+        : services{
+            {program.countries, program.speech, program.sound, flags}, program.scores, program.host, program.learning}
     {
         platform::PictureCache::shared().clear();
         window = std::make_unique<窗口_学知识>(services);

@@ -8,6 +8,7 @@
 #include "platform/picture_box.h"
 #include "platform/random.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -38,11 +39,24 @@
     connect(按钮_答题, &QPushButton::clicked, this, [this] { 按钮_答题_被单击(); });
     platform::clickOnEnter(编辑框_名称, 按钮_答题);
     platform::ignoreSecondHalfOfDoubleClicks({按钮_答题});
+
+    标签_正确答案 = new QLabel(this);
+    标签_正确答案->setObjectName(QStringLiteral("标签_正确答案"));
+    标签_正确答案->setGeometry(40, 302, 360, 26);
+    标签_正确答案->setAlignment(Qt::AlignCenter);
+    标签_正确答案->setTextFormat(Qt::PlainText);
+    标签_正确答案->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 16));
+    QPalette green = 标签_正确答案->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 140, 0));
+    标签_正确答案->setPalette(green);
+    标签_正确答案->hide();
 }
 
 void 窗口_填国名::子程序_填国名出题()
 {
-    answerRecord_ = platform::randomBetween(1, recordCount());
+    answerRecord_ = practiceRecord();
+    if (answerRecord_ == 0)
+        answerRecord_ = platform::randomBetween(1, recordCount());
     showFlag(图片框1, answerRecord_);
     图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
@@ -55,8 +69,21 @@ void 窗口_填国名::按钮_答题_被单击()
 {
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
     const bool right = modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
-    services_.scores.judge(right ? 1 : -1);
-    子程序_填国名出题();
+    answered(right, answerRecord_, 编辑框_名称->text());
+}
+
+void 窗口_填国名::showRightAnswer()
+{
+    services_.countries.goTo(answerRecord_);
+    标签_正确答案->setText(QStringLiteral("正确答案：") + services_.countries.readText(字段::中文名));
+    标签_正确答案->show();
+    编辑框_名称->setEnabled(false); // what was typed stays in view
+    按钮_答题->setEnabled(false);
+}
+
+void 窗口_填国名::hideRightAnswer()
+{
+    标签_正确答案->hide();
 }
 
 void 窗口_填国名::子程序_填国名复位()

@@ -13,6 +13,27 @@ void FiveChoices::draw()
     countries_.goTo(records_[answer_ - 1]);
 }
 
+void FiveChoices::drawWith(int answerRecord)
+{
+    const int n = countries_.makeCurrent(QStringLiteral("data")) ? countries_.recordCount() : 0;
+    countries_.goTo(answerRecord);
+    const int partner = countries_.readField(字段::相似国旗).toInt();
+    // Five drawn as usual, then the answer and its look-alike taken out: four remain nearly
+    // always; a rare draw that holds both is drawn again.
+    QList<int> others;
+    for (int attempt = 0; attempt < 100 && others.size() < 4; ++attempt) {
+        子程序_抽取五个记录号(records_, n, countries_);
+        others.clear();
+        for (int r : records_)
+            if (r != answerRecord && r != partner && others.size() < 4)
+                others.append(r);
+    }
+    answer_ = platform::randomBetween(1, 5);
+    others.insert(answer_ - 1, answerRecord);
+    records_ = others;
+    countries_.goTo(answerRecord);
+}
+
 } // namespace modes
 
 void 子程序_抽取五个记录号(QList<int>& a, int n, const std::function<int(int)>& lookalikeOf)

@@ -15,6 +15,9 @@ public:
 
     // Draws the five records and the answer's position; leaves the database on the answer.
     void draw();
+    // The same with the answer given: it takes a position drawn uniformly, and the four others
+    // are drawn as in draw(), none of them a look-alike of another.
+    void drawWith(int answerRecord);
     // The records in their positions 1..5 (index 0..4).
     const QList<int>& records() const { return records_; }
     // 1..5 once drawn.

@@ -1,6 +1,7 @@
 #include "modes/flag_cache.h"
 
 #include "data/country_database.h"
+#include "platform/free_memory.h"
 #include "platform/gui_thread.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <thread>
 
-#include <malloc.h>
 #include <time.h>
 
 namespace modes {
@@ -104,7 +104,7 @@ struct FlagDrawing::Worker {
             job.svg.clear();
         }
         // The drawing's scratch memory sits in this thread's malloc arena; hand it back.
-        malloc_trim(0);
+        platform::returnFreeMemory();
     }
 
     FlagCache& cache;
@@ -148,7 +148,11 @@ FlagDrawing::~FlagDrawing()
     if (!worker_)
         return;
     worker_->stopping = true;
-    platform::startWorker([worker = std::move(worker_)]() mutable { worker.reset(); });
+    platform::startWorker([worker = std::move(worker_)]() mutable {
+        worker.reset();
+        // The flags not drawn yet go with it: megabytes of SVG freed into the GUI thread's heap.
+        platform::returnFreeMemory();
+    });
 }
 
 QSize pixelSizeOf(const platform::PictureBox* box)

@@ -13,6 +13,13 @@
 
 #include <algorithm>
 
+namespace {
+QFont nameFont()
+{
+    return platform::fontOf(QStringLiteral("楷体_GB2312"), 12);
+}
+} // namespace
+
 窗口_选国旗::窗口_选国旗(const modes::Services& services)
     : QuizWindow(QStringLiteral("窗口_选国旗"), QStringLiteral("看国名识国旗"), QStringLiteral("按钮_识国旗开始"),
                  QStringLiteral("按钮_返回"), services),
@@ -39,6 +46,16 @@
     // The answer is taken on the press, so the second press of a double click would answer the
     // next question, unseen.
     platform::ignoreSecondHalfOfDoubleClicks({图片框1, 图片框2, 图片框3, 图片框4, 图片框5});
+    for (int i = 0; i < 5; ++i) {
+        auto* name = new QLabel(this);
+        name->setObjectName(QStringLiteral("标签_国名%1").arg(i + 1));
+        name->setGeometry(lefts[i] - 4, 322, 88, 20);
+        name->setAlignment(Qt::AlignCenter);
+        name->setTextFormat(Qt::PlainText);
+
+        name->hide();
+        标签_国名.append(name);
+    }
     // Made after the boxes so that it lies above them.
     透明标签1 = new platform::ClickShield(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
@@ -71,7 +88,10 @@ void 窗口_选国旗::子程序_转移图片框事件()
 
 void 窗口_选国旗::子程序_选国旗出题()
 {
-    choices_.draw();
+    if (const int wanted = practiceRecord())
+        choices_.drawWith(wanted);
+    else
+        choices_.draw();
     for (int i = 0; i < 5; ++i)
         showFlag(boxes()[i], choices_.records()[i]);
     services_.countries.goTo(choices_.answerRecord());
@@ -82,8 +102,35 @@ void 窗口_选国旗::子程序_选国旗出题()
 
 void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
 {
-    services_.scores.judge(choices_.isAnswer(positionOf(source)) ? 1 : -1);
-    子程序_选国旗出题();
+    if (isShowingAnswer() || positionOf(source) == 0)
+        return; // under the shield, but a press could still reach a box directly
+    pressed_ = positionOf(source);
+    CountryDatabase& db = services_.countries;
+    db.goTo(choices_.records()[pressed_ - 1]);
+    answered(choices_.isAnswer(pressed_), choices_.answerRecord(), db.readText(字段::中文名));
+}
+
+void 窗口_选国旗::showRightAnswer()
+{
+    透明标签1->setEnabled(true); // no flag can be pressed meanwhile
+    boxes()[pressed_ - 1]->setHighlight(QColor(220, 0, 0));
+    boxes()[choices_.answerPosition() - 1]->setHighlight(QColor(0, 170, 0));
+    CountryDatabase& db = services_.countries;
+    for (int i = 0; i < 5; ++i) {
+        db.goTo(choices_.records()[i]);
+        const QString name = db.readText(字段::中文名);
+        标签_国名[i]->setFont(platform::shrunkToFit(nameFont(), name, 标签_国名[i]->width()));
+        标签_国名[i]->setText(name);
+        标签_国名[i]->show();
+    }
+}
+
+void 窗口_选国旗::hideRightAnswer()
+{
+    for (platform::PictureBox* box : boxes())
+        box->setHighlight(QColor());
+    for (QLabel* name : 标签_国名)
+        name->hide();
 }
 
 int 窗口_选国旗::positionOf(const platform::PictureBox* box) const

@@ -4,6 +4,8 @@
 #include "modes/five_choices.h"
 #include "modes/quiz_window.h"
 
+#include <QList>
+
 #include <array>
 
 class QLabel;
@@ -28,6 +30,8 @@ public:
     platform::PictureBox* 图片框(const QString& tag) const;
     // The position 1..5 of the country asked for, 0 while idle; 标签2's tag shows it too.
     int answerPosition() const { return choices_.answerPosition(); }
+    // The record of the country asked for, 0 while idle.
+    int answerRecord() const { return choices_.answerRecord(); }
 
     QLabel* 标签2;                 // the name asked for; tag: the answer code 9990 + position
     platform::PictureBox* 图片框1; // the five flags, left to right; tags "1".."5"
@@ -36,12 +40,15 @@ public:
     platform::PictureBox* 图片框4;
     platform::PictureBox* 图片框5;
     platform::ClickShield* 透明标签1; // over the flags while idle
+    QList<QLabel*> 标签_国名;         // under each flag while the right answer is shown
 
 protected:
     void askQuestion() override { 子程序_选国旗出题(); }
     void resetToIdle() override { 子程序_选国旗复位(); }
     int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+    void showRightAnswer() override;
+    void hideRightAnswer() override;
 
 private:
     // The position 1..5 of one of the five boxes, 0 for anything else.
@@ -49,4 +56,5 @@ private:
     std::array<platform::PictureBox*, 5> boxes() const { return {图片框1, 图片框2, 图片框3, 图片框4, 图片框5}; }
 
     modes::FiveChoices choices_;
+    int pressed_ = 0; // the position pressed last
 };

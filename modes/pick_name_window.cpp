@@ -64,7 +64,10 @@ int 窗口_选国名::chosenRow() const
 void 窗口_选国名::子程序_选国名出题()
 {
     CountryDatabase& db = services_.countries;
-    choices_.draw();
+    if (const int wanted = practiceRecord())
+        choices_.drawWith(wanted);
+    else
+        choices_.draw();
     列表框1->clear();
     const int lineHeight = (列表框1->contentsRect().height()) / kLines;
     for (int record : choices_.records()) {
@@ -101,8 +104,36 @@ void 窗口_选国名::按钮国名答题_被单击()
         return;
     }
     const int chosen = 列表框1->item(row)->data(kRecordRole).toInt();
-    services_.scores.judge(chosen == choices_.answerRecord() ? 1 : -1);
-    子程序_选国名出题();
+    answered(chosen == choices_.answerRecord(), choices_.answerRecord(), 列表框1->item(row)->text());
+}
+
+void 窗口_选国名::showRightAnswer()
+{
+    CountryDatabase& db = services_.countries;
+    const int chosen = chosenRow();
+    for (int row = 0; row < 列表框1->count(); ++row) {
+        QListWidgetItem* line = 列表框1->item(row);
+        if (line->data(kRecordRole).toInt() == choices_.answerRecord())
+            line->setBackground(QColor(150, 230, 150));
+        else if (row == chosen)
+            line->setBackground(QColor(255, 170, 170));
+    }
+    列表框1->clearSelection(); // the selection's colour would hide the chosen line's
+    db.goTo(choices_.answerRecord());
+    const QString answer = QStringLiteral("正确答案：%1 %2").arg(db.readText(字段::中文名), db.readText(字段::英文名));
+    promptFont_ = 透明标签1->font();
+    透明标签1->setFont(platform::shrunkToFit(promptFont_, answer, 透明标签1->contentsRect().width()));
+    透明标签1->setText(answer);
+    列表框1->setEnabled(false);
+    按钮国名答题->setEnabled(false);
+}
+
+void 窗口_选国名::hideRightAnswer()
+{
+    透明标签1->setFont(promptFont_);
+    列表框1->setEnabled(true);
+    for (int row = 0; row < 列表框1->count(); ++row)
+        列表框1->item(row)->setBackground(QBrush());
 }
 
 void 窗口_选国名::子程序_选国名复位()

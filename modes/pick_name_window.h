@@ -4,6 +4,8 @@
 #include "modes/five_choices.h"
 #include "modes/quiz_window.h"
 
+#include <QFont>
+
 class QListWidget;
 namespace platform {
 class PictureBox;
@@ -35,7 +37,10 @@ protected:
     void resetToIdle() override { 子程序_选国名复位(); }
     int fewestRecords() const override { return 5; }
     const platform::PictureBox* flagBox() const override { return 图片框1; }
+    void showRightAnswer() override;
+    void hideRightAnswer() override;
 
 private:
     modes::FiveChoices choices_;
+    QFont promptFont_; // 透明标签1's own, while a long answer is shown smaller
 };

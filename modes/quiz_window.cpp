@@ -2,16 +2,54 @@
 
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
+#include "modes/learning_settings.h"
+#include "modes/missed_review_window.h"
 #include "modes/score_board.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 const QString kStartCaption = QStringLiteral("开始");
 const QString kStopCaption = QStringLiteral("停止");
+// Everything above the start/stop and Back buttons, which keep working during the pause.
+constexpr int kSkipAreaHeight = 432;
+
+// Transparent: the answer shows through it, while it takes the presses and keys that would
+// otherwise answer the next question unseen.
+class SkipArea : public QWidget {
+public:
+    SkipArea(QWidget* parent, std::function<void()> skip) : QWidget(parent), skip_(std::move(skip))
+    {
+        setObjectName(QStringLiteral("skipArea"));
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { skip_(); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: skip_(); break;
+        default: QWidget::keyPressEvent(event);
+        }
+    }
+
+private:
+    std::function<void()> skip_;
+};
 } // namespace
 
 QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
@@ -28,6 +66,12 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     时钟1 = new QTimer(this);
     时钟1->setObjectName(QStringLiteral("时钟1"));
     connect(时钟1, &QTimer::timeout, this, [this] { countDown(); });
+
+    revealTimer_ = new QTimer(this);
+    revealTimer_->setObjectName(QStringLiteral("revealTimer"));
+    revealTimer_->setSingleShot(true);
+    connect(revealTimer_, &QTimer::timeout, this, [this] { endShowingAnswer(); });
+    skipArea_ = new SkipArea(this, [this] { skipShowingAnswer(); });
     connect(startStop_, &QPushButton::clicked, this, [this] { startOrStop(); });
     connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
 }
@@ -85,6 +129,7 @@ void QuizWindow::startRun()
         return;
     }
     running_ = true;
+    misses_.clear();
     startStop_->setText(kStopCaption);
     时钟1->start(1000);
     services_.scores.applyLimit();
@@ -93,15 +138,20 @@ void QuizWindow::startRun()
 
 void QuizWindow::endRun()
 {
+    stopShowingAnswer();
     running_ = false;
     startStop_->setText(kStartCaption);
     时钟1->stop();
     services_.scores.report();
     resetToIdle();
+    practice_.clear();
+    if (services_.learning.reviewMisses && !misses_.isEmpty())
+        reviewMisses();
 }
 
 void QuizWindow::goBack()
 {
+    stopShowingAnswer(); // the report box must not see the next question come
     时钟1->stop();
     services_.host.leaveMode(this, running_);
 }
@@ -112,4 +162,99 @@ void QuizWindow::countDown()
         时钟1->stop();
         startOrStop();
     }
+}
+
+void QuizWindow::answered(bool right, int asked, const QString& given)
+{
+    services_.scores.judge(right ? 1 : -1);
+    if (!right) {
+        auto known = std::find_if(misses_.begin(), misses_.end(), [asked](const Miss& m) { return m.record == asked; });
+        if (known == misses_.end())
+            known = misses_.insert(misses_.end(), Miss{asked, 0, {}});
+        ++known->times;
+        known->given = given;
+    }
+    if (right || !services_.learning.showAnswer)
+        askQuestion();
+    else
+        beginShowingAnswer();
+}
+
+void QuizWindow::beginShowingAnswer()
+{
+    showingAnswer_ = true;
+    wrongPressAt_ = platform::localNow();
+    时钟1->stop(); // the pause is not the child's time
+    showRightAnswer();
+    skipArea_->setGeometry(0, 0, width(), kSkipAreaHeight);
+    skipArea_->raise();
+    skipArea_->show();
+    skipArea_->setFocus();
+    revealTimer_->start(services_.learning.revealSeconds * 1000);
+}
+
+void QuizWindow::stopShowingAnswer()
+{
+    if (!showingAnswer_)
+        return;
+    showingAnswer_ = false;
+    revealTimer_->stop();
+    skipArea_->hide();
+    hideRightAnswer();
+}
+
+void QuizWindow::endShowingAnswer()
+{
+    if (!showingAnswer_)
+        return;
+    stopShowingAnswer();
+    时钟1->start(1000);
+    askQuestion();
+}
+
+void QuizWindow::skipShowingAnswer()
+{
+    if (wrongPressAt_.msecsTo(platform::localNow()) < QApplication::doubleClickInterval())
+        return;
+    endShowingAnswer();
+}
+
+QList<QuizWindow::Miss> QuizWindow::misses() const
+{
+    QList<Miss> ordered = misses_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Miss& a, const Miss& b) { return a.times > b.times; });
+    return ordered;
+}
+
+void QuizWindow::reviewMisses()
+{
+    QList<int> again;
+    {
+        窗口_本轮错题 review(misses(), services_, this);
+        review.exec();
+        if (review.practiseChosen())
+            for (const Miss& m : misses())
+                again.append(m.record);
+    }
+    if (!again.isEmpty())
+        practise(again);
+}
+
+void QuizWindow::practise(const QList<int>& records)
+{
+    if (running_ || records.isEmpty())
+        return;
+    practice_ = records;
+    practiceNext_ = 0;
+    startRun();
+}
+
+int QuizWindow::practiceRecord()
+{
+    if (practice_.isEmpty())
+        return 0;
+    // In turn: with two or more, never the same country twice in a row.
+    const int record = practice_[practiceNext_ % practice_.size()];
+    ++practiceNext_;
+    return record;
 }

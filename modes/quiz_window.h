@@ -1,8 +1,13 @@
 #pragma once
 // QuizWindow: the start/stop and Back protocol the three quizzes share. A quiz is idle or
 // running; its start/stop button shows which ("开始" / "停止"), but the state is held here.
-// Each quiz supplies only its question and reset routines.
+// Each quiz supplies only its question and reset routines, and, for the learning aid that
+// shows the right answer after a miss, what it shows and takes away again.
 #include "modes/mode_window.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -29,9 +34,28 @@ public:
     void countDown();
 
     bool isRunning() const { return running_; }
+    // The run pauses on the right answer after a miss (答错显示答案).
+    bool isShowingAnswer() const { return showingAnswer_; }
+    // Handler of revealTimer: the pause is over, the next question comes.
+    void endShowingAnswer();
+    // Space, Enter or a click during the pause: ends it early, though not within a double
+    // click's time of the wrong press, which may have been the first half of one.
+    void skipShowingAnswer();
+    QTimer* revealTimer() const { return revealTimer_; }
     // The quiz's own start/stop and Back buttons, each named as that quiz names it.
     QPushButton* startStopButton() const { return startStop_; }
     QPushButton* backButton() const { return back_; }
+
+    // A country missed in this run: how often, and what was chosen or typed the last time.
+    struct Miss {
+        int record = 0;
+        int times = 0;
+        QString given;
+    };
+    // This run's misses, most often missed first; kept after the run until the next one.
+    QList<Miss> misses() const;
+    // Starts a run that asks only these countries, in turn, never one twice in a row.
+    void practise(const QList<int>& records);
 
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
 
@@ -41,6 +65,15 @@ protected:
 
     virtual void askQuestion() = 0;
     virtual void resetToIdle() = 0;
+    // A question about `asked` answered with `given` (the name chosen or typed): counted with
+    // its sound, then the next question, or after a miss with 答错显示答案 on, first the right
+    // answer for 显示答案秒数.
+    void answered(bool right, int asked, const QString& given);
+    // The country the next question is to be about in a practice run, or 0: any country.
+    int practiceRecord();
+    // What the quiz shows of the right answer during the pause, and takes away after it.
+    virtual void showRightAnswer() = 0;
+    virtual void hideRightAnswer() = 0;
     // Fewest countries a question needs.
     virtual int fewestRecords() const = 0;
     // The box whose size the flags are drawn ahead for.
@@ -57,9 +90,21 @@ protected:
 private:
     void startRun();
     void endRun();
+    void beginShowingAnswer();
+    // After a run's report, with 本轮错题回顾 on: the misses, and a practice run of them if asked.
+    void reviewMisses();
+    // The pause ends without a next question (停止, 返回) or before one.
+    void stopShowingAnswer();
 
     QPushButton* startStop_;
     QPushButton* back_;
     bool running_ = false;
+    bool showingAnswer_ = false;
+    QList<Miss> misses_; // in the order first missed
+    QList<int> practice_;
+    int practiceNext_ = 0;
+    QDateTime wrongPressAt_;
+    QTimer* revealTimer_;
+    QWidget* skipArea_; // over the question during the pause: takes the skip
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;
 };

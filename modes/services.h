@@ -13,6 +13,7 @@ namespace modes {
 
 class FlagCache;
 class ScoreBoard;
+struct LearningSettings;
 
 // The main window as a mode window sees it.
 class ModeHost {
@@ -38,6 +39,7 @@ struct Engines {
 struct Services : Engines {
     ScoreBoard& scores;
     ModeHost& host;
+    const LearningSettings& learning; // the switches of 窗口_学习进度, as saved
 };
 
 } // namespace modes

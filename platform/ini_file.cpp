@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 // The structure of the file: a line is blank, a comment (';' or '#' first), a section
@@ -93,6 +95,16 @@ bool sameName(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+// The form in which two names compare equal exactly when sameName says so.
+QString foldedName(QString name)
+{
+    for (QChar& c : name) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return name;
 }
 
 bool isQuoted(const QString& value)
@@ -191,6 +203,38 @@ void setKey(Lines* ini, const QString& section, const QString& key, const QStrin
             ini->lines << changedLine(QString());
         ini->lines << changedLine(u'[' + section + u']') << entry;
     }
+}
+
+bool isHeader(Kind kind)
+{
+    return kind == Kind::Section || kind == Kind::Unclosed;
+}
+
+bool namedIn(const QString& name, const QStringList& sections)
+{
+    return std::any_of(sections.begin(), sections.end(), [&](const QString& s) { return sameName(name, s); });
+}
+
+// Drops each line the sections consist of: header, keys and blank lines, and the blank line
+// setKey put before a section it added. False when there was no such section.
+bool dropSections(Lines* ini, const QStringList& sections)
+{
+    QList<Line> kept;
+    bool dropping = false, dropped = false;
+    for (const Line& line : std::as_const(ini->lines)) {
+        const Entry entry = parse(line);
+        if (isHeader(entry.kind)) {
+            dropping = entry.kind == Kind::Section && namedIn(entry.name, sections);
+            if (dropping && !kept.isEmpty() && parse(kept.last()).kind == Kind::Blank)
+                kept.removeLast();
+        }
+        const bool ours = dropping && (isHeader(entry.kind) || entry.kind == Kind::Key || entry.kind == Kind::Blank);
+        dropped = dropped || ours;
+        if (!ours)
+            kept << line;
+    }
+    ini->lines = kept;
+    return dropped;
 }
 
 // What each line tells a reader: its text, or nothing for a blank line, a comment or junk.
@@ -292,6 +336,41 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<std::
 bool writeIniKey(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     return writeIniKeys(file, section, {{key, value}});
+}
+
+QList<std::pair<QString, QString>> readIniSection(const QString& file, const QString& section)
+{
+    QList<std::pair<QString, QString>> keys;
+    Lines ini;
+    if (readLines(file, &ini) != Read::Ok)
+        return keys;
+    QSet<QString> seen;
+    bool inSection = false;
+    for (const Line& line : std::as_const(ini.lines)) {
+        const Entry entry = parse(line);
+        if (isHeader(entry.kind))
+            inSection = entry.kind == Kind::Section && sameName(entry.name, section);
+        else if (entry.kind == Kind::Key && inSection && !seen.contains(foldedName(entry.name))) {
+            seen.insert(foldedName(entry.name));
+            keys.append({entry.name, entry.value});
+        }
+    }
+    return keys;
+}
+
+bool removeIniSections(const QString& file, const QStringList& sections)
+{
+    Lines ini;
+    switch (readLines(file, &ini)) {
+    case Read::Failed: return false;
+    case Read::Missing: return true;
+    case Read::Ok: break;
+    }
+    if (!dropSections(&ini, sections))
+        return true;
+    QByteArray bytes;
+    return !QFileInfo(file).isSymLink() && mayReplace(file) && encodeFaithfully(ini, &bytes)
+           && replaceFileContents(file, bytes);
 }
 
 } // namespace platform

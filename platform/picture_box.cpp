@@ -35,6 +35,12 @@ void PictureBox::setPictureBytes(const QByteArray& bytes)
     render();
 }
 
+void PictureBox::setHighlight(const QColor& colour)
+{
+    highlight_ = colour;
+    update();
+}
+
 void PictureBox::clearPicture()
 {
     bytes_.clear();
@@ -58,14 +64,20 @@ void PictureBox::resizeEvent(QResizeEvent* event)
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
-    const QRect area = contentsRect();
-    const QSize shown = picture_.deviceIndependentSize().toSize();
-    const QPoint topLeft(area.x() + (area.width() - shown.width()) / 2,
-                         area.y() + (area.height() - shown.height()) / 2);
-    painter.drawPixmap(topLeft, picture_);
+    if (!picture_.isNull()) {
+        const QRect area = contentsRect();
+        const QSize shown = picture_.deviceIndependentSize().toSize();
+        const QPoint topLeft(area.x() + (area.width() - shown.width()) / 2,
+                             area.y() + (area.height() - shown.height()) / 2);
+        painter.drawPixmap(topLeft, picture_);
+    }
+    if (highlight_.isValid()) {
+        constexpr int kWidth = 4;
+        painter.setPen(QPen(highlight_, kWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(kWidth / 2, kWidth / 2, -kWidth / 2, -kWidth / 2));
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

@@ -21,6 +21,10 @@ public:
     void setPictureBytes(const QByteArray& bytes);
     void clearPicture();
     bool hasPicture() const { return !picture_.isNull(); }
+    // A thick frame in this colour around the picture (green for a right answer, red for a
+    // wrong one); an invalid colour takes it away.
+    void setHighlight(const QColor& colour);
+    QColor highlight() const { return highlight_; }
     const QPixmap& picture() const { return picture_; }
     // Called when the left mouse button goes down on the box.
     void onLeftPress(std::function<void(PictureBox*)> handler) { leftPress_ = std::move(handler); }
@@ -34,6 +38,7 @@ private:
     void render();
     QByteArray bytes_; // empty when the picture was handed in finished
     QPixmap picture_;
+    QColor highlight_;
     std::function<void(PictureBox*)> leftPress_;
 };
 

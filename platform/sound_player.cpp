@@ -1,10 +1,10 @@
 #include "platform/sound_player.h"
 
 #include "platform/audio_library.h"
+#include "platform/free_memory.h"
 #include "platform/sound_channel.h"
 #include "platform/tune_stream.h"
 
-#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -90,7 +90,7 @@ struct SoundPlayer::Impl {
         std::unique_ptr<TuneStream> loaded = TuneStream::load(tuneBytes, soundFont, frequency, channels);
         // The load frees megabytes of working memory in this thread's malloc arena, where no
         // other thread would reuse it; hand it back.
-        malloc_trim(0);
+        returnFreeMemory();
         std::lock_guard lock(tuneLock);
         music = std::move(loaded);
         tuneLoading = false;

@@ -10,10 +10,17 @@
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 struct ViewState {
@@ -44,6 +51,15 @@ QStringList liveModeWindows()
     return names;
 }
 
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
 QString backButtonOf(const QString& window)
 {
     return window == QStringLiteral("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
@@ -66,6 +82,7 @@ private slots:
     void eachVisitCreatesWindowAnew();
     void backDuringQuizRunReportsFirst();
     void modeVisitsLeaveNothingBehind();
+    void restOnWelcomeViewReturnsFreeMemory();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -278,6 +295,43 @@ void NavigationTest::modeVisitsLeaveNothingBehind()
     QCOMPARE(sortedTopLevels(), topLevels);
     QCOMPARE(QApplication::allWidgets().size(), widgets);
     QCOMPARE(testing::mainWindow()->findChildren<QObject*>().size(), mainWindowObjects);
+}
+
+void NavigationTest::restOnWelcomeViewReturnsFreeMemory()
+{
+    auto* timer = testing::mainWindow()->findChild<QTimer*>(QStringLiteral("returnMemoryTimer"));
+    QVERIFY(timer);
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习"));
+    testing::settle();
+    QVERIFY(!timer->isActive());
+    testing::click(testing::docked(QStringLiteral("窗口_学知识")), QStringLiteral("按钮_返回"));
+    testing::settle();
+    QVERIFY(timer->isActive()); // resting on the welcome view
+    QVERIFY(timer->isSingleShot());
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // Memory freed in the middle of the heap, as a mode leaves it: 48 MB of blocks small enough
+    // to come from the heap, written to, and freed, all but the last, which pins the heap's top.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 1536; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(32 * 1024)));
+        std::memset(blocks.back(), 1, 32 * 1024);
+    }
+    for (size_t i = 0; i + 1 < blocks.size(); ++i)
+        std::free(blocks[i]);
+    const double freed = residentMb();
+    testing::mainWindow()->navigation().returnMemoryWhenQuiet();
+    const double returned = residentMb();
+    std::free(blocks.back());
+    QVERIFY2(freed - returned > 24,
+             qPrintable(QStringLiteral("%1 MB resident before, %2 after").arg(freed).arg(returned)));
+#endif
+
+    testing::click(testing::mainWindow(), QStringLiteral("按钮选国旗"));
+    testing::settle();
+    QVERIFY(!timer->isActive()); // never while a mode is in use
+    testing::click(testing::docked(QStringLiteral("窗口_选国旗")), QStringLiteral("按钮_返回"));
+    testing::settle();
 }
 
 QTEST_MAIN(NavigationTest)

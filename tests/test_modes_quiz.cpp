@@ -1117,8 +1117,8 @@ void QuizTest::everyFlagKeepsItsShape_data()
 }
 
 // Every country's flag shows whole and undistorted, in the proportions its SVG gives (4:3 as
-// the flag set draws them; Switzerland's and the Vatican's square), both straight from its SVG and once drawn
-// ahead.
+// the flag set draws them; Switzerland's and the Vatican's square; Nepal's pennant taller than
+// wide), both straight from its SVG and once drawn ahead.
 void QuizTest::everyFlagKeepsItsShape()
 {
     QFETCH(QString, window);
@@ -1135,11 +1135,14 @@ void QuizTest::everyFlagKeepsItsShape()
             const QSizeF natural = QSvgRenderer(testing::countries().readBytes(字段::国旗图片)).defaultSize();
             const bool square = natural.width() == natural.height();
             const QString code = testing::countries().readText(字段::代码);
+            const bool pennant = code == "np" && natural.height() > natural.width();
             QVERIFY2(
-                natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")),
+                natural.width() * 3 == natural.height() * 4 || (square && (code == "va" || code == "ch")) || pennant,
                 qPrintable(
                     QStringLiteral("record %1 is drawn %2 x %3").arg(r).arg(natural.width()).arg(natural.height())));
-            QVERIFY2(shown.width() == width && qAbs(shown.height() - (square ? width : width * 3 / 4)) <= 1,
+            const QSizeF expected = natural.scaled(QSizeF(box->contentsRect().size()), Qt::KeepAspectRatio);
+            QVERIFY2((pennant || shown.width() == width) && qAbs(shown.width() - expected.width()) <= 1
+                         && qAbs(shown.height() - expected.height()) <= 1,
                      qPrintable(QStringLiteral("record %1: %2 x %3").arg(r).arg(shown.width()).arg(shown.height())));
             QVERIFY2(showsFlagOf(box, r), qPrintable(QStringLiteral("record %1").arg(r)));
         }

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,26 +21,12 @@
 namespace {
 
 using testing::readAll;
+using testing::toGbk;
 using testing::writeAll;
 
 const QString section = QStringLiteral("语音设置");
 const QString volumeKey = QStringLiteral("朗读音量");
 const QString rateKey = QStringLiteral("朗读语速");
-
-QByteArray toGbk(const QString& text)
-{
-    const QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    char* inPtr = const_cast<char*>(in.constData());
-    char* outPtr = out.data();
-    size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
-    const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    Q_ASSERT(rc != size_t(-1));
-    out.chop(qsizetype(outLeft));
-    return out;
-}
 
 QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding)
 {
@@ -383,6 +368,46 @@ private slots:
         }
         kept.chop(2);
         QVERIFY(readAll(path_).startsWith(kept));
+    }
+    // A section as readIniKey sees it: every occurrence, the first of a key, names in either case.
+    void readsWholeSection()
+    {
+        writeAll(path_, toGbk(QStringLiteral("[进度]\r\ncn=1\r\n; cn=9\r\nCN=2\r\n[其他]\r\nfr=3\r\n[进度]\r\n"
+                                             "de = \"4\" \r\n[损坏\r\nit=5\r\n")));
+        const QList<std::pair<QString, QString>> expected = {{QStringLiteral("cn"), QStringLiteral("1")},
+                                                             {QStringLiteral("de"), QStringLiteral("4")}};
+        QCOMPARE(platform::readIniSection(path_, QStringLiteral("进度")), expected);
+        for (const auto& [key, value] : expected)
+            QCOMPARE(platform::readIniKey(path_, QStringLiteral("进度"), key, QString()), value);
+        QVERIFY(platform::readIniSection(path_, QStringLiteral("没有")).isEmpty());
+        QVERIFY(platform::readIniSection(dir_.filePath(QStringLiteral("none.ini")), QStringLiteral("进度")).isEmpty());
+    }
+
+    void removesSections()
+    {
+        const QByteArray before = toGbk(QStringLiteral("; 设置\r\n[语音设置]\r\n朗读音量=80\r\n"));
+        writeAll(path_, before);
+        QVERIFY(
+            platform::writeIniKeys(path_, QStringLiteral("进度_甲"), {{QStringLiteral("cn"), QStringLiteral("1")}}));
+        QVERIFY(
+            platform::writeIniKeys(path_, QStringLiteral("进度_乙"), {{QStringLiteral("fr"), QStringLiteral("2")}}));
+        QVERIFY(platform::writeIniKey(path_, section, rateKey, QStringLiteral("-3")));
+        const QByteArray withRate = toGbk(QStringLiteral("; 设置\r\n[语音设置]\r\n朗读音量=80\r\n朗读语速=-3\r\n"));
+        QVERIFY(platform::removeIniSections(path_, {QStringLiteral("进度_甲"), QStringLiteral("进度_乙")}));
+        QCOMPARE(readAll(path_), withRate);
+        // A read-only file: nothing to remove is no failure, something to remove is.
+        QFile::setPermissions(path_, QFile::ReadOwner);
+        QVERIFY(platform::removeIniSections(path_, {QStringLiteral("进度_甲")}));
+        QVERIFY(!platform::removeIniSections(path_, {section}));
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(readAll(path_), withRate);
+
+        // A comment or a damaged line inside stays; a second occurrence goes too.
+        writeAll(path_,
+                 toGbk(QStringLiteral("[进度_甲]\r\ncn=1\r\n; 注释\r\n[其他]\r\n甲=1\r\n\r\n[进度_甲]\r\nfr=2\r\n"))
+                     + "\x81\r\n");
+        QVERIFY(platform::removeIniSections(path_, {QStringLiteral("进度_甲")}));
+        QCOMPARE(readAll(path_), toGbk(QStringLiteral("; 注释\r\n[其他]\r\n甲=1\r\n")) + "\x81\r\n");
     }
 };
 

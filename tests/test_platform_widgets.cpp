@@ -86,6 +86,7 @@ private slots:
     void keepsWithinItsMemoryBudget();
     void sharedCacheStaysBounded();
     void pictureBoxShowsAFinishedImage();
+    void transparentPartsShowTheBoxBackground();
     void waitForWorkersHasABound();
     void readsPngByItsOwnReader();
     void condensesToTheWidestStretchThatFits_data();
@@ -267,6 +268,34 @@ void TestPlatformWidgets::pictureBoxShowsAFinishedImage()
 
     box.clearPicture();
     QVERIFY(!box.hasPicture());
+}
+
+// A flag that is no rectangle (Nepal's pennant) has a transparent background: around it and
+// through it the box shows its own grey, never a white card, whether the box draws the bytes
+// itself or is handed the image drawn ahead.
+void TestPlatformWidgets::transparentPartsShowTheBoxBackground()
+{
+    // A red pennant, taller than wide, its right half cut away: transparent there.
+    const QByteArray pennant("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"400\" "
+                             "viewBox=\"0 0 300 400\"><path d=\"M0,0 L300,200 L0,400 Z\" fill=\"#dc143c\"/></svg>");
+    platform::PictureBox box;
+    box.resize(130, 130);
+    box.show();
+    const QColor background = box.palette().color(QPalette::Window);
+    QVERIFY(background != QColor(Qt::white));
+    for (int drawnAhead = 0; drawnAhead < 2; ++drawnAhead) {
+        if (drawnAhead)
+            box.setPicture(platform::renderPictureImage(pennant, box.contentsRect().size() * box.devicePixelRatioF()));
+        else
+            box.setPictureBytes(pennant);
+        QVERIFY(box.hasPicture());
+        const QImage shown = box.grab().toImage();
+        const QRect area = box.contentsRect();
+        // Beside the pennant (it is narrower than the box), above its slanted edge, and inside it.
+        QCOMPARE(shown.pixelColor(area.left() + 2, area.center().y()), background);
+        QCOMPARE(shown.pixelColor(area.center().x() + 30, area.top() + 12), background);
+        QCOMPARE(shown.pixelColor(area.center().x() - 20, area.center().y()), QColor(0xdc, 0x14, 0x3c));
+    }
 }
 
 // The exit step waits for the workers with a bound, so a worker stuck for good (a flag drawing

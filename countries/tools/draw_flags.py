@@ -1,5 +1,6 @@
-# Draws the flags whose package picture is outdated (see countries/README.md) into
-# countries/flags/. Run by hand after a change: /usr/bin/python3 countries/tools/draw_flags.py
+# Draws the flags whose package picture is outdated or wrongly drawn, and recolours those whose
+# package colours are wrong (see countries/README.md), into countries/flags/. Run by hand after a
+# change, then check_flag_colours.py: /usr/bin/python3 countries/tools/draw_flags.py
 import math
 import os
 
@@ -136,3 +137,200 @@ s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
      f'  <rect x="{13*u}" y="{6*u}" width="{6*u}" height="{20*u}" fill="#fff"/>\n'
      f'  <rect x="{6*u}" y="{13*u}" width="{20*u}" height="{6*u}" fill="#fff"/>\n</svg>\n')
 open('ch.svg', 'w', encoding='utf-8').write(s)
+
+# ---- Malaysia, Nepal and the Maldives, drawn fresh ----
+
+def crescent(outer, big, inner, small):
+    """The part of the circle (outer, big) outside the circle (inner, small), as one path."""
+    p, q = circle_intersections(outer, big, inner, small)
+    # p and q are ordered so that the long arc of the outer circle runs from p to q the way
+    # away from the inner circle's centre.
+    return (f"M{f(p[0])},{f(p[1])} A{big},{big} 0 1 0 {f(q[0])},{f(q[1])} "
+            f"A{small},{small} 0 1 1 {f(p[0])},{f(p[1])} Z")
+
+# Malaysia: fourteen red and white stripes; the blue canton reaches down to the eighth stripe
+# and across half the flag, with a yellow crescent and a fourteen-pointed star.
+stripe = H / 14
+s = head('Malaysia', 'the blue canton reaching down to the eighth of the fourteen stripes')
+s += f'  <rect width="{W}" height="{H}" fill="#fff"/>\n'
+s += '  <path fill="#cc0000" d="' + ' '.join(f'M0,{f(2 * i * stripe)} h{W} v{f(stripe)} h-{W} Z' for i in range(7)) + '"/>\n'
+s += f'  <rect width="{W // 2}" height="{f(8 * stripe)}" fill="#000066"/>\n'
+cy = 4 * stripe
+s += f'  <path fill="#ffcc00" d="{crescent((118, cy), 104, (143, cy), 90)}"/>\n'
+points = []
+for i in range(28):
+    r = 78 if i % 2 == 0 else 33
+    a = math.radians(-90 + 360 / 28 * i)
+    points.append(f"{f(232 + r * math.cos(a))},{f(cy + r * math.sin(a))}")
+s += f'  <path fill="#ffcc00" d="M{" L".join(points)} Z"/>\n'
+open('my.svg', 'w').write(s + '</svg>\n')
+
+# Nepal: the package's pennant, moon and sun (iso-flags-svg), without its white 4:3 card:
+# on a transparent background and as tall as the picture, so that the game shows the pennant
+# alone on the box's own background. Crimson and a blue border, as the constitution says.
+package = open('/usr/share/iso-flags-svg/country-4x3/np.svg', encoding='utf-8').read()
+def element(eid):
+    return re.search(r'<(path|polygon) id="%s"(.*?)/>' % eid, package, re.S)
+pennant = re.search(r' d="([^"]*)"', element('path552').group(2)).group(1)
+sun = element('polygon555').group(2)
+sun_d = re.search(r' d="([^"]*)"', sun).group(1)
+sun_transform = re.search(r'transform="([^"]*)"', sun).group(1)
+moon = re.search(r' d="([^"]*)"', element('path563').group(2)).group(1)
+# The package's two transforms, 0.9375 and 1.0432, and the box the bordered pennant fills
+# inside them (measured on a drawing of it: the border's mitred tips reach x 401 and y -1).
+scale = 0.9375 * 1.0432
+left, top, right, bottom = -0.5, -1.0, 401.0, 497.0
+width, height = (right - left) * scale, (bottom - top) * scale
+s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+     '<!-- Nepal, its pennant on a transparent background (no card around it); the outline, moon and '
+     'sun are taken from iso-flags-svg, in crimson with a blue border. -->\n'
+     f'<svg xmlns="http://www.w3.org/2000/svg" width="{f(width)}" height="{f(height)}" '
+     f'viewBox="0 0 {f(width)} {f(height)}">\n'
+     f'  <g fill-rule="evenodd" transform="matrix({scale:.6f} 0 0 {scale:.6f} {f(-left * scale)} {f(-top * scale)})">\n'
+     f'    <path fill="#dc143c" stroke="#003893" stroke-width="13.26" d="{pennant}"/>\n'
+     f'    <path fill="#fff" transform="{sun_transform}" d="{sun_d}"/>\n'
+     f'    <path fill="#fff" d="{moon}"/>\n'
+     '  </g>\n</svg>\n')
+open('np.svg', 'w', encoding='utf-8').write(s)
+
+# The Maldives: a green panel half the flag's height in a red field, a white crescent in it.
+s = head('the Maldives', 'the green panel half the height of the flag, the red border a quarter of it')
+s += f'  <rect width="{W}" height="{H}" fill="#d21034"/>\n'
+s += f'  <rect x="{H // 4}" y="{H // 4}" width="{W - H // 2}" height="{H // 2}" fill="#007e3a"/>\n'
+s += f'  <path fill="#fff" d="{crescent((330, 240), 84, (360, 240), 72)}"/>\n'
+open('mv.svg', 'w').write(s + '</svg>\n')
+
+# ---- Flags we recolour ----
+# The package's drawing with the colours of its fields replaced by those of
+# countries/flag_colours.tsv, which check_flag_colours.py holds every flag to. Each entry
+# maps a colour as the package writes it to the one the flag has; nothing else changes.
+RECOLOURED = {
+    'ad': {'#0000bd': '#0018a8', '#cc1900': '#d0103a', '#fff600': '#fedf00'},
+    'ae': {'#009a00': '#00732f'},
+    'ag': {'#0061ff': '#0072c6', '#e20000': '#ce1126', '#ffd600': '#fcd116'},
+    'am': {'#00f': '#0033a0', '#f00': '#d90012', '#ffa500': '#f2a800'},
+    'ar': {'#00c4ff': '#74acdf'},
+    'at': {'#df0000': '#c8102e'},
+    'au': {'#006': '#012169', '#c00': '#e4002b'},
+    'az': {'#093': '#3f9c35', '#09c': '#00b9e4', '#c33': '#ed2939'},
+    'bb': {'#00009d': '#00267f', '#ffd400': '#ffc726'},
+    'bd': {'#0a5c12': '#006a4e', '#fc000f': '#f42a41'},
+    'bg': {'#319400': '#00966e', '#de2110': '#d62612'},
+    'bi': {'#00cf00': '#18b637', '#f00': '#cf0921'},
+    'bo': {'#009a00': '#007934', '#f00': '#d52b1e', '#ff0': '#ffe000'},
+    'br': {'#229e45': '#009c3b', '#2b49a3': '#002776', '#f8e509': '#ffdf00'},
+    'by': {'#429f00': '#007c30', '#b20000': '#ce1720'},
+    'bz': {'#003bb2': '#003f87', '#c60000': '#ce1126'},
+    'ca': {'#bf0a30': '#d52b1e'},
+    'cl': {'#5651a9': '#0039a6', '#ed2800': '#d52b1e', '#fdfdfd': '#ffffff'},
+    'cm': {'#009811': '#007a5e', '#c20000': '#ce1126', '#fff001': '#fcd116'},
+    'co': {'#00148e': '#003087', '#da0010': '#c8102e', '#ffe800': '#ffcd00'},
+    'cu': {'#0050f0': '#002a8f', '#ed0000': '#cb1515'},
+    'cy': {'#ffce00': '#d47600'},
+    'cz': {'#00006f': '#11457e', '#e80000': '#d7141a'},
+    'de': {'#ffe600': '#ffcc00'},
+    'dk': {'#fb1b22': '#c8102e'},
+    'do': {'#00319c': '#002d62', '#d62918': '#ce1126'},
+    'dz': {'#00bf13': '#006233', '#f21930': '#d21034'},
+    'ee': {'#00f': '#0072ce'},
+    'eg': {'#f00': '#ce1126'},
+    'fi': {'#0062da': '#002f6c'},
+    'fj': {'#0000b4': '#012169', '#67b1ff': '#68bfe5', '#c00': '#c8102e', '#da0000': '#c8102e'},
+    'fr': {'#00267f': '#000091', '#f31830': '#e1000f'},
+    'gb': {'#006': '#012169', '#c00': '#c8102e'},
+    'gd': {'#009a00': '#007a5e', '#f00': '#ce1126', '#ffca00': '#fcd116'},
+    'gh': {'#1f7848': '#006b3f', '#e80006': '#ce1126', '#fff41e': '#fcd116'},
+    'gq': {'#5567e4': '#0073ce'},
+    'gr': {'#0061f3': '#0d5eaf'},
+    'gt': {'#06f': '#4997d0'},
+    'gw': {'#1f7848': '#009e49', '#e80006': '#ce1126', '#fff41e': '#fcd116'},
+    'hn': {'#087bce': '#00bce4'},
+    'hr': {'#003e9f': '#171796', '#d61517': '#ff0000'},
+    'ht': {'#132c77': '#00209f', '#c00011': '#d21034'},
+    'ie': {'#319400': '#009a49', '#e76310': '#ff7900'},
+    'il': {'#00c': '#0038b8'},
+    'in': {'#329203': '#128807', '#e77300': '#ff9933'},
+    'it': {'#005700': '#009246', '#fc0000': '#ce2b37'},
+    'jp': {'#d30000': '#bc002d'},
+    'ke': {'#008900': '#006600', '#c23743': '#bb0000'},
+    'kh': {'#1b0073': '#032ea1', '#e60006': '#e00025'},
+    'kr': {'#3d5897': '#0047a0', '#c70000': '#cd2e3a'},
+    'kz': {'#6fdcff': '#00abc2', '#ffe400': '#ffec2d'},
+    'la': {'#003dd2': '#002868', '#e90012': '#ce1126'},
+    'lb': {'#007900': '#00a850', '#f00': '#ee161f'},
+    'li': {'#8a85ff': '#002b7f', '#e4104d': '#ce1126', '#f3ef7d': '#ffd83d'},
+    'lk': {'#00534e': '#005641', '#8d153a': '#8d2029', '#eb7400': '#ff5b00', '#ffbe29': '#ffb700'},
+    'lt': {'#007308': '#006a44', '#bf0000': '#c1272d', '#ffb300': '#fdb913'},
+    'lu': {'#0098ff': '#00a1de', '#f00': '#ed2939'},
+    'lv': {'#ab231d': '#981e32'},
+    'ma': {'#0b5035': '#006233', '#eb0013': '#c1272d'},
+    'mg': {'#00cc28': '#007e3a', '#ff3319': '#fc3d32'},
+    'mk': {'#ed3d00': '#d20000', '#ffd100': '#ffe600'},
+    'mn': {'#018edf': '#0066b3', '#d61517': '#da2032'},
+    'mt': {'#ce0000': '#cf142b'},
+    'mu': {'#009a00': '#00a04d', '#00f': '#151f6d', '#f00': '#ee2737', '#ff0': '#ffcd00'},
+    'mx': {'#0b7226': '#006847', '#bc0000': '#ce1126'},
+    'ne': {'#36a100': '#0db02b', '#ff7000': '#e05206'},
+    'ng': {'#36a100': '#008753'},
+    'ni': {'#5387f4': '#0067c6'},
+    'no': {'#003897': '#002664', '#d72828': '#ed2939'},
+    'nz': {'#00006a': '#00247d', '#f00': '#c8102e'},
+    'pe': {'#f00': '#d91023'},
+    'ph': {'#00189a': '#0038a8', '#eca300': '#fcd116', '#f50013': '#ce1126'},
+    'pl': {'#df0000': '#dc143c'},
+    'ps': {'#090': '#009639', '#f00': '#ed2e38'},
+    'pt': {'#090': '#006600'},
+    'py': {'#3d25ca': '#0038a8', '#d60000': '#d52b1e'},
+    'ru': {'#01017e': '#0039a6', '#fe0101': '#d52b1e'},
+    'rw': {'#009af4': '#00a1de', '#1c8f31': '#20603d', '#efef00': '#fad201'},
+    'sa': {'#199d00': '#165d31'},
+    'sc': {'#009': '#003d88', '#090': '#007a39', '#f00': '#d92223', '#ff0': '#fcd955'},
+    'si': {'#08399c': '#0000bf', '#de2918': '#d50000'},
+    'sk': {'#01017e': '#0b4ea2', '#fe0101': '#ee1c25'},
+    'sr': {'#090': '#377e3f', '#f00': '#b40a2d', '#ff0': '#ecc81d'},
+    'st': {'#009d00': '#12ad2b', '#f10600': '#d21034', '#ff0': '#ffce00'},
+    'sv': {'#5387f4': '#0f47af'},
+    'td': {'#000067': '#002664', '#f00': '#c60c30', '#ff0': '#fecb00'},
+    'th': {'#001b9a': '#2d2a4a', '#e70000': '#a51931', '#fff': '#f4f5f8'},
+    'tj': {'#239f40': '#006600', '#cd1738': '#cc0000'},
+    'tm': {'#004e00': '#00843d'},
+    'tv': {'#006': '#012169', '#c00': '#c8102e'},
+    'ua': {'#268cff': '#0057b8', '#ffff0b': '#ffd700'},
+    'us': {'#192f5d': '#3c3b6e', '#bd3d44': '#b22234'},
+    'uz': {'#00a900': '#1eb53a', '#94acd4': '#0099b5'},
+    'vu': {'#40aa40': '#009543', '#ce0000': '#d21034'},
+    'ws': {'#00006b': '#002b7f', '#f00': '#ce1126'},
+    'za': {'#00c': '#000c8a', '#093': '#007847', '#f00': '#e1392d', '#fc0': '#ffb612'},
+    'zw': {'#319208': '#006400', '#de2010': '#d40000'},
+}
+# Also taken out: Mongolia's soyombo is drawn 87 % opaque, so that it shows orange on the red.
+DROPPED = {'mn': [' fill-opacity=".86667"']}
+
+COLOUR = re.compile(r'((?:fill|stroke|stop-color)(?:="|:)\s*)(#[0-9a-fA-F]{6}|#[0-9a-fA-F]{3})(?![0-9a-fA-F])')
+table = open('../countries.tsv', encoding='utf-8').read().splitlines()
+columns = table[0].split('\t')
+names = {row['code']: row['en'] for row in (dict(zip(columns, line.split('\t'))) for line in table[1:] if line)}
+for code, colours in RECOLOURED.items():
+    text = open(f'/usr/share/iso-flags-svg/country-4x3/{code}.svg', encoding='utf-8').read()
+    found = set()
+    def swap(match):
+        old = match.group(2).lower()
+        if old in colours:
+            found.add(old)
+            return match.group(1) + colours[old]
+        return match.group(0)
+    text = COLOUR.sub(swap, text)
+    for attribute in DROPPED.get(code, []):
+        if attribute not in text:
+            raise SystemExit(f'{code}: the package no longer has {attribute}')
+        text = text.replace(attribute, '')
+    missing = set(colours) - found
+    if missing:
+        raise SystemExit(f'{code}: the package no longer has {sorted(missing)}')
+    changes = ', '.join(f'{old} to {new}' for old, new in sorted(colours.items()))
+    note = (f'<!-- {names[code]}: the iso-flags-svg drawing recoloured by us to the official colours of '
+            f'countries/flag_colours.tsv ({changes}); see countries/tools/draw_flags.py. -->\n')
+    declaration = re.match(r'<\?xml[^>]*\?>\n?', text)
+    at = declaration.end() if declaration else 0
+    text = text[:at] + ('' if text[:at].endswith('\n') or not at else '\n') + note + text[at:]
+    open(f'{code}.svg', 'w', encoding='utf-8').write(text)

@@ -18,13 +18,16 @@ inline const QString kPassword = QStringLiteral("fuzz-password");
 
 // Names and values the INI target writes and reads. Case variants and odd characters are
 // there on purpose: the writer must find the same line the reader does.
-inline const QStringList kSections = {QStringLiteral("语音设置"), QStringLiteral("其他"), QStringLiteral("Voice"),
-                                      QStringLiteral("VOICE"), QStringLiteral("a b")};
+// A quiz's learning records are a section too: a country's code as key, a record as value.
+inline const QStringList kSections = {QStringLiteral("语音设置"), QStringLiteral("其他"),
+                                      QStringLiteral("Voice"),    QStringLiteral("VOICE"),
+                                      QStringLiteral("a b"),      QStringLiteral("进度_选国旗")};
 inline const QStringList kKeys = {QStringLiteral("朗读音量"), QStringLiteral("朗读语速"), QStringLiteral("Volume"),
-                                  QStringLiteral("x]"), QStringLiteral("名 字")};
-inline const QStringList kValues = {QStringLiteral("80"),   QStringLiteral("-3"),     QStringLiteral("0"),
-                                    QStringLiteral("100"),  QStringLiteral("55.9"),   QString(),
-                                    QStringLiteral("中文"), QStringLiteral("a=b;c#d")};
+                                  QStringLiteral("x]"),       QStringLiteral("名 字"),    QStringLiteral("CN")};
+inline const QStringList kValues = {
+    QStringLiteral("80"),   QStringLiteral("-3"),      QStringLiteral("0"),
+    QStringLiteral("100"),  QStringLiteral("55.9"),    QString(),
+    QStringLiteral("中文"), QStringLiteral("a=b;c#d"), QStringLiteral("2,20261213,3,1,0,fr")};
 
 // Files are written and read on every run: a RAM-backed directory keeps that fast. It is
 // named after the process, so that one left behind by a crash is removed by the next run.

@@ -1,6 +1,9 @@
 // Fuzzes USER.ini access with arbitrary file contents: besides not crashing, a save must
-// never lose or garble what it did not write, and what it wrote must read back.
+// never lose or garble what it did not write, and what it wrote must read back. The learning
+// records are read from the same file: what the reader takes in must read back once saved,
+// and a key written changes the one record it names.
 // Input: the file's bytes, then three bytes (from the end) choosing section, key and value.
+#include "modes/learning_records.h"
 #include "platform/ini_file.h"
 #include "platform/outside.h"
 #include "tests/fuzz/fuzz_fixture.h"
@@ -28,6 +31,66 @@ void require(bool condition, const char* what, const QString& detail = {})
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+using Records = QMap<QString, modes::LearningRecord>;
+const QList<modes::Quiz> kQuizzes = {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName};
+
+QList<Records> readRecords()
+{
+    QList<Records> all;
+    for (const modes::Quiz quiz : kQuizzes) {
+        modes::LearningRecords records(quiz);
+        records.load(iniPath);
+        all << records.all();
+    }
+    return all;
+}
+
+// What the reader accepted is what a save would write back.
+void requireRecordsReadBack(const QList<Records>& all)
+{
+    for (const Records& records : all)
+        for (auto it = records.cbegin(); it != records.cend(); ++it)
+            require(modes::parseLearningRecord(modes::formatLearningRecord(*it)) == *it, "record garbled", it.key());
+}
+
+// The records as they must be once value was written under section and key.
+QList<Records> afterWriting(QList<Records> all, const QString& section, const QString& key, const QString& value)
+{
+    const auto code = modes::parseCountryCode(key);
+    for (qsizetype i = 0; i < kQuizzes.size(); ++i) {
+        if (!code || !sameName(section, modes::LearningRecords::section(kQuizzes[i])))
+            continue;
+        all[i].remove(*code);
+        if (const auto record = modes::parseLearningRecord(value))
+            all[i].insert(*code, *record);
+    }
+    return all;
+}
+
+QStringList voiceSettings()
+{
+    QStringList values;
+    for (const QString& k : fuzz::kKeys)
+        values << platform::readIniKey(iniPath, fuzz::kSections[0], k, kMissing);
+    return values;
+}
+
+// A quiz's records saved into whatever the file holds: they read back, the other quizzes'
+// records and the voice settings stay.
+void requireRecordsSave()
+{
+    const QList<Records> before = readRecords();
+    const QStringList voice = voiceSettings();
+    modes::LearningRecords records(modes::Quiz::PickName);
+    records.load(iniPath);
+    records.recordAnswer(QStringLiteral("de"), modes::Answer::Wrong, QDate(2026, 12, 13), QStringLiteral("be"));
+    require(records.save(iniPath), "records not saved");
+    QList<Records> expected = before;
+    expected[1] = records.all();
+    require(readRecords() == expected, "records changed by their save");
+    require(voiceSettings() == voice, "voice settings changed by a records save");
 }
 
 } // namespace
@@ -61,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList before;
     for (const auto& [s, k] : watched)
         before << platform::readIniKey(iniPath, s, k, kMissing);
+    const QList<Records> recordsBefore = readRecords();
+    requireRecordsReadBack(recordsBefore);
 
     // Far below the size the writer refuses: the save must succeed and read back.
     require(platform::writeIniKey(iniPath, section, key, value), "write failed", section + u'/' + key);
@@ -80,5 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Saving the same value again is a fixed point: a save never keeps making the file worse.
     require(platform::writeIniKey(iniPath, section, key, value), "second write failed");
     require(fuzz::readFile(iniPath) == saved, "second save changed the file");
+
+    require(readRecords() == afterWriting(recordsBefore, section, key, value), "records changed by another key");
+    requireRecordsSave();
     return 0;
 }

@@ -64,6 +64,13 @@ int main(int argc, char** argv)
     write(out.filePath(QStringLiteral("corpus/ini/junk.ini")),
           QByteArray("\xff\xfe\x00junk\r\n", 10) + toGbk(QStringLiteral("[语音设置]\r\n朗读音量=80\r\n")) + "\x81\r\n"
               + choices);
+    // Learning records, one of them junk, one key twice in two cases; the choices write CN's
+    // record (taken from the end: section, key, value).
+    write(out.filePath(QStringLiteral("corpus/ini/records.ini")),
+          toGbk(settings
+                + QStringLiteral("\r\n[进度_选国旗]\r\ncn=1,20261212,0,1,0,tw\r\nfr=junk\r\nCN=5,20260101,9,0,"
+                                 "0,\r\n[进度_填国名]\r\njp=0,20261201,1,0,1,\r\n"))
+              + QByteArray("\x08\x05\x05", 3));
 
     // A look-alike pair, texts in both scripts, other names, and one anthem long enough to need
     // SQLite's overflow pages; small enough that the fuzzer's mutations land in the structure.

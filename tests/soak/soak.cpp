@@ -13,6 +13,7 @@
 //                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
+//   soak --max-creep-mb=M  rise allowed in memory between rounds after the second (default 3)
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -65,6 +67,10 @@ namespace {
 
 int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
+// Between rounds, after the second. Caches still fill as countries come up for the first time:
+// over 30 rounds the heap in use rose by 1 MB and the resident size by 2.6 MB, most of it
+// by round 10 (0.05 MB a round after).
+double gMaxCreepMb = 3.0;
 
 // One round of play; sixty make the hour.
 constexpr int kLearnVisits = 2;
@@ -111,13 +117,39 @@ QString listed(const QList<double>& series)
     return text;
 }
 
-double residentMb()
+// A field of /proc/self/statm in MB: 1 all resident pages, 2 those backed by files.
+double statmMb(int field)
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return fields.size() > field ? fields[field].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+double residentMb()
+{
+    return statmMb(1);
+}
+
+// Pages of files mapped in (fonts, libraries, the database): the page cache's, dropped
+// under memory pressure, and they grow as new glyphs of a large CJK font are first drawn.
+double fileBackedMb()
+{
+    return statmMb(2);
+}
+
+// Resident memory with nothing in flight: the median of a few readings, the events in
+// between handled, so a worker's late trim or a stray page does not decide.
+double settledResidentMb()
+{
+    QList<double> readings;
+    for (int i = 0; i < 3; ++i) {
+        testing::settle();
+        readings << residentMb();
+    }
+    std::sort(readings.begin(), readings.end());
+    return readings[1];
 }
 
 QString modeButtonOf(const QString& window)
@@ -157,6 +189,7 @@ private:
     void tick(QuizWindow* quiz);
     void voiceSettings(bool save);
     void quickSwitches();
+    void restOnWelcomeView();
 
     QTemporaryDir dir_;
     ScriptedBoxes* boxes_ = nullptr;
@@ -166,6 +199,8 @@ private:
     int actions_ = 0;
     QList<double> resident_;
     QList<double> heap_;
+    QList<double> roundEnds_; // resident MB between rounds, settled
+    QList<double> roundHeap_;
     int reports_ = 0;
 };
 
@@ -409,6 +444,19 @@ void SoakTest::quickSwitches()
     }
 }
 
+// Between rounds the child rests on the welcome view: the quiet-time timer that leaving a
+// mode started runs out (its handler is called, not waited for).
+void SoakTest::restOnWelcomeView()
+{
+    auto* timer = testing::mainWindow()->findChild<QTimer*>(QStringLiteral("returnMemoryTimer"));
+    QVERIFY(timer && timer->isActive());
+    // By the time it runs out the welcome view has long been drawn.
+    testing::mainWindow()->repaint();
+    testing::settle();
+    timer->stop();
+    testing::mainWindow()->navigation().returnMemoryWhenQuiet();
+}
+
 void SoakTest::anHourOfPlay()
 {
     std::printf("soak: %d rounds of play\n", gRounds);
@@ -433,8 +481,14 @@ void SoakTest::anHourOfPlay()
         if (QTest::currentTestFailed())
             return;
         testing::settle();
-        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident\n", round + 1,
-                    double(clock.elapsed()) / 1000.0, actions_, residentMb());
+        restOnWelcomeView();
+        roundEnds_ << settledResidentMb();
+        roundHeap_ << liveHeapMb();
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident (%.1f MB of files), heap %.1f MB "
+                    "in use, %.1f MB free in the heap\n",
+                    round + 1, double(clock.elapsed()) / 1000.0, actions_, roundEnds_.last(), fileBackedMb(),
+                    double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), double(heap.fordblks) / (1024.0 * 1024.0));
         std::fflush(stdout);
     }
     resident_ << residentMb();
@@ -454,6 +508,17 @@ void SoakTest::anHourOfPlay()
     QVERIFY2(growth <= gMaxGrowthMb, qPrintable(QStringLiteral("%1 grew by %2 MB after the warm-up")
                                                     .arg(sanitized ? "the live heap" : "resident memory")
                                                     .arg(growth, 0, 'f', 1)));
+    // Between rounds nothing plays and no window is open: there memory must stay flat once
+    // the second round has been played (the first still meets a few things for the first time).
+    if (gRounds >= 4) {
+        const QList<double>& ends = sanitized ? roundHeap_ : roundEnds_;
+        const double creep = *std::max_element(ends.begin() + 2, ends.end()) - ends[1];
+        std::printf("soak: %s MB at the end of each round: %s; after round 2 it rose by at most %.1f MB "
+                    "(allowed %.1f)\n",
+                    sanitized ? "live heap" : "resident", qPrintable(listed(ends)), creep, gMaxCreepMb);
+        QVERIFY2(creep <= gMaxCreepMb,
+                 qPrintable(QStringLiteral("memory between rounds rose by %1 MB after round 2").arg(creep, 0, 'f', 1)));
+    }
 }
 
 int main(int argc, char** argv)
@@ -467,6 +532,8 @@ int main(int argc, char** argv)
             gRounds = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--max-growth-mb=", 16) == 0)
             gMaxGrowthMb = std::atof(argv[i] + 16);
+        else if (std::strncmp(argv[i], "--max-creep-mb=", 15) == 0)
+            gMaxCreepMb = std::atof(argv[i] + 15);
         else
             args.push_back(argv[i]);
     }

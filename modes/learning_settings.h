@@ -1,0 +1,27 @@
+#pragma once
+// The learning aids a parent or child can switch on in USER.ini's [学习设置]: the right answer
+// shown after a miss, the misses reviewed after a run, and progress kept between runs. With the
+// section absent every quiz plays exactly as it always has.
+#include <QString>
+
+namespace modes {
+
+struct LearningSettings {
+    static constexpr int kFewestRevealSeconds = 1;
+    static constexpr int kMostRevealSeconds = 10;
+
+    bool showAnswer = false;   // 答错显示答案
+    int revealSeconds = 3;     // 显示答案秒数
+    bool reviewMisses = false; // 本轮错题回顾
+    bool keepProgress = false; // 记录学习进度
+
+    bool operator==(const LearningSettings&) const = default;
+};
+
+// Missing, junk or out-of-range values read as their defaults.
+LearningSettings readLearningSettings(const QString& iniFile);
+// All four keys in one replacement of the file; false (the file untouched) when it could not
+// be written.
+bool saveLearningSettings(const QString& iniFile, const LearningSettings& settings);
+
+} // namespace modes

@@ -1,0 +1,659 @@
+// The learning aids: their switches in USER.ini and in 窗口_学习进度, the 学习进度 button, and the
+// right answer shown after a miss in each of the three quizzes, with what must not change when
+// the switches are off.
+#include "app/main_window.h"
+#include "data/country_database.h"
+#include "modes/fill_name_window.h"
+#include "modes/learning_progress_window.h"
+#include "modes/learning_settings.h"
+#include "modes/missed_review_window.h"
+#include "modes/pick_flag_window.h"
+#include "modes/pick_name_window.h"
+#include "modes/score_board.h"
+#include "platform/click_shield.h"
+#include "platform/outside.h"
+#include "platform/picture_box.h"
+#include "platform/transparent_label.h"
+#include "tests/support/files.h"
+#include "tests/support/test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QString kPickFlag = QStringLiteral("窗口_选国旗");
+const QString kPickName = QStringLiteral("窗口_选国名");
+const QString kFillName = QStringLiteral("窗口_填国名");
+
+QString modeButtonOf(const QString& window)
+{
+    if (window == kPickFlag)
+        return QStringLiteral("按钮选国旗");
+    if (window == kPickName)
+        return QStringLiteral("按钮选国名");
+    return QStringLiteral("按钮填国名");
+}
+
+QuizWindow* enter(const QString& window)
+{
+    testing::click(testing::mainWindow(), modeButtonOf(window));
+    testing::settle();
+    return dynamic_cast<QuizWindow*>(testing::docked(window));
+}
+
+QString chineseNameOf(int record)
+{
+    testing::countries().goTo(record);
+    return testing::countries().readText(字段::中文名);
+}
+
+// Answers the question on screen wrongly, as the child would.
+void answerWrongly(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        const int wrong = flags->answerPosition() % 5 + 1;
+        QTest::mouseClick(flags->图片框(QString::number(wrong)), Qt::LeftButton);
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        for (int row = 0; row < 5; ++row)
+            if (names->列表框1->item(row)->data(Qt::UserRole).toInt() != names->answerRecord()) {
+                names->列表框1->setCurrentRow(row);
+                break;
+            }
+        QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        typed->编辑框_名称->setText(QStringLiteral("月亮国"));
+        QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
+    }
+}
+
+// What identifies the question on screen: a new question changes it.
+QString questionShown(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+        return flags->标签2->text() + QString::number(flags->answerPosition());
+    if (auto* names = dynamic_cast<窗口_选国名*>(quiz))
+        return QString::number(names->answerRecord()) + names->列表框1->item(0)->text();
+    return QString::number(dynamic_cast<窗口_填国名*>(quiz)->answerRecord());
+}
+
+// The country the question on screen is about.
+int questionRecord(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+        return flags->answerRecord();
+    if (auto* names = dynamic_cast<窗口_选国名*>(quiz))
+        return names->answerRecord();
+    return dynamic_cast<窗口_填国名*>(quiz)->answerRecord();
+}
+
+// The answer as the quiz shows it during the pause, checked against its own question.
+void verifyAnswerShown(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        const int right = flags->answerPosition();
+        const int wrong = right % 5 + 1;
+        QCOMPARE(flags->图片框(QString::number(right))->highlight(), QColor(0, 170, 0));
+        QCOMPARE(flags->图片框(QString::number(wrong))->highlight(), QColor(220, 0, 0));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(flags->标签_国名[i]->isVisible());
+        QCOMPARE(flags->标签_国名[right - 1]->text(), flags->标签2->text());
+        QVERIFY(flags->透明标签1->isEnabled()); // no flag can be pressed
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        testing::countries().goTo(names->answerRecord());
+        QCOMPARE(names->透明标签1->text(),
+                 QStringLiteral("正确答案：%1 %2")
+                     .arg(testing::countries().readText(字段::中文名), testing::countries().readText(字段::英文名)));
+        QVERIFY(!names->列表框1->isEnabled());
+        QVERIFY(!names->按钮国名答题->isEnabled());
+        int green = 0, red = 0;
+        for (int row = 0; row < 5; ++row) {
+            const QColor c = names->列表框1->item(row)->background().color();
+            const bool isAnswer = names->列表框1->item(row)->data(Qt::UserRole).toInt() == names->answerRecord();
+            green += c == QColor(150, 230, 150) && isAnswer;
+            red += c == QColor(255, 170, 170) && !isAnswer;
+        }
+        QCOMPARE(green, 1);
+        QCOMPARE(red, 1);
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        QCOMPARE(typed->标签_正确答案->text(), QStringLiteral("正确答案：") + chineseNameOf(typed->answerRecord()));
+        QVERIFY(typed->标签_正确答案->isVisible());
+        QCOMPARE(typed->编辑框_名称->text(), QStringLiteral("月亮国"));
+        QVERIFY(!typed->编辑框_名称->isEnabled());
+    }
+}
+
+// The pause is over and the next question is up, ready to be answered.
+void verifyNextQuestionReady(QuizWindow* quiz)
+{
+    QVERIFY(!quiz->isShowingAnswer());
+    QVERIFY(quiz->时钟1->isActive());
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(!flags->图片框(QString::number(i))->highlight().isValid());
+        QVERIFY(!flags->标签_国名[0]->isVisible());
+        QVERIFY(!flags->透明标签1->isEnabled());
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        QVERIFY(names->列表框1->isEnabled());
+        QCOMPARE(names->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        QVERIFY(typed->编辑框_名称->isEnabled());
+        QVERIFY(typed->编辑框_名称->text().isEmpty());
+        QVERIFY(typed->编辑框_名称->hasFocus() || !typed->isActiveWindow());
+        QVERIFY(!typed->标签_正确答案->isVisible());
+    }
+}
+
+// Runs `look` on the review window once it is open, then closes it with `button`. False when no
+// review window opened before `act` returned.
+bool whenReviewOpens(const std::function<void()>& act, const std::function<void(窗口_本轮错题*)>& look,
+                     const QString& button = QStringLiteral("按钮_关闭"))
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* review = dynamic_cast<窗口_本轮错题*>(testing::topLevel(QStringLiteral("窗口_本轮错题")));
+        if (!review)
+            return;
+        opened = true;
+        look(review);
+        review->findChild<QPushButton*>(button)->click();
+    });
+    act();
+    testing::settle();
+    return opened;
+}
+
+modes::LearningSettings answerShown(int seconds = 3)
+{
+    modes::LearningSettings s;
+    s.showAnswer = true;
+    s.revealSeconds = seconds;
+    return s;
+}
+} // namespace
+
+class LearningTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void settingsRead_data();
+    void settingsRead();
+    void savingKeepsEverythingElse();
+    void windowSwitchesAndSaves();
+    void unwritableFileKeepsSwitchesForTheRun();
+    void progressButtonSitsInThePanel();
+
+    void switchesOffChangeNothing_data();
+    void switchesOffChangeNothing();
+    void missShowsTheAnswer_data();
+    void missShowsTheAnswer();
+    void skipWaitsOutADoubleClick_data();
+    void skipWaitsOutADoubleClick();
+    void stopOrBackDuringThePause_data();
+    void stopOrBackDuringThePause();
+    void reviewListsTheMisses_data();
+    void reviewListsTheMisses();
+    void reviewShowsTenMostMissed();
+    void noReviewAfterBackOrWhenOff();
+    void practiseAsksOnlyTheMisses_data();
+    void practiseAsksOnlyTheMisses();
+
+private:
+    ProgramRun* run_ = nullptr;
+    ScriptedBoxes* boxes_ = nullptr;
+};
+
+void LearningTest::initTestCase()
+{
+    boxes_ = new ScriptedBoxes;
+    run_ = new ProgramRun;
+    QVERIFY(run_->start());
+}
+
+void LearningTest::cleanupTestCase()
+{
+    delete run_;
+    delete boxes_;
+}
+
+void LearningTest::init()
+{
+    QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+    testing::mainWindow()->组合框限时->setCurrentIndex(0);
+    testing::mainWindow()->setLearningSettings({});
+    boxes_->clear();
+}
+
+void LearningTest::cleanup()
+{
+    boxes_->clear();
+    if (auto* quiz = dynamic_cast<QuizWindow*>(testing::dockedWindow())) {
+        quiz->backButton()->click();
+        testing::settle();
+    }
+    testing::mainWindow()->setLearningSettings({});
+}
+
+void LearningTest::settingsRead_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("showAnswer");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("review");
+    QTest::addColumn<bool>("progress");
+    QTest::newRow("missing") << QByteArray() << false << 3 << false << false;
+    QTest::newRow("all on") << QByteArray("答错显示答案=1\n显示答案秒数=7\n本轮错题回顾=1\n记录学习进度=1\n") << true
+                            << 7 << true << true;
+    QTest::newRow("junk") << QByteArray("答错显示答案=yes\n显示答案秒数=abc\n本轮错题回顾=2\n记录学习进度=-1\n")
+                          << false << 3 << false << false;
+    QTest::newRow("seconds too few") << QByteArray("显示答案秒数=0\n") << false << 3 << false << false;
+    QTest::newRow("seconds too many") << QByteArray("显示答案秒数=11\n") << false << 3 << false << false;
+    QTest::newRow("edges and spaces") << QByteArray("显示答案秒数= 10 \n答错显示答案=1\n") << true << 10 << false
+                                      << false;
+}
+
+void LearningTest::settingsRead()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(bool, showAnswer);
+    QFETCH(int, seconds);
+    QFETCH(bool, review);
+    QFETCH(bool, progress);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    QByteArray text = "[语音设置]\n朗读音量=80\n";
+    if (!section.isEmpty())
+        text += "[学习设置]\n" + section;
+    testing::writeAll(ini, testing::toGbk(QString::fromUtf8(text)));
+    const modes::LearningSettings s = modes::readLearningSettings(ini);
+    QCOMPARE(s.showAnswer, showAnswer);
+    QCOMPARE(s.revealSeconds, seconds);
+    QCOMPARE(s.reviewMisses, review);
+    QCOMPARE(s.keepProgress, progress);
+}
+
+void LearningTest::savingKeepsEverythingElse()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    const QByteArray voice =
+        testing::toGbk(QStringLiteral("; 家长的注释\r\n[语音设置]\r\n朗读音量=30\r\n朗读语速=-10\r\n"));
+    testing::writeAll(ini, voice);
+    modes::LearningSettings s = answerShown(5);
+    s.keepProgress = true;
+    QVERIFY(modes::saveLearningSettings(ini, s));
+    const QByteArray saved = testing::readAll(ini);
+    QVERIFY2(saved.startsWith(voice), saved.constData()); // comments and [语音设置] byte for byte
+    QCOMPARE(modes::readLearningSettings(ini), s);
+    s.showAnswer = false;
+    QVERIFY(modes::saveLearningSettings(ini, s));
+    QVERIFY(testing::readAll(ini).startsWith(voice));
+    QCOMPARE(modes::readLearningSettings(ini), s);
+}
+
+void LearningTest::windowSwitchesAndSaves()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    窗口_学习进度 window(ini, {});
+    QCOMPARE(window.选择框_学习助手->checkState(), Qt::Unchecked);
+    QVERIFY(!window.数值框_显示答案秒数->isEnabled());
+    // One box turns all three on, and off again.
+    QTest::mouseClick(window.选择框_学习助手, Qt::LeftButton);
+    QVERIFY(window.选择框_答错显示答案->isChecked());
+    QVERIFY(window.选择框_本轮错题回顾->isChecked());
+    QVERIFY(window.选择框_记录学习进度->isChecked());
+    QVERIFY(window.数值框_显示答案秒数->isEnabled());
+    QTest::mouseClick(window.选择框_学习助手, Qt::LeftButton);
+    QVERIFY(!window.选择框_答错显示答案->isChecked() && !window.选择框_记录学习进度->isChecked());
+    // One of three: the helper box shows it in part; a click then turns all on.
+    QTest::mouseClick(window.选择框_答错显示答案, Qt::LeftButton);
+    QCOMPARE(window.选择框_学习助手->checkState(), Qt::PartiallyChecked);
+    window.数值框_显示答案秒数->setValue(6);
+    QTest::mouseClick(window.选择框_学习助手, Qt::LeftButton);
+    QCOMPARE(window.选择框_学习助手->checkState(), Qt::Checked);
+    // Cancel keeps what was in force; OK saves and puts it in force.
+    window.按钮_确定_被单击();
+    modes::LearningSettings expected = answerShown(6);
+    expected.reviewMisses = expected.keepProgress = true;
+    QCOMPARE(window.settings(), expected);
+    QCOMPARE(modes::readLearningSettings(ini), expected);
+
+    窗口_学习进度 cancelled(ini, expected);
+    QTest::mouseClick(cancelled.选择框_学习助手, Qt::LeftButton);
+    QTest::mouseClick(cancelled.按钮_取消, Qt::LeftButton);
+    QCOMPARE(cancelled.settings(), expected);
+    QCOMPARE(modes::readLearningSettings(ini), expected);
+}
+
+void LearningTest::unwritableFileKeepsSwitchesForTheRun()
+{
+    // A directory where the file should be: nothing can replace it.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    QVERIFY(QDir().mkpath(ini));
+    窗口_学习进度 window(ini, {});
+    QTest::mouseClick(window.选择框_学习助手, Qt::LeftButton);
+    window.按钮_确定_被单击();
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("系统提示"));
+    QVERIFY(window.settings().showAnswer && window.settings().keepProgress);
+}
+
+void LearningTest::progressButtonSitsInThePanel()
+{
+    窗口_主界面* w = testing::mainWindow();
+    QPushButton* progress = w->按钮学习进度;
+    QCOMPARE(progress->objectName(), QStringLiteral("按钮学习进度"));
+    QCOMPARE(progress->text(), QStringLiteral("学习进度"));
+    QCOMPARE(progress->size(), w->按钮关于->size());
+    QCOMPARE(progress->x(), w->按钮关于->x());
+    QVERIFY(progress->isVisible() && progress->isEnabled());
+    // It covers nothing and nothing covers it, the mode buttons' shield included.
+    for (QWidget* other : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != progress && other->isVisible() && other != w->底层父窗口)
+            QVERIFY2(!other->geometry().intersects(progress->geometry()), qPrintable(other->objectName()));
+    QVERIFY(!w->透明标签遮盖->geometry().intersects(progress->geometry()));
+    // Usable where 语音设置 is: not during a quiz.
+    QuizWindow* quiz = enter(kPickName);
+    QVERIFY(!progress->isEnabled());
+    quiz->backButton()->click();
+    testing::settle();
+    QVERIFY(progress->isEnabled());
+    testing::click(w, QStringLiteral("按钮学习"));
+    testing::settle();
+    QVERIFY(progress->isEnabled());
+    testing::click(testing::docked(QStringLiteral("窗口_学知识")), QStringLiteral("按钮_返回"));
+    testing::settle();
+}
+
+void LearningTest::switchesOffChangeNothing_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const QString& w : {kPickFlag, kPickName, kFillName})
+        QTest::newRow(qPrintable(w)) << w;
+}
+
+void LearningTest::switchesOffChangeNothing()
+{
+    QFETCH(QString, window);
+    const QString ini = testing::settingsPath();
+    const QFileInfo before(ini);
+    const QByteArray bytes = before.exists() ? testing::readAll(ini) : QByteArray();
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    for (int i = 0; i < 5; ++i) {
+        const QString question = questionShown(quiz);
+        answerWrongly(quiz);
+        QVERIFY(!quiz->isShowingAnswer());
+        QVERIFY(!quiz->revealTimer()->isActive());
+        QVERIFY(quiz->时钟1->isActive());
+        QVERIFY(questionShown(quiz) != question || window == kFillName); // the fill-in may draw it again
+    }
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：5"));
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(QFileInfo::exists(ini), before.exists());
+    if (before.exists())
+        QCOMPARE(testing::readAll(ini), bytes); // a quiz never writes USER.ini
+}
+
+void LearningTest::missShowsTheAnswer_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::missShowsTheAnswer()
+{
+    QFETCH(QString, window);
+    testing::mainWindow()->setLearningSettings(answerShown(4));
+    QuizWindow* quiz = enter(window);
+    testing::mainWindow()->组合框限时->setCurrentIndex(1); // one minute
+    quiz->startStopButton()->click();
+    QVERIFY(quiz->isRunning());
+    const int left = testing::mainWindow()->scoreBoard().secondsLeft();
+    const QString question = questionShown(quiz);
+
+    answerWrongly(quiz);
+    // Counted as today, then the pause on the answer, the countdown standing still.
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：1"));
+    QVERIFY(quiz->isShowingAnswer());
+    QCOMPARE(questionShown(quiz), question);
+    verifyAnswerShown(quiz);
+    QVERIFY(!quiz->时钟1->isActive());
+    QVERIFY(quiz->revealTimer()->isActive());
+    QCOMPARE(quiz->revealTimer()->interval(), 4000);
+    QCOMPARE(testing::mainWindow()->scoreBoard().secondsLeft(), left);
+    // Answering again during the pause does nothing: the question is not there to answer.
+    answerWrongly(quiz);
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：1"));
+
+    quiz->endShowingAnswer(); // the pause's timer runs out
+    verifyNextQuestionReady(quiz);
+    QCOMPARE(testing::mainWindow()->scoreBoard().secondsLeft(), left);
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：1"));
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->count(), 1);
+}
+
+void LearningTest::skipWaitsOutADoubleClick_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::skipWaitsOutADoubleClick()
+{
+    QFETCH(QString, window);
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    testing::mainWindow()->setLearningSettings(answerShown());
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(quiz->isShowingAnswer());
+    auto* skipArea = quiz->findChild<QWidget*>(QStringLiteral("skipArea"));
+    QVERIFY(skipArea && skipArea->isVisible());
+    // The second half of a double click on the wrong answer is not a skip.
+    now = now.addMSecs(QApplication::doubleClickInterval() - 50);
+    QTest::mouseClick(skipArea, Qt::LeftButton);
+    QVERIFY(quiz->isShowingAnswer());
+    now = now.addMSecs(100);
+    QTest::keyClick(skipArea, Qt::Key_Space);
+    verifyNextQuestionReady(quiz);
+    // Enter skips as well, and a click.
+    answerWrongly(quiz);
+    now = now.addSecs(1);
+    QTest::keyClick(skipArea, Qt::Key_Return);
+    QVERIFY(!quiz->isShowingAnswer());
+    answerWrongly(quiz);
+    now = now.addSecs(1);
+    QTest::mouseClick(skipArea, Qt::LeftButton, {}, QPoint(200, 300));
+    QVERIFY(!quiz->isShowingAnswer());
+    QCOMPARE(testing::mainWindow()->透明标签误->text(), QStringLiteral("错误：3"));
+    quiz->startStopButton()->click();
+}
+
+void LearningTest::stopOrBackDuringThePause_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("back");
+    for (const QString& w : {kPickFlag, kPickName, kFillName}) {
+        QTest::newRow(qPrintable(w + QStringLiteral(" 停止"))) << w << false;
+        QTest::newRow(qPrintable(w + QStringLiteral(" 返回"))) << w << true;
+    }
+}
+
+void LearningTest::stopOrBackDuringThePause()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, back);
+    testing::mainWindow()->setLearningSettings(answerShown());
+    QPointer<QuizWindow> quiz = enter(window);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(quiz->isShowingAnswer());
+    // Whatever the report box sees, no next question comes while it is open or after.
+    bool timerRanDuringReport = true;
+    boxes_->onNextBox(
+        [&](const platform::BoxRequest&) { timerRanDuringReport = quiz && quiz->revealTimer()->isActive(); });
+    QTest::mouseClick(back ? quiz->backButton() : quiz->startStopButton(), Qt::LeftButton);
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    QVERIFY(!timerRanDuringReport);
+    testing::settle();
+    if (back) {
+        QVERIFY(!quiz);
+        QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
+        return;
+    }
+    QVERIFY(!quiz->isRunning());
+    QVERIFY(!quiz->isShowingAnswer());
+    QVERIFY(!quiz->revealTimer()->isActive());
+    QVERIFY(!quiz->时钟1->isActive());
+    QVERIFY(!quiz->findChild<QWidget*>(QStringLiteral("skipArea"))->isVisible());
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
+}
+
+void LearningTest::reviewListsTheMisses_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::reviewListsTheMisses()
+{
+    QFETCH(QString, window);
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    for (int i = 0; i < 3; ++i)
+        answerWrongly(quiz);
+    const QList<QuizWindow::Miss> misses = quiz->misses();
+    QVERIFY(!misses.isEmpty());
+    const bool opened =
+        whenReviewOpens([quiz] { quiz->startStopButton()->click(); },
+                        [&](窗口_本轮错题* review) {
+                            QCOMPARE(boxes_->count(), 1); // after the report
+                            QTableWidget* table = review->表格_错题;
+                            QCOMPARE(table->rowCount(), misses.size());
+                            for (int row = 0; row < table->rowCount(); ++row) {
+                                QCOMPARE(table->item(row, 2)->text(), chineseNameOf(misses[row].record));
+                                QVERIFY(table->item(row, 4)->text().startsWith(misses[row].given));
+                                QVERIFY(!table->item(row, 0)->icon().isNull());
+                                QVERIFY(review->findChild<QPushButton*>(QStringLiteral("按钮_听国名%1").arg(row + 1)));
+                            }
+                            QVERIFY(!review->标签_还有->isVisible());
+                        });
+    QVERIFY(opened);
+    QVERIFY(!quiz->isRunning());
+    QVERIFY(!testing::topLevel(QStringLiteral("窗口_本轮错题")));
+}
+
+void LearningTest::reviewShowsTenMostMissed()
+{
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(kFillName);
+    // Twelve countries asked in turn: the first missed three times, the second twice.
+    const QList<int> twelve{3, 5, 8, 13, 21, 34, 55, 89, 100, 120, 144, 180};
+    quiz->practise(twelve);
+    for (int i = 0; i < 12 + 3; ++i) {
+        auto* typed = dynamic_cast<窗口_填国名*>(quiz);
+        if (i >= 12 && typed->answerRecord() == twelve[2])
+            break;
+        answerWrongly(quiz);
+    }
+    const QList<QuizWindow::Miss> misses = quiz->misses();
+    QCOMPARE(misses.size(), 12);
+    QCOMPARE(misses[0].record, 3);
+    QCOMPARE(misses[0].times, 2);
+    QCOMPARE(misses[1].record, 5);
+    QVERIFY(misses[2].times == 1);
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); },
+                            [](窗口_本轮错题* review) {
+                                QCOMPARE(review->表格_错题->rowCount(), 10);
+                                QCOMPARE(review->标签_还有->text(), QStringLiteral("还有 2 个"));
+                                QCOMPARE(review->表格_错题->item(0, 4)->text(), QStringLiteral("月亮国（错了 2 次）"));
+                            }));
+}
+
+void LearningTest::noReviewAfterBackOrWhenOff()
+{
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(kPickName);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
+    QCOMPARE(boxes_->count(), 1);
+
+    testing::mainWindow()->setLearningSettings({});
+    quiz = enter(kPickName);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
+    // Nothing missed: nothing to review.
+    testing::mainWindow()->setLearningSettings(s);
+    quiz->startStopButton()->click();
+    QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
+}
+
+void LearningTest::practiseAsksOnlyTheMisses_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::practiseAsksOnlyTheMisses()
+{
+    QFETCH(QString, window);
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    testing::mainWindow()->setLearningSettings(s);
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    QSet<int> missed;
+    while (missed.size() < 3) {
+        missed.insert(questionRecord(quiz));
+        answerWrongly(quiz);
+    }
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {},
+                            QStringLiteral("按钮_再练这些")));
+    QVERIFY(quiz->isRunning());
+    int previous = 0;
+    QList<int> positions(6, 0);
+    for (int i = 0; i < 30; ++i) {
+        const int asked = questionRecord(quiz);
+        QVERIFY2(missed.contains(asked), qPrintable(chineseNameOf(asked)));
+        QVERIFY(asked != previous);
+        previous = asked;
+        if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+            ++positions[flags->answerPosition()];
+        answerWrongly(quiz);
+    }
+    if (window == kPickFlag)
+        for (int p = 1; p <= 5; ++p)
+            QVERIFY(positions[p] > 0); // the answer still moves about
+    QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
+}
+
+QTEST_MAIN(LearningTest)
+#include "test_modes_learning.moc"

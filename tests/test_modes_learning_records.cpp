@@ -1,0 +1,286 @@
+// The learning records: the Leitner step, the value as kept in USER.ini (junk read as never
+// asked), and a quiz's records saved beside the other settings without disturbing them.
+#include "modes/learning_records.h"
+#include "tests/support/country_table.h"
+#include "tests/support/files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using modes::Answer;
+using modes::LearningRecord;
+using modes::LearningRecords;
+using modes::Quiz;
+
+Q_DECLARE_METATYPE(modes::Answer)
+Q_DECLARE_METATYPE(modes::Quiz)
+
+namespace {
+
+using testing::readAll;
+using testing::toGbk;
+using testing::writeAll;
+
+const QDate kToday(2026, 12, 13);
+
+// A player's file as the game and an editor leave it: a comment, the voice settings, another
+// program's section.
+QByteArray settingsFile()
+{
+    return toGbk(
+        QStringLiteral("; 用户设置\r\n[语音设置]\r\n朗读音量=80\r\n朗读语速=-3\r\n\r\n[其他]\r\n名字=中国\r\n"));
+}
+
+QStringList everyCode()
+{
+    QStringList codes;
+    for (const testing::CountryRow& row : testing::readCountryTable())
+        codes << row["code"];
+    return codes;
+}
+
+// The widest record the counts allow: what the size limit has to hold.
+LearningRecord widest(const QString& code)
+{
+    return {modes::kTopBox, kToday, modes::kMostCounted, modes::kMostCounted, modes::kMostCounted, code};
+}
+
+} // namespace
+
+class LearningRecordsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path_;
+
+private slots:
+    void init()
+    {
+        path_ = dir_.filePath(QStringLiteral("USER.ini"));
+        QFile::remove(path_);
+    }
+
+    void leitnerStep_data()
+    {
+        QTest::addColumn<int>("box"); // -1: never asked
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<int>("boxAfter");
+        QTest::addColumn<bool>("dayRenewed");
+        const Answer wrong = Answer::Wrong, fast = Answer::RightFast, slow = Answer::RightSlow;
+        QTest::newRow("never asked, wrong") << -1 << 0 << wrong << 1 << true;
+        QTest::newRow("never asked, right") << -1 << 0 << fast << 2 << true;
+        QTest::newRow("never asked, slow") << -1 << 0 << slow << 0 << true;
+        QTest::newRow("box 0 (slow before), right") << 0 << 3 << fast << 2 << true;
+        QTest::newRow("mastered, wrong") << 5 << 2 << wrong << 1 << true;
+        QTest::newRow("box 3 not due, wrong") << 3 << 1 << wrong << 1 << true;
+        QTest::newRow("box 1 due after 1 day") << 1 << 1 << fast << 2 << true;
+        QTest::newRow("box 1 missed today") << 1 << 0 << fast << 1 << false;
+        QTest::newRow("box 2 due after 2 days") << 2 << 2 << fast << 3 << true;
+        QTest::newRow("box 2 one day early") << 2 << 1 << fast << 2 << false;
+        QTest::newRow("box 3 due after 4 days") << 3 << 4 << fast << 4 << true;
+        QTest::newRow("box 3 long overdue") << 3 << 40 << fast << 4 << true;
+        QTest::newRow("box 4 due after 8 days") << 4 << 8 << fast << 5 << true;
+        QTest::newRow("box 4 one day early") << 4 << 7 << fast << 4 << false;
+        QTest::newRow("box 5 due after 30 days stays 5") << 5 << 30 << fast << 5 << true;
+        QTest::newRow("box 5 one day early") << 5 << 29 << fast << 5 << false;
+        QTest::newRow("box 3 due, slow") << 3 << 10 << slow << 3 << true;
+        QTest::newRow("box 2 not due, slow") << 2 << 0 << slow << 2 << true;
+        QTest::newRow("day in the future (clock put back)") << 2 << -3 << fast << 2 << false;
+    }
+    void leitnerStep()
+    {
+        QFETCH(int, box);
+        QFETCH(int, daysAgo);
+        QFETCH(Answer, answer);
+        QFETCH(int, boxAfter);
+        QFETCH(bool, dayRenewed);
+        std::optional<LearningRecord> before;
+        if (box >= 0)
+            before = LearningRecord{box, kToday.addDays(-daysAgo), 4, 2, 1, QStringLiteral("fr")};
+        const LearningRecord after = modes::afterAnswer(before, answer, kToday, QStringLiteral("de"));
+        QCOMPARE(after.box, boxAfter);
+        QCOMPARE(after.day, dayRenewed ? kToday : kToday.addDays(-daysAgo));
+        QCOMPARE(modes::isMastered(after), boxAfter >= 4);
+    }
+
+    void countsFollowEveryAnswer()
+    {
+        LearningRecord r = modes::afterAnswer(std::nullopt, Answer::Wrong, kToday, QStringLiteral("ch"));
+        QCOMPARE(r, (LearningRecord{1, kToday, 0, 1, 0, QStringLiteral("ch")}));
+        r = modes::afterAnswer(r, Answer::RightSlow, kToday);
+        r = modes::afterAnswer(r, Answer::RightFast, kToday);
+        // What was taken for it is kept until the next wrong answer.
+        QCOMPARE(r, (LearningRecord{1, kToday, 2, 1, 1, QStringLiteral("ch")}));
+        r = modes::afterAnswer(widest(QStringLiteral("ch")), Answer::Wrong, kToday, QString());
+        QCOMPARE(r, (LearningRecord{1, kToday, modes::kMostCounted, modes::kMostCounted, modes::kMostCounted, {}}));
+    }
+
+    void quickOrSlow_data()
+    {
+        QTest::addColumn<Quiz>("quiz");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("flag, 8 s") << Quiz::PickFlag << true << 8.0 << Answer::RightFast;
+        QTest::newRow("flag, 8.1 s") << Quiz::PickFlag << true << 8.1 << Answer::RightSlow;
+        QTest::newRow("name, 9 s") << Quiz::PickName << true << 9.0 << Answer::RightSlow;
+        QTest::newRow("typed, 20 s") << Quiz::FillName << true << 20.0 << Answer::RightFast;
+        QTest::newRow("typed, 21 s") << Quiz::FillName << true << 21.0 << Answer::RightSlow;
+        QTest::newRow("wrong at once") << Quiz::PickFlag << false << 1.0 << Answer::Wrong;
+    }
+    void quickOrSlow()
+    {
+        QFETCH(Quiz, quiz);
+        QFETCH(bool, right);
+        QFETCH(double, seconds);
+        QFETCH(Answer, answer);
+        QCOMPARE(modes::judgeAnswer(quiz, right, seconds), answer);
+    }
+
+    void storedValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("formatted"); // empty: junk, the country counts as never asked
+        QTest::newRow("as written") << "3,20261213,7,2,1,tw"
+                                    << "3,20261213,7,2,1,tw";
+        QTest::newRow("nothing picked") << "0,20260101,0,0,0,"
+                                        << "0,20260101,0,0,0,";
+        QTest::newRow("spaces, upper case") << " 5 , 20261213 ,9999,0,0, TW"
+                                            << "5,20261213,9999,0,0,tw";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("box 6") << "6,20261213,1,1,1,"
+                               << "";
+        QTest::newRow("negative box") << "-1,20261213,1,1,1,"
+                                      << "";
+        QTest::newRow("signed count") << "2,20261213,+1,1,1,"
+                                      << "";
+        QTest::newRow("count too big") << "2,20261213,10000,1,1,"
+                                       << "";
+        QTest::newRow("count not a number") << "2,20261213,1e3,1,1,"
+                                            << "";
+        QTest::newRow("no such day") << "2,20260230,1,1,1,"
+                                     << "";
+        QTest::newRow("day too short") << "2,2026121,1,1,1,"
+                                       << "";
+        QTest::newRow("five fields") << "2,20261213,1,1,1"
+                                     << "";
+        QTest::newRow("seven fields") << "2,20261213,1,1,1,fr,"
+                                      << "";
+        QTest::newRow("picked no code") << "2,20261213,1,1,1,法国"
+                                        << "";
+        QTest::newRow("picked three letters") << "2,20261213,1,1,1,fra"
+                                              << "";
+    }
+    void storedValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, formatted);
+        const auto record = modes::parseLearningRecord(text);
+        QCOMPARE(record.has_value(), !formatted.isEmpty());
+        if (record)
+            QCOMPARE(modes::formatLearningRecord(*record), formatted);
+    }
+
+    // Every country of the three quizzes, at the widest, beside the player's settings: read back
+    // the same, the other lines byte for byte, and all under 20 KB.
+    void roundTripOfEveryCountry()
+    {
+        const QStringList codes = everyCode();
+        QCOMPARE(codes.size(), 195);
+        writeAll(path_, settingsFile());
+        for (const Quiz quiz : {Quiz::PickFlag, Quiz::PickName, Quiz::FillName}) {
+            LearningRecords records(quiz);
+            for (const QString& code : codes) {
+                records.recordAnswer(code, Answer::Wrong, kToday.addDays(-40), QStringLiteral("zz"));
+                records.recordAnswer(code, Answer::RightSlow, kToday);
+            }
+            QVERIFY(records.save(path_));
+            QVERIFY(!records.hasUnsaved());
+        }
+        const QByteArray saved = readAll(path_);
+        QVERIFY2(saved.startsWith(settingsFile()), saved.left(200).constData());
+        QVERIFY2(saved.size() - settingsFile().size() < 20 * 1024, QByteArray::number(saved.size()).constData());
+
+        for (const Quiz quiz : {Quiz::PickFlag, Quiz::PickName, Quiz::FillName}) {
+            LearningRecords back(quiz);
+            back.load(path_);
+            QCOMPARE(back.all().size(), 195);
+            QCOMPARE(*back.find(QStringLiteral("cn")), (LearningRecord{1, kToday, 1, 1, 1, QStringLiteral("zz")}));
+        }
+        QVERIFY(modes::clearLearningRecords(path_));
+        QCOMPARE(readAll(path_), settingsFile());
+    }
+
+    void sizeAtTheWidest()
+    {
+        // Counts never grow past kMostCounted, so this is the most the three sections take.
+        QByteArray lines;
+        for (const Quiz quiz : {Quiz::PickFlag, Quiz::PickName, Quiz::FillName}) {
+            lines += "\r\n[" + toGbk(LearningRecords::section(quiz)) + "]\r\n";
+            for (const QString& code : everyCode())
+                lines +=
+                    code.toUtf8() + '=' + modes::formatLearningRecord(widest(QStringLiteral("zz"))).toUtf8() + "\r\n";
+        }
+        QVERIFY2(lines.size() < 20 * 1024, QByteArray::number(lines.size()).constData());
+    }
+
+    // A later save changes the keys it has changes for, in place; other quizzes and junk stay.
+    void saveWritesOnlyChanges()
+    {
+        writeAll(path_, settingsFile()
+                            + toGbk(QStringLiteral("[进度_选国旗]\r\nfr=2,20261201,1,0,0,\r\nde=junk\r\n"
+                                                   "; 我的注释\r\nCN=4,20261130,5,1,0,tw\r\n[进度_选国名]\r\nfr=1,"
+                                                   "20261212,0,1,0,be\r\n")));
+        const QByteArray before = readAll(path_);
+        LearningRecords records(Quiz::PickFlag);
+        records.load(path_);
+        QCOMPARE(records.all().keys(), (QStringList{QStringLiteral("cn"), QStringLiteral("fr")}));
+        QVERIFY(records.save(path_)); // nothing changed: nothing written
+        QCOMPARE(readAll(path_), before);
+
+        records.recordAnswer(QStringLiteral("CN"), Answer::RightFast, kToday);
+        records.recordAnswer(QStringLiteral("it"), Answer::Wrong, kToday, QStringLiteral("typed text"));
+        QVERIFY(!records.recordAnswer(QStringLiteral("中国"), Answer::Wrong, kToday));
+        QVERIFY(records.save(path_));
+        QCOMPARE(readAll(path_),
+                 settingsFile()
+                     + toGbk(QStringLiteral("[进度_选国旗]\r\nfr=2,20261201,1,0,0,\r\nde=junk\r\n"
+                                            "; 我的注释\r\ncn=5,20261213,6,1,0,tw\r\nit=1,20261213,0,1,0,\r\n"
+                                            "[进度_选国名]\r\nfr=1,20261212,0,1,0,be\r\n")));
+    }
+
+    void unwritableFileKeepsRecordsInMemory_data()
+    {
+        QTest::addColumn<bool>("readOnlyFile"); // else: its directory is missing
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("directory missing") << false;
+    }
+    void unwritableFileKeepsRecordsInMemory()
+    {
+        QFETCH(bool, readOnlyFile);
+        const QString path = readOnlyFile ? path_ : dir_.filePath(QStringLiteral("gone/USER.ini"));
+        writeAll(path_, settingsFile());
+        if (readOnlyFile)
+            QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        LearningRecords records(Quiz::FillName);
+        records.load(path);
+        records.recordAnswer(QStringLiteral("jp"), Answer::Wrong, kToday, QStringLiteral("cn"));
+        QVERIFY(!records.save(path));
+        QVERIFY(records.hasUnsaved());
+        QCOMPARE(records.find(QStringLiteral("jp"))->box, 1);
+        QCOMPARE(readAll(path_), settingsFile());
+
+        // Once the file can be written again, the next save keeps what was learnt meanwhile.
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(records.save(path_));
+        LearningRecords back(Quiz::FillName);
+        back.load(path_);
+        QCOMPARE(back.all(), records.all());
+    }
+};
+
+QTEST_GUILESS_MAIN(LearningRecordsTest)
+#include "test_modes_learning_records.moc"
