@@ -196,7 +196,13 @@ class Country:
         yield [self.local]
         parts = sorted(self.local, key=lambda p: -p.area)
         if len(parts) > 1:
-            yield list(two_clusters(parts))
+            clusters = list(two_clusters(parts))
+            yield clusters
+            # The group with the largest piece in two halves, the far parts left out
+            # (Norway without Svalbard).
+            main_group = next(g for g in clusters if parts[0] in g)
+            if len(main_group) < len(parts):
+                yield list(halves(main_group))
         yield list(halves(self.local))
 
     def extent(self):
