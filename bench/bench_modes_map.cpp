@@ -1,6 +1,6 @@
 // The learn mode's map on the real data: opening 窗口_地图 until it is laid out and painted,
-// each country in turn (target 30 ms median), and the memory the land outlines and their
-// drawn picture add to the process (target 5 MiB).
+// each country in turn (target 5 ms median once the land is drawn ahead), and the memory the
+// land outlines and their drawn picture and mask add to the process (target under 6 MiB).
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/map_window.h"
@@ -26,18 +26,6 @@ double residentMib()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-MapCountry countryOf(int record)
-{
-    CountryDatabase& db = testing::countries();
-    db.goTo(record);
-    return {db.readText(字段::中文名),
-            db.readText(字段::英文名),
-            db.readText(字段::大洲),
-            db.readField(字段::首都纬度).toDouble(),
-            db.readField(字段::首都经度).toDouble(),
-            db.readField(字段::面积).toDouble()};
 }
 
 // The first open of a run: the land read from the built-in outlines, projected and drawn.
@@ -95,7 +83,8 @@ void BM_OpenMapWindow(benchmark::State& state)
     int record = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const MapCountry country = countryOf(record);
+        db.goTo(record);
+        const MapCountry country = mapCountryOf(db);
         record = record % db.recordCount() + 1;
         state.ResumeTiming();
         auto* window = new 窗口_地图(country, testing::mainWindow());

@@ -23,7 +23,8 @@ constexpr int expectedCountries = 195;
 const QStringList requiredColumns{
     QStringLiteral("code"),        QStringLiteral("zh"),          QStringLiteral("en"),
     QStringLiteral("continent"),   QStringLiteral("lookalike"),   QStringLiteral("pinyin"),
-    QStringLiteral("capital_lat"), QStringLiteral("capital_lon"), QStringLiteral("area_km2")};
+    QStringLiteral("capital_lat"), QStringLiteral("capital_lon"), QStringLiteral("area_km2"),
+    QStringLiteral("land_lat"),    QStringLiteral("land_lon"),    QStringLiteral("land_extent")};
 // Several other names in one cell are separated by this character, which no name contains.
 constexpr QChar otherNameSeparator = QLatin1Char('|');
 const QStringList recordingSuffixes{QStringLiteral("ogg"), QStringLiteral("mp3"), QStringLiteral("wav")};
@@ -106,6 +107,12 @@ void readPlace(builder::Country& c, const std::function<QString(const QString&)>
     c.capitalLongitude =
         readNumber(cell(QStringLiteral("capital_lon")), -180, 180, QStringLiteral("capital_lon"), where);
     c.areaKm2 = readNumber(cell(QStringLiteral("area_km2")), 0.01, 2e7, QStringLiteral("area_km2"), where);
+    c.landLatitude = readNumber(cell(QStringLiteral("land_lat")), -90, 90, QStringLiteral("land_lat"), where);
+    c.landLongitude = readNumber(cell(QStringLiteral("land_lon")), -180, 180, QStringLiteral("land_lon"), where);
+    QString why;
+    c.landExtent = land_extent::parse(cell(QStringLiteral("land_extent")), &why);
+    if (c.landExtent.isEmpty())
+        error(QStringLiteral("%1: land_extent: %2").arg(where, why));
 }
 
 QList<builder::Country> readTable(const QString& path)

@@ -168,13 +168,29 @@ void writeOtherNames(Writer& w, const QList<Country>& countries)
 
 void writePlaces(Writer& w, const QList<Country>& countries)
 {
-    Stmt row = w.prepare("INSERT INTO place VALUES(?1, ?2, ?3, ?4)");
+    Stmt row = w.prepare("INSERT INTO place VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     for (int i = 0; i < countries.size(); ++i) {
         w.bindInt(row.get(), 1, i + 1);
         w.bindDouble(row.get(), 2, countries[i].capitalLatitude);
         w.bindDouble(row.get(), 3, countries[i].capitalLongitude);
         w.bindDouble(row.get(), 4, countries[i].areaKm2);
+        w.bindDouble(row.get(), 5, countries[i].landLatitude);
+        w.bindDouble(row.get(), 6, countries[i].landLongitude);
         w.run(row.get());
+    }
+}
+
+void writeExtents(Writer& w, const QList<Country>& countries)
+{
+    Stmt row = w.prepare("INSERT INTO land_extent VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    for (int i = 0; i < countries.size(); ++i) {
+        for (const LandEllipse& e : countries[i].landExtent) {
+            w.bindInt(row.get(), 1, i + 1);
+            const double values[] = {e.latitude, e.longitude, e.majorKm, e.minorKm, e.angle};
+            for (int v = 0; v < 5; ++v)
+                w.bindDouble(row.get(), v + 2, values[v]);
+            w.run(row.get());
+        }
     }
 }
 
@@ -211,6 +227,7 @@ void writeMain(const QString& path, const QList<Country>& countries, const QStri
     row.reset();
     writeOtherNames(w, countries);
     writePlaces(w, countries);
+    writeExtents(w, countries);
     meta.reset();
     w.finish(database_content::File::Main);
 }
@@ -354,6 +371,17 @@ QStringList checkLimits(const QList<Country>& countries, const database_format::
                             .arg(c.capitalLatitude)
                             .arg(c.capitalLongitude)
                             .arg(c.areaKm2);
+        if (!database_format::pointInRange(c.landLatitude, c.landLongitude))
+            problems << QStringLiteral("%1: land point %2, %3 is off the map")
+                            .arg(c.code)
+                            .arg(c.landLatitude)
+                            .arg(c.landLongitude);
+        const bool extentFits = c.landExtent.size() <= land_extent::maxEllipses
+                                && std::all_of(c.landExtent.begin(), c.landExtent.end(), land_extent::inRange);
+        if (!extentFits)
+            problems << QStringLiteral("%1: the extent of its land is off the map or has more than %2 ellipses")
+                            .arg(c.code)
+                            .arg(land_extent::maxEllipses);
     }
     // Each file holds at least its values; the pages around them are checked as it is written.
     const std::pair<QString, qint64> files[] = {

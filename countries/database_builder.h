@@ -3,6 +3,7 @@
 // build id and the password's salt and hash) and its companion data.EDT (flag and anthem
 // bytes, plus the same build id). The program reads them through CountryDatabase.
 #include "data/database_format.h"
+#include "data/land_extent.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +28,11 @@ struct Country {
     double capitalLatitude = 0;
     double capitalLongitude = 0;
     double areaKm2 = 0;
+    // Where its land is: a point inside its largest piece, and ellipses around all of it,
+    // which shape the map's wash.
+    double landLatitude = 0;
+    double landLongitude = 0;
+    LandExtent landExtent;
     // The files the notes, flag and anthem were read from, named when one is refused.
     struct Sources {
         QString notes, flag, anthem;

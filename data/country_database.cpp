@@ -26,6 +26,9 @@ enum class Field {
     CapitalLatitude,
     CapitalLongitude,
     Area,
+    LandLatitude,
+    LandLongitude,
+    LandExtent,
     Unknown
 };
 
@@ -57,6 +60,12 @@ Field fieldOf(const QString& name)
         return Field::CapitalLongitude;
     if (name == 字段::面积)
         return Field::Area;
+    if (name == 字段::陆地纬度)
+        return Field::LandLatitude;
+    if (name == 字段::陆地经度)
+        return Field::LandLongitude;
+    if (name == 字段::陆地范围)
+        return Field::LandExtent;
     return Field::Unknown;
 }
 
@@ -179,6 +188,9 @@ QVariant CountryDatabase::readField(const QString& fieldName) const
     case Field::CapitalLatitude: return r->place.latitude;
     case Field::CapitalLongitude: return r->place.longitude;
     case Field::Area: return r->place.areaKm2;
+    case Field::LandLatitude: return r->place.landLatitude;
+    case Field::LandLongitude: return r->place.landLongitude;
+    case Field::LandExtent: return QVariant::fromValue(r->place.extent);
     case Field::Flag: return d->readBytes(d->flagQuery);
     case Field::Anthem: return d->readBytes(d->anthemQuery);
     case Field::Unknown: break;

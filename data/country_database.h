@@ -4,9 +4,12 @@
 //
 // Records are numbered 1..n in a fixed order. One database is open and current, with one
 // current record, as the program's windows expect.
+#include "data/land_extent.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+
 #include <memory>
 
 // Field names as the program reads them.
@@ -26,6 +29,10 @@ inline const QString 大洲 = QStringLiteral("大洲"); // text: 亚洲, 欧洲,
 inline const QString 首都纬度 = QStringLiteral("首都纬度"); // double: degrees north of the capital
 inline const QString 首都经度 = QStringLiteral("首都经度"); // double: degrees east of the capital
 inline const QString 面积 = QStringLiteral("面积");         // double: the country's area in km²
+// double: a point inside the country's largest piece of land, degrees north and east
+inline const QString 陆地纬度 = QStringLiteral("陆地纬度");
+inline const QString 陆地经度 = QStringLiteral("陆地经度");
+inline const QString 陆地范围 = QStringLiteral("陆地范围"); // LandExtent: ellipses around the land
 } // namespace 字段
 
 class CountryDatabase {
@@ -50,7 +57,8 @@ public:
     bool goTo(int number);    // false when out of 1..n
 
     // The field's value in the current record: QString for text, QByteArray for bytes,
-    // int for 相似国旗, QStringList for 其他名称, double for the capital's position and the area.
+    // int for 相似国旗, QStringList for 其他名称, double for the capital's position, the area and the
+    // land point, LandExtent for 陆地范围.
     // Invalid QVariant for an unknown field or no current record.
     QVariant readField(const QString& fieldName) const;
     QString readText(const QString& fieldName) const { return readField(fieldName).toString(); }

@@ -8,7 +8,7 @@
 namespace database_format {
 
 // Raised whenever the layout below changes, so an old reader refuses a new file.
-inline constexpr int schemaVersion = 4;
+inline constexpr int schemaVersion = 5;
 
 // data.EDB: one meta row and one row per country, record numbers 1..n. content_hash in each
 // file's meta row is the hash of that file's rows (database_content).
@@ -20,9 +20,12 @@ inline constexpr const char* createMainSql =
     " lookalike INTEGER NOT NULL, pinyin TEXT NOT NULL);"
     // Other forms of a country's Chinese name that the fill-in quiz accepts, one per row.
     "CREATE TABLE alt_name(record INTEGER NOT NULL, name TEXT NOT NULL);"
-    // Where the map marks each country.
+    // Where the map marks each country: its capital, its area, a point inside its main land.
     "CREATE TABLE place(record INTEGER PRIMARY KEY, capital_lat REAL NOT NULL,"
-    " capital_lon REAL NOT NULL, area_km2 REAL NOT NULL);";
+    " capital_lon REAL NOT NULL, area_km2 REAL NOT NULL, land_lat REAL NOT NULL, land_lon REAL NOT NULL);"
+    // The ellipses around each country's land (land_extent.h), in the table's order.
+    "CREATE TABLE land_extent(record INTEGER NOT NULL, lat REAL NOT NULL, lon REAL NOT NULL,"
+    " major_km REAL NOT NULL, minor_km REAL NOT NULL, angle REAL NOT NULL);";
 
 // data.EDT: the bytes fields, kept apart so the texts load fast.
 inline constexpr const char* createMediaSql =
@@ -59,6 +62,12 @@ inline bool placeInRange(double latitude, double longitude, double areaKm2)
 {
     // Written so that NaN is out of range.
     return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180 && areaKm2 >= 0 && areaKm2 < 1e9;
+}
+
+// The same for a point on the globe alone (a country's land point).
+inline bool pointInRange(double latitude, double longitude)
+{
+    return placeInRange(latitude, longitude, 0);
 }
 
 inline QByteArray passwordHash(const QByteArray& salt, const QString& password)

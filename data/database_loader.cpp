@@ -195,6 +195,7 @@ void CountryDatabase::Impl::readMain(const QString& path, const QString& passwor
     }
     readOtherNames(file);
     readPlaces(path);
+    readExtents(file);
     checkContent(main, database_content::File::Main, contentHash, file);
 }
 
@@ -219,18 +220,24 @@ void CountryDatabase::Impl::readPlaces(const QString& path)
 {
     const QString file = QFileInfo(path).fileName();
     sqlite3_stmt* s = prepare(main,
-                              "SELECT country.record, continent, capital_lat, capital_lon, area_km2"
+                              "SELECT country.record, continent, capital_lat, capital_lon, area_km2, land_lat, land_lon"
                               " FROM country JOIN place USING(record) ORDER BY record",
                               file);
     size_t read = 0;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW && read < records.size()) {
-        Place place{columnText(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
-                    sqlite3_column_double(s, 4)};
+        Place place{columnText(s, 1),
+                    sqlite3_column_double(s, 2),
+                    sqlite3_column_double(s, 3),
+                    sqlite3_column_double(s, 4),
+                    sqlite3_column_double(s, 5),
+                    sqlite3_column_double(s, 6),
+                    {}};
         if (sqlite3_column_int64(s, 0) != qint64(read) + 1)
             break; // a record without its place
         // The map draws what it reads: a damaged value must not put a marker off the map.
-        if (!database_format::placeInRange(place.latitude, place.longitude, place.areaKm2)) {
+        if (!database_format::placeInRange(place.latitude, place.longitude, place.areaKm2)
+            || !database_format::pointInRange(place.landLatitude, place.landLongitude)) {
             sqlite3_finalize(s);
             throw OpenError{QStringLiteral("%1: a capital's position or an area is out of range").arg(file)};
         }
@@ -239,6 +246,27 @@ void CountryDatabase::Impl::readPlaces(const QString& path)
     sqlite3_finalize(s);
     if (rc == SQLITE_ROW || read != records.size())
         throw OpenError{QStringLiteral("%1: the places do not match the records").arg(file)};
+}
+
+void CountryDatabase::Impl::readExtents(const QString& file)
+{
+    sqlite3_stmt* s =
+        prepare(main, "SELECT record, lat, lon, major_km, minor_km, angle FROM land_extent ORDER BY rowid", file);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 record = sqlite3_column_int64(s, 0);
+        const LandEllipse e{sqlite3_column_double(s, 1), sqlite3_column_double(s, 2), sqlite3_column_double(s, 3),
+                            sqlite3_column_double(s, 4), sqlite3_column_double(s, 5)};
+        LandExtent* extent = record >= 1 && record <= count() ? &records[size_t(record - 1)].place.extent : nullptr;
+        if (!extent || !land_extent::inRange(e) || extent->size() >= land_extent::maxEllipses) {
+            sqlite3_finalize(s);
+            throw OpenError{QStringLiteral("%1: an extent of land is out of range or belongs to no record").arg(file)};
+        }
+        *extent << e;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        throw OpenError{damaged(file, main)};
 }
 
 void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildId)

@@ -6,6 +6,7 @@
 // reasons (new damage seen, a new table) than the record access the windows use.
 #include "data/country_database.h"
 #include "data/database_content.h"
+#include "data/land_extent.h"
 
 #include <QStringList>
 
@@ -15,10 +16,12 @@
 
 namespace country_records {
 
-// Where the map marks a country.
+// Where the map marks a country: its capital, and where and how large its land is.
 struct Place {
     QString continent;
     double latitude = 0, longitude = 0, areaKm2 = 0;
+    double landLatitude = 0, landLongitude = 0;
+    LandExtent extent;
 };
 
 struct Record {
@@ -89,5 +92,6 @@ private:
     void checkStructure(sqlite3* db, const QString& file);
     void readOtherNames(const QString& file);
     void readPlaces(const QString& path);
+    void readExtents(const QString& file);
     void checkMediaDigests(const QString& file);
 };

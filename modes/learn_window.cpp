@@ -42,15 +42,6 @@ QListWidgetItem* selectedItem(QListWidget* list)
     return items.isEmpty() ? nullptr : items.first();
 }
 
-MapCountry mapCountryOf(const CountryDatabase& db)
-{
-    return {db.readText(字段::中文名),
-            db.readText(字段::英文名),
-            db.readText(字段::大洲),
-            db.readField(字段::首都纬度).toDouble(),
-            db.readField(字段::首都经度).toDouble(),
-            db.readField(字段::面积).toDouble()};
-}
 } // namespace
 
 窗口_学知识::窗口_学知识(const modes::Services& services)

@@ -30,11 +30,41 @@ QPointF naturalEarth(double lambda, double phi)
     return {x, y};
 }
 
+// A point by its latitude and its longitude from the centre, held on the map.
+QPointF projectCentred(double latitude, double centredLongitude)
+{
+    return naturalEarth(std::clamp(centredLongitude, -180.0, 180.0) * kDegree,
+                        std::clamp(latitude, -90.0, 90.0) * kDegree);
+}
+
+constexpr double kKmPerDegree = 111.32;
+constexpr int kEllipsePoints = 72;
+
 } // namespace
 
 QPointF project(double latitude, double longitude)
 {
-    return naturalEarth(centred(longitude) * kDegree, std::clamp(latitude, -90.0, 90.0) * kDegree);
+    return projectCentred(latitude, centred(longitude));
+}
+
+QPolygonF ellipseOutline(const LandEllipse& ellipse, double minimumKm)
+{
+    // As countries/tools/map_geometry.py lays it out, so the tools measure what is drawn.
+    const double major = std::max(ellipse.majorKm, minimumKm);
+    const double minor = std::max(ellipse.minorKm, minimumKm);
+    const double angle = ellipse.angle * kDegree;
+    const double kmPerDegreeEast = std::cos(ellipse.latitude * kDegree) * kKmPerDegree;
+    const double x0 = centred(ellipse.longitude);
+    QPolygonF outline;
+    outline.reserve(kEllipsePoints);
+    for (int i = 0; i < kEllipsePoints; ++i) {
+        const double t = 2 * std::numbers::pi * i / kEllipsePoints;
+        const double u = major * std::cos(t), v = minor * std::sin(t);
+        const double east = u * std::cos(angle) - v * std::sin(angle);
+        const double north = u * std::sin(angle) + v * std::cos(angle);
+        outline << projectCentred(ellipse.latitude + north / kKmPerDegree, x0 + east / kmPerDegreeEast);
+    }
+    return outline;
 }
 
 QRectF worldBounds()

@@ -1,8 +1,11 @@
 #include "modes/map_window.h"
 
+#include "modes/map_inset.h"
 #include "modes/map_projection.h"
 #include "modes/name_line.h"
 #include "modes/world_land.h"
+
+#include "data/country_database.h"
 
 #include "platform/transparent_label.h"
 
@@ -22,10 +25,9 @@ namespace {
 // The map's width the marker's sizes are given for; a larger map scales them.
 constexpr double kDesignWidth = 540.0;
 constexpr double kDotRadius = 4.0;
-// The ring: 6 pixels around the dot for the smallest country, growing with the square
-// root of the area (the country's breadth): about 31 pixels for Russia, 24 for China.
-constexpr double kRingBase = 6.0;
-constexpr double kRingPerKm = 0.006;
+// The wash is at least this many pixels from its centre in every direction, so that the
+// smallest country still shows.
+constexpr double kWashMinimum = 6.0;
 
 platform::TransparentLabel* textLine(QWidget* parent, const QString& text, int top)
 {
@@ -36,17 +38,43 @@ platform::TransparentLabel* textLine(QWidget* parent, const QString& text, int t
 
 } // namespace
 
-MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent)
+MapCountry mapCountryOf(const CountryDatabase& db)
+{
+    return {db.readText(字段::中文名),
+            db.readText(字段::英文名),
+            db.readText(字段::大洲),
+            db.readField(字段::首都纬度).toDouble(),
+            db.readField(字段::首都经度).toDouble(),
+            db.readField(字段::面积).toDouble(),
+            db.readField(字段::陆地纬度).toDouble(),
+            db.readField(字段::陆地经度).toDouble(),
+            db.readField(字段::陆地范围).value<LandExtent>()};
+}
+
+MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent), inset_(new MapInset(this))
 {
     setObjectName(QStringLiteral("mapCanvas"));
 }
 
-void MapCanvas::setMarker(double latitude, double longitude, double areaKm2)
+void MapCanvas::setCountry(const MapCountry& country)
 {
-    latitude_ = latitude;
-    longitude_ = longitude;
-    areaKm2_ = areaKm2;
+    country_ = country;
+    wash_ = QImage();
+    inset_->setCountry(country_, kmPerPixel());
     update();
+}
+
+double MapCanvas::kmPerPixel() const
+{
+    return worldmap::kKmPerUnit / worldmap::fitInto(rect()).m11();
+}
+
+void MapCanvas::resizeEvent(QResizeEvent*)
+{
+    // In the bottom left corner, where the map's rounded edge leaves room.
+    const int side = std::max(60, height() * 36 / 100);
+    inset_->setGeometry(0, height() - side, side, side);
+    inset_->setCountry(country_, kmPerPixel());
 }
 
 QRectF MapCanvas::mapArea() const
@@ -56,39 +84,60 @@ QRectF MapCanvas::mapArea() const
 
 QPointF MapCanvas::markerCentre() const
 {
-    return worldmap::fitInto(rect()).map(worldmap::project(latitude_, longitude_));
+    return worldmap::fitInto(rect()).map(worldmap::project(country_.latitude, country_.longitude));
 }
 
-double MapCanvas::ringRadius() const
+QList<QPolygonF> MapCanvas::washOutlines() const
 {
-    const double scale = mapArea().width() / kDesignWidth;
-    return scale * (kRingBase + kRingPerKm * std::sqrt(std::max(0.0, areaKm2_)));
+    const QTransform toWidget = worldmap::fitInto(rect());
+    const double minimumKm = kWashMinimum * mapArea().width() / kDesignWidth * kmPerPixel();
+    QList<QPolygonF> outlines;
+    for (const LandEllipse& e : country_.extent)
+        outlines << toWidget.map(worldmap::ellipseOutline(e, minimumKm));
+    return outlines;
+}
+
+const QImage& MapCanvas::washOverLand()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (wash_.size() == size() * ratio && wash_.devicePixelRatio() == ratio)
+        return wash_;
+    wash_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    wash_.setDevicePixelRatio(ratio);
+    wash_.fill(Qt::transparent);
+    QPainter painter(&wash_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor wash = QColor::fromRgb(kMarkerColour);
+    wash.setAlpha(110);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(wash);
+    for (const QPolygonF& outline : washOutlines())
+        painter.drawPolygon(outline);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, worldmap::landMask(size(), ratio));
+    return wash_;
 }
 
 void MapCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, worldmap::landPicture(size(), devicePixelRatioF()));
+    painter.drawImage(0, 0, washOverLand());
 
     // Drawn over the finished land, as vectors, so the marker is sharp at any scale.
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor marker = QColor::fromRgb(kMarkerColour);
-    const QPointF centre = markerCentre();
     const double scale = mapArea().width() / kDesignWidth;
-    const double ring = ringRadius();
-    // A white edge keeps the red apart from land and sea alike.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 4.0 * scale));
-    painter.drawEllipse(centre, ring, ring);
-    // A faint wash inside the ring shows the country's rough extent on land and sea alike.
-    QColor wash = marker;
-    wash.setAlpha(40);
-    painter.setBrush(wash);
-    painter.setPen(QPen(marker, 2.0 * scale));
-    painter.drawEllipse(centre, ring, ring);
+    // A white edge keeps the red apart from land and sea alike.
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{marker, 1.5}}) {
+        painter.setPen(QPen(colour, width * scale));
+        for (const QPolygonF& outline : washOutlines())
+            painter.drawPolygon(outline);
+    }
     painter.setPen(QPen(Qt::white, 1.5 * scale));
     painter.setBrush(marker);
-    painter.drawEllipse(centre, kDotRadius * scale, kDotRadius * scale);
+    painter.drawEllipse(markerCentre(), kDotRadius * scale, kDotRadius * scale);
 }
 
 窗口_地图::窗口_地图(const MapCountry& country, QWidget* parent) : QDialog(parent)
@@ -100,7 +149,7 @@ void MapCanvas::paintEvent(QPaintEvent*)
 
     mapCanvas = new MapCanvas(this);
     mapCanvas->setGeometry(QRect(QPoint(10, 8), kMapSize));
-    mapCanvas->setMarker(country.latitude, country.longitude, country.areaKm2);
+    mapCanvas->setCountry(country);
 
     nameLine = textLine(this, country.chineseName + QStringLiteral("　") + country.englishName, 290);
     nameLine->setObjectName(QStringLiteral("nameLine"));

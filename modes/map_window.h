@@ -1,14 +1,19 @@
 #pragma once
 // 窗口_地图: where is the country? A world map centred on the Pacific with the country's
 // capital marked, its names and its continent underneath. Land and sea only: the map draws
-// no country borders, so the country is shown by a dot at its capital and a ring around it
-// that grows with the country's area.
+// no country borders, so the country is shown by a wash over the land where it lies (one or
+// two ellipses around its land, cut to the coast, with their outlines) and a dot at its capital.
+#include "data/land_extent.h"
+
 #include <QColor>
 #include <QDialog>
+#include <QImage>
+#include <QPolygonF>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+class MapInset;
 class QPushButton;
 namespace platform {
 class TransparentLabel;
@@ -22,27 +27,43 @@ struct MapCountry {
     double latitude = 0;  // of the capital, degrees north
     double longitude = 0; // of the capital, degrees east
     double areaKm2 = 0;
+    double landLatitude = 0; // a point inside its largest piece of land
+    double landLongitude = 0;
+    LandExtent extent; // around the country's land; the wash
 };
 
-// The map itself: land on sea, the capital marked.
+class CountryDatabase;
+
+// What the map shows of the database's current record.
+MapCountry mapCountryOf(const CountryDatabase& db);
+
+// The map itself: land on sea, the country's land washed, the capital marked.
 class MapCanvas : public QWidget {
 public:
     explicit MapCanvas(QWidget* parent = nullptr);
-    void setMarker(double latitude, double longitude, double areaKm2);
+    void setCountry(const MapCountry& country);
 
-    // Where the world is drawn, where the capital is and the ring's radius, in this
+    // Where the world is drawn, where the capital is and the outlines of the wash, in this
     // widget's coordinates.
     QRectF mapArea() const;
     QPointF markerCentre() const;
-    double ringRadius() const;
+    QList<QPolygonF> washOutlines() const;
+    // Kilometres on the ground per pixel, north to south near the equator.
+    double kmPerPixel() const;
+    // The close-up lens, shown for countries too small to see.
+    MapInset* inset() const { return inset_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    double latitude_ = 0;
-    double longitude_ = 0;
-    double areaKm2_ = 0;
+    // The wash cut to the land, drawn once per country and size.
+    const QImage& washOverLand();
+
+    MapCountry country_;
+    QImage wash_;
+    MapInset* inset_;
 };
 
 class 窗口_地图 : public QDialog {

@@ -14,10 +14,14 @@
 namespace worldmap {
 namespace {
 
-// Soft colours, as school atlases use; the marker's red appears nowhere else on the map.
-const QColor kSea(200, 228, 246);
-const QColor kSeaEdge(150, 190, 220);
-const QColor kLand(208, 228, 164);
+// Soft colours, as school atlases use, the sea darker than the land (lightness contrast
+// 1.44:1, see kSeaColour) so the coasts show on a classroom projector; the marker's red
+// appears nowhere else.
+const QColor kSea = QColor::fromRgb(kSeaColour);
+const QColor kSeaEdge(110, 160, 205);
+const QColor kLand(226, 236, 190);
+const QColor kCoast(112, 146, 104);
+constexpr double kCoastWidth = 0.7; // pixels
 
 // Skips the spaces before a number.
 const char* skipSpaces(const char* p, const char* end)
@@ -48,12 +52,20 @@ QPolygonF ringOf(const QByteArray& line)
     return ring;
 }
 
-QPainterPath readLand()
+// The land as read: its rings one by one, for drawing small islands and a piece of the
+// world, and all of them as one path.
+struct Land {
+    QList<QPolygonF> rings;
+    QList<QRectF> boxes; // of each ring
+    QPainterPath path;
+};
+
+Land readLand()
 {
     QFile file(QStringLiteral(":/map/land.txt"));
-    QPainterPath path;
+    Land land;
     if (!file.open(QIODevice::ReadOnly))
-        return path; // the map then shows the sea alone
+        return land; // the map then shows the sea alone
     // Coasts that meet where the source data was cut (the 180° meridian) are filled as one
     // shape, so no hairline shows between them.
     for (const QByteArray& line : file.readAll().split('\n')) {
@@ -61,24 +73,59 @@ QPainterPath readLand()
             continue;
         const QPolygonF ring = ringOf(line);
         if (ring.size() >= 3) {
-            path.addPolygon(ring);
-            path.closeSubpath();
+            land.path.addPolygon(ring);
+            land.path.closeSubpath();
+            land.boxes << ring.boundingRect();
+            land.rings << ring;
         }
     }
-    return path;
+    return land;
 }
 
-QImage drawLand(const QSize& size, qreal devicePixelRatio)
+const Land& theLand()
 {
-    QImage picture(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(devicePixelRatio);
-    picture.fill(Qt::transparent);
+    // Never destroyed: a worker may still be drawing while the program exits.
+    static const Land* const land = new Land(readLand());
+    return *land;
+}
+
+// Islands smaller than a dot of the given size, in pixels, are drawn as that dot, so that every
+// island state shows.
+void drawSmallIslands(QPainter& painter, const QTransform& toPixels, const QRectF& within, double smallest)
+{
+    const Land& land = theLand();
+    for (qsizetype i = 0; i < land.rings.size(); ++i) {
+        const QRectF box = toPixels.mapRect(land.boxes[i]);
+        if (box.width() < smallest && box.height() < smallest && within.contains(box.center()))
+            painter.drawEllipse(box.center(), smallest / 2, smallest / 2);
+    }
+}
+
+// The land and where it is, drawn together once per size and ratio.
+struct Pictures {
+    QImage picture;
+    QImage mask;
+};
+
+QImage blank(const QSize& size, qreal devicePixelRatio, QImage::Format format)
+{
+    QImage image(size * devicePixelRatio, format);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage drawPicture(const QSize& size, qreal devicePixelRatio)
+{
+    QImage picture = blank(size, devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
+    const QTransform toPixels = fitInto(QRectF(QPointF(0, 0), size));
+    painter.setTransform(toPixels);
     const QPainterPath sea = worldOutline();
     painter.fillPath(sea, kSea);
-    painter.fillPath(land(), kLand);
+    drawLand(painter, land(), toPixels, kSmallestIsland);
+    painter.setTransform(toPixels);
     painter.setPen(QPen(kSeaEdge, 0)); // cosmetic: one pixel at any scale
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sea);
@@ -86,32 +133,84 @@ QImage drawLand(const QSize& size, qreal devicePixelRatio)
     return picture;
 }
 
-} // namespace
-
-const QPainterPath& land()
+QImage drawMask(const QSize& size, qreal devicePixelRatio)
 {
-    // Never destroyed: a worker may still be drawing while the program exits.
-    static const QPainterPath* const path = new QPainterPath(readLand());
-    return *path;
+    QImage mask = blank(size, devicePixelRatio, QImage::Format_Alpha8);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(fitInto(QRectF(QPointF(0, 0), size)));
+    painter.fillPath(land(), Qt::black);
+    const QTransform toPixels = painter.transform();
+    painter.resetTransform();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    drawSmallIslands(painter, toPixels, QRectF(QPointF(0, 0), size), kSmallestIsland);
+    painter.end();
+    return mask;
 }
 
-QImage landPicture(const QSize& size, qreal devicePixelRatio)
+Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
 {
     // Pictures drawn so far, by size and ratio; the mutex lets a worker draw one ahead.
     static auto* const guard = new std::mutex;
-    static auto* const drawn = new QHash<QString, QImage>;
+    static auto* const drawn = new QHash<QString, Pictures>;
     const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(devicePixelRatio);
     std::lock_guard lock(*guard);
     if (const auto found = drawn->constFind(key); found != drawn->constEnd())
         return *found;
-    QImage picture = drawLand(size, devicePixelRatio);
-    drawn->insert(key, picture);
-    return picture;
+    Pictures pictures{drawPicture(size, devicePixelRatio), drawMask(size, devicePixelRatio)};
+    drawn->insert(key, pictures);
+    return pictures;
+}
+
+} // namespace
+
+const QPainterPath& land()
+{
+    return theLand().path;
+}
+
+QPainterPath landNear(const QRectF& box)
+{
+    const Land& land = theLand();
+    QPainterPath near;
+    for (qsizetype i = 0; i < land.rings.size(); ++i) {
+        if (land.boxes[i].intersects(box)) {
+            near.addPolygon(land.rings[i]);
+            near.closeSubpath();
+        }
+    }
+    return near;
+}
+
+void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels, double smallestIsland)
+{
+    QPen coast(kCoast, kCoastWidth);
+    coast.setCosmetic(true); // the same in pixels at any scale
+    painter.setTransform(toPixels);
+    painter.setPen(coast);
+    painter.setBrush(kLand);
+    painter.drawPath(path);
+    painter.resetTransform();
+    // In the coast's colour, so that a dot of land stands out from the sea.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kCoast);
+    drawSmallIslands(painter, toPixels, QRectF(painter.viewport()), smallestIsland);
+}
+
+QImage landPicture(const QSize& size, qreal devicePixelRatio)
+{
+    return picturesFor(size, devicePixelRatio).picture;
+}
+
+QImage landMask(const QSize& size, qreal devicePixelRatio)
+{
+    return picturesFor(size, devicePixelRatio).mask;
 }
 
 void prepareLandAhead(const QSize& size, qreal devicePixelRatio)
 {
-    platform::startWorker([size, devicePixelRatio] { landPicture(size, devicePixelRatio); });
+    platform::startWorker([size, devicePixelRatio] { picturesFor(size, devicePixelRatio); });
 }
 
 } // namespace worldmap

@@ -39,7 +39,7 @@ QByteArray flagSvg(const char* colour)
 
 QList<builder::Country> fixtureCountries()
 {
-    return {
+    QList<builder::Country> countries{
         {"cn",
          "中国",
          "China",
@@ -84,6 +84,14 @@ QList<builder::Country> fixtureCountries()
          {}},
         {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flagSvg("pink"), {}, {}, "mó nà gē", 43.74, 7.42, 2, {}},
     };
+    // Where the land is: one ellipse for China, two for Indonesia, none given for the others.
+    countries[0].landLatitude = 34.5;
+    countries[0].landLongitude = 103.2;
+    countries[0].landExtent = {{35.1, 104.2, 2100, 1300, -8}};
+    countries[1].landLatitude = -0.6;
+    countries[1].landLongitude = 114.1;
+    countries[1].landExtent = {{-1.2, 110.5, 1500, 600, -12}, {-4.3, 138.7, 700, 300, -20}};
+    return countries;
 }
 
 void makeFixture(const QString& dir, const QList<builder::Country>& countries = fixtureCountries())
@@ -255,6 +263,9 @@ private slots:
             QCOMPARE(db.readField(字段::首都纬度), QVariant(c.capitalLatitude));
             QCOMPARE(db.readField(字段::首都经度), QVariant(c.capitalLongitude));
             QCOMPARE(db.readField(字段::面积), QVariant(c.areaKm2));
+            QCOMPARE(db.readField(字段::陆地纬度), QVariant(c.landLatitude));
+            QCOMPARE(db.readField(字段::陆地经度), QVariant(c.landLongitude));
+            QCOMPARE(db.readField(字段::陆地范围).value<LandExtent>(), c.landExtent);
         }
         QVERIFY(db.goTo(2));
         QCOMPARE(db.readField(字段::其他名称).toStringList(), (QStringList{"印尼", "印度尼西亚共和国"}));
@@ -370,6 +381,15 @@ private slots:
         QTest::newRow("capital off the globe")
             << Damage([](const QString& d) { alter(edb(d), "UPDATE place SET capital_lat = 91 WHERE record = 2"); })
             << "out of range" << password;
+        QTest::newRow("land point off the globe")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE place SET land_lon = 181 WHERE record = 1"); })
+            << "out of range" << password;
+        QTest::newRow("extent of land not an ellipse") << Damage([](const QString& d) {
+            alter(edb(d), "UPDATE land_extent SET minor_km = major_km + 1 WHERE record = 2");
+        }) << "an extent of land is out of range" << password;
+        QTest::newRow("extent of land outside the records")
+            << Damage([](const QString& d) { alter(edb(d), "UPDATE land_extent SET record = 5 WHERE record = 1"); })
+            << "belongs to no record" << password;
         QTest::newRow("place of a record missing")
             << Damage([](const QString& d) { alter(edb(d), "DELETE FROM place WHERE record = 3"); })
             << "the places do not match the records" << password;
@@ -656,6 +676,12 @@ private slots:
         c = fixtureCountries();
         c[3].areaKm2 = qQNaN();
         QTest::newRow("area not a number") << c << game << "mc: capital at 43.74, 7.42 or area nan km² is off the map";
+        c = fixtureCountries();
+        c[0].landLongitude = qQNaN();
+        QTest::newRow("land point not a number") << c << game << "cn: land point 34.5, nan is off the map";
+        c = fixtureCountries();
+        c[1].landExtent[1].majorKm = 1e6;
+        QTest::newRow("extent of land too large") << c << game << "id: the extent of its land is off the map";
         lowered = game;
         lowered.mediaFileBytes = 200000;
         c = fixtureCountries();
@@ -728,16 +754,23 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("problem");
         QTest::newRow("own order, extra column")
-            << "area_km2\tcode\tsize\tcapital_lon\ten\tzh\tpinyin\tlookalike\tcontinent\tcapital_lat\n"
-               "9600000\tcn\tbig\t116.41\tChina\t中国\tzhōng guó\t\t亚洲\t39.9\n"
-               "0.44\tva\tsmall\t12.45\tVatican City\t梵蒂冈\tfàn dì gāng\t\t欧洲\t41.9\n"
+            << "area_km2\tcode\tsize\tcapital_lon\ten\tland_extent\tzh\tpinyin\tland_lat\tlookalike\tcontinent\tland_"
+               "lon\tcapital_lat\n"
+               "9600000\tcn\tbig\t116.41\tChina\t35 104 2100 1300 -8\t中国\tzhōng guó\t34.5\t\t亚洲\t103.2\t39.9\n"
+               "0.44\tva\tsmall\t12.45\tVatican City\t41.9 12.45 0.5 0.4 0|41.9 12.45 0.5 0.4 0\t梵蒂冈\tfàn dì "
+               "gāng\t41.9\t\t欧洲\t12.45\t41.9\n"
             << "";
+        QTest::newRow("extent not ellipses")
+            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_km2\tland_lat\tland_"
+               "lon\tland_extent\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t39.9\t116.41\t9600000\t34.5\t103.2\t35 104 2100\n"
+            << "land_extent: \"35 104 2100\" is not five numbers";
         QTest::newRow("no position column")
             << "code\tzh\ten\tcontinent\tlookalike\tarea_km2\tcapital_lat\ncn\t中国\tChina\t亚洲\t\t9600000\t39.9\n"
             << "no column \"capital_lon\"";
         QTest::newRow("latitude off the globe")
-            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_"
-               "km2\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t139.9\t116.41\t9600000\n"
+            << "code\tzh\ten\tcontinent\tlookalike\tpinyin\tcapital_lat\tcapital_lon\tarea_km2\tland_lat\tland_"
+               "lon\tland_extent\ncn\t中国\tChina\t亚洲\t\tzhōng guó\t139.9\t116.41\t9600000\t34.5\t103.2\t35 104 2100 "
+               "1300 -8\n"
             << "capital_lat \"139.9\" is not a number";
     }
     void buildReadsColumnsByName()

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
+#include "modes/map_inset.h"
 #include "modes/map_projection.h"
 #include "modes/map_window.h"
 #include "modes/world_land.h"
@@ -12,10 +13,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 using Closer = std::function<void(窗口_地图*)>;
@@ -60,6 +64,44 @@ QPointF placeOnMap(窗口_地图* map)
     return {(at.x() - area.left()) / area.width(), (at.y() - area.top()) / area.height()};
 }
 
+// Opens the map of the country and runs look on it.
+bool withMapOf(窗口_学知识* w, const QString& country, const Closer& look)
+{
+    const int row = rowOf(w, country);
+    if (row < 0)
+        return false;
+    w->列表框_全部国名->setCurrentRow(row);
+    return withMap(w, look);
+}
+
+// The wash's pixels on the map, as a mask.
+QImage washMask(MapCanvas* canvas)
+{
+    QImage mask(canvas->size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    for (const QPolygonF& outline : canvas->washOutlines())
+        painter.drawPolygon(outline);
+    return mask;
+}
+
+// The share of the smaller wash that the other covers.
+double overlapOf(const QImage& a, const QImage& b)
+{
+    qint64 inA = 0, inB = 0, both = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool pa = qGray(a.pixel(x, y)) > 127, pb = qGray(b.pixel(x, y)) > 127;
+            inA += pa;
+            inB += pb;
+            both += pa && pb;
+        }
+    }
+    return double(both) / double(std::max<qint64>(1, std::min(inA, inB)));
+}
+
 } // namespace
 
 class MapTest : public QObject {
@@ -79,10 +121,17 @@ private slots:
     void capitalsLandWhereTheProjectionPutsThem_data();
     void capitalsLandWhereTheProjectionPutsThem();
     void mapShowsNamesAndContinent();
+    void washesOfNeighboursDiffer_data();
+    void washesOfNeighboursDiffer();
+    void lensShownForSmallCountriesOnly_data();
+    void lensShownForSmallCountriesOnly();
+    void lensTellsSmallNeighboursApart();
     void mapClosesEveryWay_data();
     void mapClosesEveryWay();
     void anthemGoesOnWhileMapIsOpen();
     void markerColourIsNowhereElse();
+    void smallIslandsAreDrawn_data();
+    void smallIslandsAreDrawn();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -123,21 +172,21 @@ void MapTest::cleanup()
 }
 
 // Expected positions worked out separately from the published Natural Earth polynomials,
-// centred on 150° E: x east, y north, for a globe of radius 1.
+// centred on 154° E: x east, y north, for a globe of radius 1.
 void MapTest::projectionPlacesCapitals_data()
 {
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("Beijing") << 39.90 << 116.41 << QPointF(-0.4711, 0.7040);
-    QTest::newRow("London") << 51.51 << -0.13 << QPointF(-1.9808, 0.9046);
-    QTest::newRow("Washington") << 38.90 << -77.04 << QPointF(1.8727, 0.6864);
-    QTest::newRow("Brasília") << -15.79 << -47.88 << QPointF(2.4351, -0.2779);
-    QTest::newRow("Canberra") << -35.28 << 149.13 << QPointF(-0.0124, -0.6226);
-    QTest::newRow("Vatican City") << 41.90 << 12.45 << QPointF(-1.9117, 0.7390);
-    QTest::newRow("Apia, west of 180°") << -13.83 << -171.77 << QPointF(0.5758, -0.2433);
-    QTest::newRow("Apia, as 188° east") << -13.83 << 188.23 << QPointF(0.5758, -0.2433);
-    QTest::newRow("Suva") << -18.14 << 178.44 << QPointF(0.4256, -0.3194);
+    QTest::newRow("Beijing") << 39.90 << 116.41 << QPointF(-0.5272, 0.7040);
+    QTest::newRow("London") << 51.51 << -0.13 << QPointF(-2.0336, 0.9046);
+    QTest::newRow("Washington") << 38.90 << -77.04 << QPointF(1.8164, 0.6864);
+    QTest::newRow("Brasília") << -15.79 << -47.88 << QPointF(2.3750, -0.2779);
+    QTest::newRow("Canberra") << -35.28 << 149.13 << QPointF(-0.0696, -0.6226);
+    QTest::newRow("Vatican City") << 41.90 << 12.45 << QPointF(-1.9673, 0.7390);
+    QTest::newRow("Apia, west of 180°") << -13.83 << -171.77 << QPointF(0.5156, -0.2433);
+    QTest::newRow("Apia, as 188° east") << -13.83 << 188.23 << QPointF(0.5156, -0.2433);
+    QTest::newRow("Suva") << -18.14 << 178.44 << QPointF(0.3657, -0.3194);
 }
 
 void MapTest::projectionPlacesCapitals()
@@ -183,12 +232,21 @@ void MapTest::everyCountryIsMarkedOnItsLand()
         const bool opened = withMap(w_, [&](窗口_地图* map) {
             const QRectF area = map->mapCanvas->mapArea();
             const QPointF at = map->mapCanvas->markerCentre();
-            const double r = map->mapCanvas->ringRadius();
             // The marker lies within the map, and within two pixels of the land drawn.
             const QTransform toWorld = worldmap::fitInto(map->mapCanvas->rect()).inverted();
             const QRectF nearby = toWorld.mapRect(QRectF(at - QPointF(2, 2), QSizeF(4, 4)));
-            if (!area.contains(at) || !map->mapCanvas->rect().contains(at.toPoint()) || r < 6 || r > 40
-                || !land.intersects(nearby))
+            // The wash: one or two ellipses on the map, each at least 12 pixels across, on land.
+            const QList<QPolygonF> wash = map->mapCanvas->washOutlines();
+            bool washFits = !wash.isEmpty() && wash.size() <= 2;
+            for (const QPolygonF& e : wash) {
+                const QRectF box = e.boundingRect();
+                QPainterPath inWorld;
+                inWorld.addPolygon(toWorld.map(e));
+                washFits = washFits && area.adjusted(-1, -1, 1, 1).contains(box)
+                           && std::max(box.width(), box.height()) >= 11.9 && land.intersects(inWorld);
+            }
+            if (!area.contains(at) || !map->mapCanvas->rect().contains(at.toPoint()) || !land.intersects(nearby)
+                || !washFits)
                 astray << list->item(row)->text();
         });
         QVERIFY2(opened, qPrintable(list->item(row)->text()));
@@ -201,14 +259,14 @@ void MapTest::capitalsLandWhereTheProjectionPutsThem_data()
     // Fractions of the map's width and height from its top left corner.
     QTest::addColumn<QString>("country");
     QTest::addColumn<QPointF>("expected");
-    QTest::newRow("Beijing") << "中国" << QPointF(0.4139, 0.2525);
-    QTest::newRow("London") << "英国" << QPointF(0.1379, 0.1820);
-    QTest::newRow("Washington") << "美国" << QPointF(0.8423, 0.2587);
-    QTest::newRow("Brasília") << "巴西" << QPointF(0.9451, 0.5977);
-    QTest::newRow("Canberra") << "澳大利亚" << QPointF(0.4977, 0.7188);
-    QTest::newRow("Vatican City") << "梵蒂冈" << QPointF(0.1506, 0.2402);
-    QTest::newRow("Apia") << "萨摩亚" << QPointF(0.6053, 0.5855);
-    QTest::newRow("Suva") << "斐济" << QPointF(0.5778, 0.6123);
+    QTest::newRow("Beijing") << "中国" << QPointF(0.4036, 0.2525);
+    QTest::newRow("London") << "英国" << QPointF(0.1283, 0.1820);
+    QTest::newRow("Washington") << "美国" << QPointF(0.8320, 0.2587);
+    QTest::newRow("Brasília") << "巴西" << QPointF(0.9341, 0.5977);
+    QTest::newRow("Canberra") << "澳大利亚" << QPointF(0.4873, 0.7188);
+    QTest::newRow("Vatican City") << "梵蒂冈" << QPointF(0.1404, 0.2402);
+    QTest::newRow("Apia") << "萨摩亚" << QPointF(0.5942, 0.5855);
+    QTest::newRow("Suva") << "斐济" << QPointF(0.5668, 0.6123);
 }
 
 void MapTest::capitalsLandWhereTheProjectionPutsThem()
@@ -242,6 +300,77 @@ void MapTest::mapShowsNamesAndContinent()
         QCOMPARE(map->按钮_知道了->text(), QStringLiteral("知道了"));
         QVERIFY(map->按钮_知道了->geometry().bottom() < map->height());
     }));
+}
+
+// Neighbours that the ring around the capital drew alike: their washes now lie apart.
+void MapTest::washesOfNeighboursDiffer_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("Canada and the United States") << "加拿大"
+                                                  << "美国";
+    QTest::newRow("Chile and Argentina") << "智利"
+                                         << "阿根廷";
+}
+
+void MapTest::washesOfNeighboursDiffer()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QImage masks[2];
+    for (int i : {0, 1})
+        QVERIFY(withMapOf(w_, i ? second : first, [&](窗口_地图* map) { masks[i] = washMask(map->mapCanvas); }));
+    const double overlap = overlapOf(masks[0], masks[1]);
+    QVERIFY2(overlap < 0.35, qPrintable(QString::number(overlap)));
+}
+
+void MapTest::lensShownForSmallCountriesOnly_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<bool>("shown");
+    for (const char* small :
+         {"比利时", "卢森堡", "瑙鲁", "图瓦卢", "梵蒂冈", "新加坡", "马尔代夫", "斐济", "以色列", "巴勒斯坦"})
+        QTest::newRow(small) << QString::fromUtf8(small) << true;
+    for (const char* large : {"中国", "俄罗斯", "智利", "法国", "印度尼西亚", "美国", "新西兰"})
+        QTest::newRow(large) << QString::fromUtf8(large) << false;
+}
+
+void MapTest::lensShownForSmallCountriesOnly()
+{
+    QFETCH(QString, country);
+    QFETCH(bool, shown);
+    QVERIFY(withMapOf(w_, country, [&](窗口_地图* map) {
+        auto* lens = map->findChild<MapInset*>(QStringLiteral("mapInset"));
+        QVERIFY(lens);
+        QCOMPARE(lens->isVisible(), shown);
+        if (!shown)
+            return;
+        // A scale bar in km, and the capital inside the lens.
+        QVERIFY2(QRegularExpression(QStringLiteral("^[125]0* 公里$")).match(lens->scaleText()).hasMatch(),
+                 qPrintable(lens->scaleText()));
+        const QPointF capital =
+            worldmap::fitInto(map->mapCanvas->rect()).inverted().map(map->mapCanvas->markerCentre());
+        const QPointF inLens = lens->toLens().map(capital) - QRectF(lens->rect()).center();
+        QVERIFY(std::hypot(inLens.x(), inLens.y()) < lens->width() / 2.0 - 4);
+    }));
+}
+
+void MapTest::lensTellsSmallNeighboursApart()
+{
+    for (const auto& [first, second] : {std::pair{"比利时", "卢森堡"}, std::pair{"瑙鲁", "图瓦卢"}}) {
+        QImage lenses[2];
+        for (int i : {0, 1}) {
+            QVERIFY(withMapOf(w_, QString::fromUtf8(i ? second : first), [&](窗口_地图* map) {
+                lenses[i] = map->findChild<MapInset*>(QStringLiteral("mapInset"))->grab().toImage();
+            }));
+        }
+        QCOMPARE(lenses[0].size(), lenses[1].size());
+        int differ = 0;
+        for (int y = 0; y < lenses[0].height(); ++y)
+            for (int x = 0; x < lenses[0].width(); ++x)
+                differ += lenses[0].pixel(x, y) != lenses[1].pixel(x, y);
+        QVERIFY2(differ > lenses[0].width() * lenses[0].height() / 10, first);
+    }
 }
 
 void MapTest::mapClosesEveryWay_data()
@@ -300,6 +429,52 @@ void MapTest::markerColourIsNowhereElse()
         const QPoint at = map->mapCanvas->markerCentre().toPoint();
         QCOMPARE(QColor(shot.pixel(at)).rgb(), marker.rgb());
     }));
+}
+
+// Islands the 1:50m coast leaves out or draws too small to see: the capitals of the island
+// states, and the islands Chinese readers expect on every world map.
+void MapTest::smallIslandsAreDrawn_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::newRow("Yaren, Nauru") << -0.55 << 166.92;
+    QTest::newRow("Funafuti, Tuvalu") << -8.52 << 179.20;
+    QTest::newRow("Malé, Maldives") << 4.18 << 73.51;
+    QTest::newRow("Tarawa, Kiribati") << 1.33 << 172.98;
+    QTest::newRow("Majuro, Marshall Islands") << 7.09 << 171.38;
+    QTest::newRow("Ngerulmud, Palau") << 7.50 << 134.62;
+    QTest::newRow("Nuku'alofa, Tonga") << -21.14 << -175.20;
+    QTest::newRow("Victoria, Seychelles") << -4.62 << 55.45;
+    QTest::newRow("Bridgetown, Barbados") << 13.10 << -59.62;
+    QTest::newRow("Basseterre, Saint Kitts") << 17.30 << -62.72;
+    QTest::newRow("东沙岛") << 20.70 << 116.72;
+    QTest::newRow("永兴岛, 西沙群岛") << 16.83 << 112.34;
+    QTest::newRow("黄岩岛, 中沙群岛") << 15.15 << 117.76;
+    QTest::newRow("太平岛, 南沙群岛") << 10.38 << 114.37;
+    QTest::newRow("钓鱼岛") << 25.74 << 123.47;
+    QTest::newRow("赤尾屿") << 25.92 << 124.56;
+}
+
+void MapTest::smallIslandsAreDrawn()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    const QImage picture = worldmap::landPicture(kMapSize, 1.0);
+    const QPoint at =
+        worldmap::fitInto(QRectF(QPointF(0, 0), kMapSize)).map(worldmap::project(latitude, longitude)).toPoint();
+    // Clearly not open sea at the island or right beside it: a speck that blends into the
+    // sea's colour cannot be seen.
+    const QColor sea = QColor::fromRgb(worldmap::kSeaColour);
+    int strongest = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QColor c = picture.pixelColor(at + QPoint(dx, dy));
+            strongest = std::max(strongest, qAbs(c.red() - sea.red()) + qAbs(c.green() - sea.green())
+                                                + qAbs(c.blue() - sea.blue()));
+        }
+    }
+    const bool drawn = strongest > 60;
+    QVERIFY2(drawn, qPrintable(QString::number(strongest)));
 }
 
 QTEST_MAIN(MapTest)

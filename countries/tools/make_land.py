@@ -6,25 +6,35 @@ source is Natural Earth's 1:50m land (public domain), as TopoJSON in the npm
 package `world-atlas`, installed outside the repository:
 
     mkdir -p /tmp/mapdata && (cd /tmp/mapdata && npm install world-atlas)
-    /usr/bin/python3 countries/tools/make_land.py /tmp/mapdata/node_modules/world-atlas/land-50m.json
+    /usr/bin/python3 countries/tools/make_land.py /tmp/mapdata/node_modules/world-atlas/land-50m.json \
+        --finer /tmp/mapdata/node_modules/world-atlas/land-10m.json
+
+Small islands that 1:50m leaves out come from the 1:10m land (between 40 degrees
+south and north, where they are the atolls of small island states and the islands
+of the South China Sea), and islands neither has from islands.tsv.
 
 The data set holds land only: one outline per coast, no country borders. The
 outlines are simplified (Douglas-Peucker) to what a window-sized map shows,
-and cut at the meridian opposite the map's centre (150 degrees east, so 30
-degrees west), so that the program can draw each ring as it stands.
+and cut at the meridian opposite the map's centre (154 degrees east, so 26
+degrees west), so that the program can draw each ring as it stands. It names
+every piece of land the cut divides.
 """
 
 import argparse
+import csv
 import json
 import math
 from pathlib import Path
 
-CENTRE_LON = 150.0          # the map is centred on the Pacific, as Chinese school maps are
+from map_geometry import CENTRE_LON  # the map is centred on the Pacific, as Chinese school maps are
 TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
+SMALL_ISLAND_DEG = 0.5      # the finer data set adds islands smaller than this
 
 HEADER = """\
-# Land outlines of the world: Natural Earth 1:50m land (public domain),
-# from the npm package world-atlas, made by countries/tools/make_land.py.
+# Land outlines of the world: Natural Earth 1:50m land (public domain), with the small
+# islands between 40 degrees south and north of its 1:10m land that 1:50m leaves out and the
+# islands of countries/islands.tsv, from the npm package world-atlas, made by
+# countries/tools/make_land.py.
 # Coastlines only: no country borders, no disputed lines.
 # One ring per line: longitude latitude pairs in degrees, space separated.
 # Rings are simplified to {tol} degrees and cut at {seam} degrees longitude,
@@ -105,8 +115,13 @@ def at_x(edge_x):
     return cross
 
 
-def cut_at_seam(ring):
-    """Pieces of the ring within one map width, in centred longitudes."""
+def ring_area(ring):
+    return abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]))) / 2
+
+
+def cut_at_seam(ring, cut_land):
+    """Pieces of the ring within one map width, in centred longitudes. Land the seam cuts
+    is noted in cut_land as (where, square degrees on the far side)."""
     ring = unwrapped(ring)
     low = min(x for x, _ in ring)
     high = max(x for x, _ in ring)
@@ -123,6 +138,10 @@ def cut_at_seam(ring):
         piece = clip_half(piece, lambda p: p[0] >= -180.0, at_x(-180.0)) if piece else []
         if len(piece) >= 3:
             pieces.append(piece)
+    far_side = min(ring_area(p) for p in pieces) if len(pieces) > 1 else 0
+    if far_side > 0.01:
+        latitudes = [y for _, y in ring]
+        cut_land.append((f"{min(latitudes):.1f} to {max(latitudes):.1f} degrees north", far_side))
     return pieces
 
 
@@ -188,34 +207,104 @@ def to_geographic(x):
 
 
 def format_ring(ring):
-    return " ".join(f"{to_geographic(x):.2f} {y:.2f}" for x, y in ring)
+    # To a kilometre; small islands to 100 m so they keep a shape.
+    span = max(max(x for x, _ in ring) - min(x for x, _ in ring), max(y for _, y in ring) - min(y for _, y in ring))
+    places = 2 if span >= 0.1 else 3
+    return " ".join(f"{to_geographic(x):.{places}f} {y:.{places}f}" for x, y in ring)
+
+
+def boxed(ring):
+    xs = [x for x, _ in ring]
+    ys = [y for _, y in ring]
+    return (min(xs), min(ys), max(xs), max(ys)), ring
+
+
+def on_any(point, indexed):
+    """Whether the point lies in any of the rings (each given with its box)."""
+    x, y = point
+    return any(x0 <= x <= x1 and y0 <= y <= y1 and inside(point, ring) for (x0, y0, x1, y1), ring in indexed)
+
+
+def inside(point, ring):
+    x, y = point
+    result = False
+    for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            result = not result
+    return result
+
+
+def centre_of(ring):
+    (x0, y0, x1, y1), _ = boxed(ring)
+    return ((x0 + x1) / 2, (y0 + y1) / 2)
+
+
+def finer_islands(finer_topo, coarse_rings):
+    """Islands of the finer data set that the coarser one leaves out, between 40 degrees
+    south and north: the atolls of the small island states and the South China Sea.
+    (Farther north they are the countless islets of the Arctic.)"""
+    indexed = [boxed(r) for r in coarse_rings]
+    for ring in rings_of(finer_topo):
+        (x0, y0, x1, y1), _ = boxed(ring)
+        lon, lat = centre_of(ring)
+        small = max(x1 - x0, y1 - y0) < SMALL_ISLAND_DEG
+        if small and abs(lat) < 40 and not on_any((lon, lat), indexed):
+            yield ring
+
+
+def listed_islands(path, known_rings):
+    """The islands of islands.tsv that no data set has, each as a small octagon."""
+    indexed = [boxed(r) for r in known_rings]
+    with path.open(encoding="utf-8") as f:
+        for row in csv.DictReader((line for line in f if not line.startswith("#")), delimiter="\t"):
+            lat, lon, radius = float(row["lat"]), float(row["lon"]), float(row["radius_km"])
+            if on_any((lon, lat), indexed):
+                continue
+            r_lat = radius / 111.32
+            r_lon = r_lat / math.cos(math.radians(lat))
+            yield [(lon + r_lon * math.cos(a), lat + r_lat * math.sin(a))
+                   for a in (i * math.pi / 4 for i in range(8))]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("land", type=Path, help="world-atlas land-50m.json")
+    parser.add_argument("--finer", type=Path, help="world-atlas land-10m.json: small islands the first leaves out")
+    parser.add_argument("--islands", type=Path,
+                        default=Path(__file__).resolve().parent.parent / "islands.tsv",
+                        help="islands to draw that neither data set has")
     parser.add_argument("--output", type=Path,
                         default=Path(__file__).resolve().parent.parent / "land.txt")
     args = parser.parse_args()
 
     topo = json.loads(args.land.read_text())
+    source_rings = list(rings_of(topo))
+    if args.finer:
+        source_rings += list(finer_islands(json.loads(args.finer.read_text()), source_rings))
+    source_rings += list(listed_islands(args.islands, source_rings))
     lines = []
     points = 0
-    for source_ring in rings_of(topo):
+    cut_land = []
+    for source_ring in source_rings:
         if source_ring[0] == source_ring[-1]:
             source_ring = source_ring[:-1]
-        for piece in cut_at_seam(source_ring):
+        for piece in cut_at_seam(source_ring, cut_land):
             ring = simplify_ring(piece, TOLERANCE_DEG)
             if len(ring) < 4:
                 # An island smaller than the tolerance would vanish, and with it the land
-                # under the capitals of Nauru, Tuvalu or the Maldives: keep it whole.
-                ring = piece
+                # under the capitals of Nauru, Tuvalu or the Maldives: keep its shape.
+                (x0, y0, x1, y1), _ = boxed(piece)
+                ring = simplify_ring(piece, max(x1 - x0, y1 - y0) / 10)
+                ring = ring if len(ring) >= 4 else piece
             lines.append(format_ring(ring))
             points += len(ring)
     seam = to_geographic(180.0 - 1e-9)
     text = HEADER.format(tol=TOLERANCE_DEG, seam=round(seam), centre=CENTRE_LON) + "\n".join(lines) + "\n"
     args.output.write_text(text)
     print(f"{args.output}: {len(lines)} rings, {points} points, {len(text) // 1024} KB")
+    # The seam is to cut as little land as can be: today Greenland's north-east alone.
+    for where, far_side in cut_land:
+        print(f"the map's edge cuts land lying from {where}: {far_side:.2f} square degrees on the other side")
 
 
 if __name__ == "__main__":

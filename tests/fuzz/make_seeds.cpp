@@ -74,12 +74,15 @@ int main(int argc, char** argv)
 
     // A look-alike pair, texts in both scripts, other names, and one anthem long enough to need
     // SQLite's overflow pages; small enough that the fuzzer's mutations land in the structure.
-    const QList<builder::Country> countries = {
+    QList<builder::Country> countries = {
         {"cn", "中国", "China", "亚洲", "首都：北京。", "", flag("red"), QByteArray(5000, 'M'), {"中华人民共和国"}},
         {"id", "印度尼西亚", "Indonesia", "亚洲", "千岛之国。", "mc", flag("white"), {}, {"印尼"}},
         {"fr", "法国", "France", "欧洲", "", "", flag("blue"), QByteArray("MThd", 4), {}},
         {"mc", "摩纳哥", "Monaco", "欧洲", "蒙特卡洛。", "id", flag("pink"), {}, {}},
     };
+    // Extents of land, so the fuzzer reaches their table: one ellipse and two.
+    countries[0].landExtent = {{35.1, 104.2, 2100, 1300, -8}};
+    countries[1].landExtent = {{-1.2, 110.5, 1500, 600, -12}, {-4.3, 138.7, 700, 300, -20}};
     QString error;
     if (!builder::writeDatabase(countries, fuzz::kPassword, out.filePath(QStringLiteral("pair")), &error)) {
         std::fprintf(stderr, "make_seeds: %s\n", qPrintable(error));

@@ -174,6 +174,9 @@ bool makeFixtureDatabase(const QString& dir, int n, const std::function<void(QLi
         c.capitalLatitude = row["capital_lat"].toDouble();
         c.capitalLongitude = row["capital_lon"].toDouble();
         c.areaKm2 = row["area_km2"].toDouble();
+        c.landLatitude = row["land_lat"].toDouble();
+        c.landLongitude = row["land_lon"].toDouble();
+        c.landExtent = land_extent::parse(row["land_extent"]);
         c.notes = QStringLiteral("拼音：\n首都：") + c.zh;
         QFile flag(QStringLiteral("/usr/share/iso-flags-svg/country-4x3/") + c.code + QStringLiteral(".svg"));
         if (flag.open(QIODevice::ReadOnly))
