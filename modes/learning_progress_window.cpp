@@ -2,6 +2,8 @@
 
 #include "data/country_database.h"
 #include "modes/learning_progress.h"
+#include "modes/map_projection.h"
+#include "modes/world_land.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -78,7 +80,10 @@ void 窗口_学习进度::makeControls()
                       {QStringLiteral("大洲"), QStringLiteral("已掌握"), QStringLiteral("练过"), QStringLiteral("共")},
                       {16, 160, 290, 180});
     表格_常错 = table("表格_常错", {QStringLiteral("常错的国家"), QStringLiteral("错"), QStringLiteral("当成了")},
-                      {320, 160, 304, 250});
+                      {320, 320, 304, 200});
+    图片框_世界地图 = placed(new QLabel(this), "图片框_世界地图", {320, 160, 304, 152});
+    图片框_世界地图->setToolTip(QStringLiteral("灰色：还没练过　红色：答错了　橙色：练习中　绿色：已掌握"));
+    图片框_世界地图->hide();
     表格_常错->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     标签_每日 = placed(new QLabel(this), "标签_每日", {16, 350, 290, 110});
     标签_每日->hide();
@@ -97,11 +102,14 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 {
     progress_ = &progress;
     countries_ = &countries;
-    setFixedSize(640, 536);
-    按钮_确定->move(430, 496);
-    按钮_取消->move(530, 496);
-    for (QWidget* w : {static_cast<QWidget*>(表格_各洲), static_cast<QWidget*>(表格_常错),
-                       static_cast<QWidget*>(标签_每日), static_cast<QWidget*>(按钮_清除记录)})
+    setFixedSize(640, 572);
+    按钮_确定->move(430, 536);
+    按钮_取消->move(530, 536);
+    按钮_清除记录->move(16, 536);
+    标签_不能保存->move(16, 500);
+    for (QWidget* w :
+         {static_cast<QWidget*>(表格_各洲), static_cast<QWidget*>(表格_常错), static_cast<QWidget*>(标签_每日),
+          static_cast<QWidget*>(按钮_清除记录), static_cast<QWidget*>(图片框_世界地图)})
         w->show();
     fillProgress();
 }
@@ -109,6 +117,7 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 namespace {
 struct CountrySummary {
     bool asked = false;
+    int box = 0; // the highest of its quizzes
     bool mastered = false;
     int wrong = 0;
     QString picked; // the code taken for it in the quiz where it was missed most
@@ -123,6 +132,7 @@ CountrySummary summaryOf(const modes::LearningProgress& progress, const QString&
         if (!record)
             continue;
         s.asked = true;
+        s.box = std::max(s.box, record->box);
         s.mastered = s.mastered || modes::isMastered(*record);
         s.wrong += record->wrong;
         if (record->wrong > mostWrong && !record->picked.isEmpty()) {
@@ -131,6 +141,16 @@ CountrySummary summaryOf(const modes::LearningProgress& progress, const QString&
         }
     }
     return s;
+}
+
+// Grey never asked, red missed (box 0-1), orange being learnt (2-3), green mastered.
+QColor colourOf(const CountrySummary& s)
+{
+    if (!s.asked)
+        return QColor(150, 150, 150);
+    if (s.box <= 1)
+        return QColor(220, 30, 30);
+    return s.box <= 3 ? QColor(255, 150, 0) : QColor(20, 170, 60);
 }
 
 // Bars of the questions asked on each of the last days, today on the right.
@@ -172,6 +192,13 @@ void 窗口_学习进度::fillProgress()
     };
     QList<Missed> missed;
     CountryDatabase& db = *countries_;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap map = QPixmap::fromImage(worldmap::landPicture(图片框_世界地图->size(), dpr));
+    map.setDevicePixelRatio(dpr);
+    QPainter dots(&map);
+    dots.setRenderHint(QPainter::Antialiasing);
+    dots.setPen(QPen(Qt::white, 0.6));
+    const QTransform toMap = worldmap::fitInto(QRectF(QPointF(0, 0), QSizeF(图片框_世界地图->size())));
     const int current = db.recordNumber();
     QHash<QString, QString> nameOfCode;
     for (int r = 1; r <= db.recordCount(); ++r) {
@@ -181,6 +208,10 @@ void 窗口_学习进度::fillProgress()
     for (int r = 1; r <= db.recordCount(); ++r) {
         db.goTo(r);
         const CountrySummary s = summaryOf(*progress_, db.readText(字段::代码));
+        dots.setBrush(colourOf(s));
+        const QPointF at = toMap.map(
+            worldmap::project(db.readField(字段::陆地纬度).toDouble(), db.readField(字段::陆地经度).toDouble()));
+        dots.drawEllipse(at, 2.6, 2.6);
         std::array<int, 3>& t = totals[db.readText(字段::大洲)];
         t[0] += s.mastered;
         t[1] += s.asked;
@@ -189,6 +220,9 @@ void 窗口_学习进度::fillProgress()
             missed.append({db.readText(字段::中文名), nameOfCode.value(s.picked), s.wrong});
     }
     db.goTo(current);
+    dots.end();
+    图片框_世界地图->setPixmap(map);
+    图片框_世界地图->setProperty("dots", db.recordCount());
 
     表格_各洲->setRowCount(int(continents.size()) + 1);
     std::array<int, 3> all{};

@@ -37,6 +37,7 @@ public:
     QTableWidget* 表格_各洲; // 已掌握 / 练过 / 共, one row per continent
     QTableWidget* 表格_常错; // the ten most missed, with what they were taken for
     QLabel* 标签_每日;       // questions a day, the last 14 days
+    QLabel* 图片框_世界地图; // a dot per country on the learn mode's map, coloured by its box
     QLabel* 标签_不能保存;   // shown when the records cannot be kept in USER.ini
     QPushButton* 按钮_清除记录;
 
