@@ -78,6 +78,7 @@ private slots:
     void lookalikesKeptApart();
     void realDatabaseKeepsItsPairsApart();
     void answerTakesEveryPositionEvenly();
+    void practiceAnswerTakesEveryPositionEvenly();
     void tooFewCountriesKeepQuizIdle_data();
     void tooFewCountriesKeepQuizIdle();
     void smallDatabaseWithLookalikes();
@@ -189,6 +190,36 @@ void QuizDrawTest::answerTakesEveryPositionEvenly()
     }
     for (int p = 1; p <= 5; ++p)
         QVERIFY2(at[p] >= 120 && at[p] <= 280, qPrintable(QStringLiteral("position %1: %2 of 1000").arg(p).arg(at[p])));
+    db.close();
+}
+
+// A practice question names its answer; where it sits is still drawn. Over 5000 draws the
+// χ² of the five positions' counts (4 degrees of freedom) stays under 13.28, its 1 % point,
+// unless the draw is biased; the four others are distinct and never a look-alike of the answer.
+void QuizDrawTest::practiceAnswerTakesEveryPositionEvenly()
+{
+    CountryDatabase db;
+    QVERIFY(db.open(testing::binDir(), QStringLiteral("data"), QStringLiteral("data"), true, databasePassword()));
+    modes::FiveChoices choices(db);
+    QList<int> at(6, 0);
+    constexpr int kDraws = 5000;
+    for (int i = 0; i < kDraws; ++i) {
+        const int wanted = i % db.recordCount() + 1;
+        choices.drawWith(wanted);
+        QCOMPARE(choices.answerRecord(), wanted);
+        QCOMPARE(db.recordNumber(), wanted);
+        QVERIFY(wellFormed(choices.records(), db.recordCount()));
+        db.goTo(wanted);
+        const int partner = db.readField(字段::相似国旗).toInt();
+        QVERIFY(partner == 0 || !choices.records().contains(partner));
+        ++at[choices.answerPosition()];
+    }
+    double chiSquare = 0;
+    for (int p = 1; p <= 5; ++p) {
+        const double expected = kDraws / 5.0;
+        chiSquare += (at[p] - expected) * (at[p] - expected) / expected;
+    }
+    QVERIFY2(chiSquare < 13.28, qPrintable(QStringLiteral("χ² %1").arg(chiSquare)));
     db.close();
 }
 
