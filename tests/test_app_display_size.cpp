@@ -31,7 +31,7 @@ int displayProbe()
 {
     QTemporaryDir programDir;
     for (const char* file : {"data.EDB", "data.EDT"})
-        QFile::copy(testing::binDir() + u'/' + QLatin1String(file), programDir.filePath(QLatin1String(file)));
+        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
     ScriptedBoxes boxes;
     ProgramRun run(programDir.path());
     if (!run.start())
@@ -257,7 +257,7 @@ private slots:
         QTemporaryDir programDir;
         for (const char* file : {"data.EDB", "data.EDT"})
             QVERIFY(
-                QFile::copy(testing::binDir() + u'/' + QLatin1String(file), programDir.filePath(QLatin1String(file))));
+                QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file))));
         const QString ini = programDir.filePath(QStringLiteral("USER.ini"));
         QVERIFY(saveSizePercent(ini, 125));
         ScriptedBoxes boxes;

@@ -96,7 +96,7 @@ void TestAssets::picturesHaveTheirFormatAndSize_data()
         drawn("shape", assets::kShape, "png", QSize(478, 432));
         for (const QString& button : {assets::kMinimise, assets::kExit, assets::kMusic})
             for (const char* state : {"normal", "hover", "pressed"})
-                drawn(qPrintable(button.section(QLatin1Char('/'), -1) + QLatin1String(state)),
+                drawn(qPrintable(button.section(QLatin1Char('/'), -1) + QString::fromUtf8(state)),
                       button + QString::fromUtf8(state) + QStringLiteral(".png"), "png", QSize(16, 16));
     }
     QTest::newRow("title bar") << assets::kTitleBar << QByteArray("jpeg") << QSize(250, 50);
