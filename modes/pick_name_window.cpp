@@ -50,6 +50,11 @@ const int kLines = 5;
     按钮国名答题->setObjectName(QStringLiteral("按钮国名答题"));
     按钮国名答题->setGeometry(188, 370, 64, 24);
     platform::ignoreSecondHalfOfDoubleClicks({按钮国名答题});
+    // Played from the keyboard: the arrows choose a name while 答题 keeps the focus, Enter
+    // answers; on the list itself Enter or Space answers.
+    platform::arrowsMoveSelection(按钮国名答题, 列表框1);
+    platform::clickOnEnter(按钮国名答题, 按钮国名答题);
+    platform::clickOnEnter(列表框1, 按钮国名答题, true);
 
     connect(列表框1, &QListWidget::itemSelectionChanged, this, [this] { 列表框1_选择改变(); });
     connect(按钮国名答题, &QPushButton::clicked, this, [this] { 按钮国名答题_被单击(); });

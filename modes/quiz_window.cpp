@@ -167,6 +167,7 @@ void QuizWindow::startRun()
     startStop_->setText(kStopCaption);
     时钟1->start(1000);
     services_.scores.applyLimit();
+    services_.scores.keepLimitFromKeyboard(true);
     nextQuestion();
 }
 
@@ -224,6 +225,7 @@ void QuizWindow::endRun()
     running_ = false;
     scheduler_.reset();
     saveProgress(); // once a run, in one save
+    services_.scores.keepLimitFromKeyboard(false);
     选择框_只练错题->setEnabled(true);
     startStop_->setText(kStartCaption);
     时钟1->stop();
@@ -240,6 +242,7 @@ void QuizWindow::goBack()
     时钟1->stop();
     if (running_)
         saveProgress();
+    services_.scores.keepLimitFromKeyboard(false);
     services_.host.leaveMode(this, running_);
 }
 

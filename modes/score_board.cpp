@@ -118,4 +118,10 @@ void ScoreBoard::showCounters()
     labels_.score->setText(score_.caption());
 }
 
+void ScoreBoard::keepLimitFromKeyboard(bool running)
+{
+    // WheelFocus is the box's own policy, as Qt made it.
+    labels_.limit->setFocusPolicy(running ? Qt::ClickFocus : Qt::WheelFocus);
+}
+
 } // namespace modes

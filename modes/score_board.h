@@ -51,6 +51,9 @@ public:
     void report() const;
     // Puts the picked limit into force: the time of day stops and the limit shows in red.
     void applyLimit();
+    // During a run the limit box takes the mouse only: an arrow key meant for the quiz must
+    // not move into it and change the limit.
+    void keepLimitFromKeyboard(bool running);
     // One second of a run: counts the limit down when there is one. True when it reached zero.
     bool tick();
     // Seconds left in the timed run.

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <optional>
 
 namespace platform {
@@ -36,7 +37,9 @@ protected:
 
 class EnterClicks : public QObject {
 public:
-    EnterClicks(QObject* parent, QAbstractButton* button) : QObject(parent), button_(button) {}
+    EnterClicks(QObject* parent, QAbstractButton* button, bool spaceToo)
+        : QObject(parent), button_(button), spaceToo_(spaceToo)
+    {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -44,7 +47,8 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        const bool space = spaceToo_ && key->key() == Qt::Key_Space;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && !space)
             return false;
         if (!key->isAutoRepeat())
             button_->click();
@@ -53,6 +57,30 @@ protected:
 
 private:
     QAbstractButton* button_;
+    bool spaceToo_;
+};
+
+class ArrowsMoveSelection : public QObject {
+public:
+    ArrowsMoveSelection(QObject* parent, QListWidget* list) : QObject(parent), list_(list) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || list_->count() == 0 || !list_->isEnabled())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Down && key != Qt::Key_Up)
+            return false;
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        const int row = selected.isEmpty() ? -1 : list_->row(selected.first());
+        const int next = row < 0 ? 0 : std::clamp(row + (key == Qt::Key_Down ? 1 : -1), 0, int(list_->count()) - 1);
+        list_->setCurrentRow(next);
+        return true;
+    }
+
+private:
+    QListWidget* list_;
 };
 
 class DoubleClickGuard : public QObject {
@@ -109,9 +137,14 @@ void selectFirstRowOnFirstArrow(QListWidget* list)
     list->installEventFilter(new FirstArrowSelectsFirst(list));
 }
 
-void clickOnEnter(QLineEdit* edit, QAbstractButton* button)
+void clickOnEnter(QWidget* control, QAbstractButton* button, bool spaceToo)
 {
-    edit->installEventFilter(new EnterClicks(edit, button));
+    control->installEventFilter(new EnterClicks(control, button, spaceToo));
+}
+
+void arrowsMoveSelection(QAbstractButton* button, QListWidget* list)
+{
+    button->installEventFilter(new ArrowsMoveSelection(button, list));
 }
 
 void ignoreSecondHalfOfDoubleClicks(std::initializer_list<QWidget*> controls)

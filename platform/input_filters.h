@@ -14,9 +14,14 @@ namespace platform {
 // an arrow key selects the first row instead.
 void selectFirstRowOnFirstArrow(QListWidget* list);
 
-// Enter or Return typed in the edit clicks the button (a disabled button stays silent). A key
-// held down answers once, not once per repeat.
-void clickOnEnter(QLineEdit* edit, QAbstractButton* button);
+// Enter or Return typed in the control (an edit, a list, the button itself) clicks the button
+// (a disabled button stays silent); with spaceToo, Space does as well. A key held down answers
+// once, not once per repeat.
+void clickOnEnter(QWidget* control, QAbstractButton* button, bool spaceToo = false);
+
+// Up and Down pressed on the button move the list's selection instead of the focus, so a
+// player on the keyboard chooses a line and answers without leaving the button.
+void arrowsMoveSelection(QAbstractButton* button, QListWidget* list);
 
 // The controls answer a question on a left press; a double click must answer one question only.
 // Drops the double-click event and any left press sooner than the platform's double-click

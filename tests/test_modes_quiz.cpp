@@ -335,6 +335,7 @@ private slots:
     void doubleClickStartsOneRun_data() { addQuizRows(); }
     void doubleClickStartsOneRun();
     void flagsPlayedByKeyboard();
+    void namesPlayedByKeyboard();
     void enterPressesFocusedButtonAndAnswers_data();
     void enterPressesFocusedButtonAndAnswers();
     void shieldTakesPressesWhileIdle();
@@ -829,6 +830,53 @@ void QuizTest::flagsPlayedByKeyboard()
     QTest::keyClick(flagAt(quiz, 1), Qt::Key_1);
     QTest::keyClick(flagAt(quiz, 1), Qt::Key_Space);
     QCOMPARE(counters(), kResetCounters);
+    leave(quiz);
+}
+
+// 看国旗选国名 from the keyboard: 答题 keeps the focus after each question, the arrows choose a
+// name there, Enter answers; on the list Space answers too; and no arrow key reaches the limit.
+void QuizTest::namesPlayedByKeyboard()
+{
+    auto* quiz = dynamic_cast<窗口_选国名*>(enter(kPickName));
+    QComboBox* limit = testing::mainWindow()->组合框限时;
+    chooseLimit(1);
+    testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    QVERIFY(!(limit->focusPolicy() & Qt::TabFocus));
+    QWidget* answer = quiz->按钮国名答题;
+    answer->setFocus();
+    QTest::keyClick(answer, Qt::Key_Down);
+    QCOMPARE(quiz->chosenRow(), 0);
+    QTest::keyClick(answer, Qt::Key_Down);
+    QTest::keyClick(answer, Qt::Key_Down);
+    QTest::keyClick(answer, Qt::Key_Up);
+    QCOMPARE(quiz->chosenRow(), 1);
+    QCOMPARE(QApplication::focusWidget(), answer);
+    QCOMPARE(limit->currentIndex(), 1);
+    // Choose the right line and answer with Enter.
+    const int right = [quiz] {
+        for (int row = 0; row < 5; ++row)
+            if (quiz->列表框1->item(row)->data(Qt::UserRole).toInt() == quiz->answerRecord())
+                return row;
+        return -1;
+    }();
+    for (int row = 1; row > right; --row)
+        QTest::keyClick(answer, Qt::Key_Up);
+    for (int row = 1; row < right; ++row)
+        QTest::keyClick(answer, Qt::Key_Down);
+    QCOMPARE(quiz->chosenRow(), right);
+    QTest::keyClick(answer, Qt::Key_Return);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：00", "得分：5"}));
+    QCOMPARE(QApplication::focusWidget(), answer); // where the next question puts it
+    // Space on a chosen line answers as well.
+    quiz->列表框1->setFocus();
+    quiz->列表框1->setCurrentRow(right == 0 ? 1 : 0);
+    if (quiz->列表框1->item(quiz->chosenRow())->data(Qt::UserRole).toInt() == quiz->answerRecord())
+        quiz->列表框1->setCurrentRow(2);
+    QTest::keyClick(quiz->列表框1, Qt::Key_Space);
+    QCOMPARE(counters(), (QStringList{"正确：1", "错误：1", "得分：0"}));
+    QCOMPARE(limit->currentIndex(), 1);
+    testing::click(quiz, QStringLiteral("按钮选国名开始"));
+    QVERIFY(limit->focusPolicy() & Qt::TabFocus); // idle: the limit is the player's again
     leave(quiz);
 }
 
