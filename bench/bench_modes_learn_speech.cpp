@@ -100,8 +100,11 @@ private:
 // A learn window whose drawing ahead starts from an empty cache.
 struct FreshWindow {
     explicit FreshWindow(const modes::Services& program)
-        : services{
-            {program.countries, program.speech, program.sound, flags}, program.scores, program.host, program.learning, program.progress}
+        : services{{program.countries, program.speech, program.sound, flags},
+                   program.scores,
+                   program.host,
+                   program.learning,
+                   program.progress}
     {
         platform::PictureCache::shared().clear();
         window = std::make_unique<窗口_学知识>(services);

@@ -256,8 +256,8 @@ private slots:
     {
         QTemporaryDir programDir;
         for (const char* file : {"data.EDB", "data.EDT"})
-            QVERIFY(
-                QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file))));
+            QVERIFY(QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file),
+                                programDir.filePath(QString::fromUtf8(file))));
         const QString ini = programDir.filePath(QStringLiteral("USER.ini"));
         QVERIFY(saveSizePercent(ini, 125));
         ScriptedBoxes boxes;
