@@ -40,15 +40,6 @@ const QString kPickFlag = QStringLiteral("窗口_选国旗");
 const QString kPickName = QStringLiteral("窗口_选国名");
 const QString kFillName = QStringLiteral("窗口_填国名");
 
-QString modeButtonOf(const QString& window)
-{
-    if (window == kPickFlag)
-        return QStringLiteral("按钮选国旗");
-    if (window == kPickName)
-        return QStringLiteral("按钮选国名");
-    return QStringLiteral("按钮填国名");
-}
-
 QStringList counters()
 {
     窗口_主界面* w = testing::mainWindow();
@@ -59,7 +50,7 @@ const QStringList kResetCounters{"正确：00", "错误：00", "得分：00"};
 
 QuizWindow* enter(const QString& window)
 {
-    testing::click(testing::mainWindow(), modeButtonOf(window));
+    testing::click(testing::mainWindow(), testing::modeButtonOf(window));
     testing::settle();
     return dynamic_cast<QuizWindow*>(testing::docked(window));
 }

@@ -152,17 +152,6 @@ double settledResidentMb()
     return readings[1];
 }
 
-QString modeButtonOf(const QString& window)
-{
-    if (window == kLearn)
-        return QStringLiteral("按钮学习");
-    if (window == kPickFlag)
-        return QStringLiteral("按钮选国旗");
-    if (window == kPickName)
-        return QStringLiteral("按钮选国名");
-    return QStringLiteral("按钮填国名");
-}
-
 int counter(const QLabel* label)
 {
     return label->text().section(QChar(0xFF1A), 1).toInt(); // after the full-width colon
@@ -258,7 +247,7 @@ void SoakTest::acted()
 void SoakTest::enterMode(const QString& window)
 {
     QVERIFY(testing::docked(kWelcome));
-    testing::click(testing::mainWindow(), modeButtonOf(window));
+    testing::click(testing::mainWindow(), testing::modeButtonOf(window));
     testing::settle();
     QVERIFY2(testing::docked(window), qPrintable(window));
     acted();

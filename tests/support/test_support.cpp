@@ -149,6 +149,17 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+QString modeButtonOf(const QString& windowName)
+{
+    if (windowName == QStringLiteral("窗口_学知识"))
+        return QStringLiteral("按钮学习");
+    if (windowName == QStringLiteral("窗口_选国旗"))
+        return QStringLiteral("按钮选国旗");
+    if (windowName == QStringLiteral("窗口_选国名"))
+        return QStringLiteral("按钮选国名");
+    return QStringLiteral("按钮填国名");
+}
+
 void click(QWidget* parent, const QString& name)
 {
     auto* button = parent->findChild<QWidget*>(name);

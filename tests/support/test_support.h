@@ -66,6 +66,8 @@ QWidget* topLevel(const QString& objectName);
 QWidget* docked(const QString& objectName);
 // Runs pending deferred deletes and posted calls, and waits for worker threads.
 void settle();
+// The main window's button that opens the mode window of this object name.
+QString modeButtonOf(const QString& windowName);
 // Clicks a button-like widget found by name under parent.
 void click(QWidget* parent, const QString& name);
 // Makes a database fixture of the first n countries of the real table in dir, with flags;
