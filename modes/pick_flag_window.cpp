@@ -69,9 +69,8 @@ QFont nameFont()
 
 void 窗口_选国旗::创建完毕()
 {
-    drawFlagsAhead();
     子程序_转移图片框事件();
-    子程序_选国旗复位();
+    QuizWindow::创建完毕(); // draws the flags ahead, resets, shows 只练我的错题 when records are kept
 }
 
 platform::PictureBox* 窗口_选国旗::图片框(const QString& tag) const

@@ -450,6 +450,36 @@ answer_report fill-name
 back_to_welcome fill-name
 log "fill-in-the-name played"
 
+# ---- the three quizzes once more, from the keyboard alone: start, answer, stop ----
+# Only the mode is entered with the mouse. Each quiz starts with 开始 in the focus.
+keyboard_run() { # what y keys-to-answer... -- keys-to-stop...
+    local what=$1 y=$2 idle question
+    shift 2
+    enter_mode "$what-keys" "$y"
+    idle=$LAST_SHOT
+    key space # 开始
+    wait_change "$what-keys-question" "$idle" $WORK_AREA 500
+    question=$LAST_SHOT
+    local answer=() stop=() into=answer
+    for k in "$@"; do
+        if [ "$k" = -- ]; then into=stop; continue; fi
+        if [ $into = answer ]; then answer+=("$k"); else stop+=("$k"); fi
+    done
+    key "${answer[@]}"
+    wait_change "$what-keys-answered" "$question" $COUNTERS 20
+    key "${stop[@]}" # to 停止, and press it
+    answer_report "$what-keys"
+    back_to_welcome "$what-keys"
+    log "$what played by keyboard"
+}
+# 看国名选国旗: a digit answers with that flag; the focus is still on 停止.
+keyboard_run pick-flag 236 3 -- space
+# 看国旗选国名: 答题 has the focus; Down chooses the first name, Return answers; back past the
+# list and 返回 to 停止.
+keyboard_run pick-name 272 Down Return -- shift+Tab shift+Tab shift+Tab space
+# 看国旗填国名: letters typed into the box, Return answers; back past 返回 to 停止.
+keyboard_run fill-name 310 m o o n Return -- shift+Tab shift+Tab space
+
 # ---- voice settings: rate +3 and volume -4 with the keyboard, then 保存设置 ----
 click 60 362
 VOICE=$(wait_window '^语音设置') || fail "the voice settings window did not open within $WAIT s"
