@@ -16,7 +16,6 @@
 #include "platform/sound_player.h"
 #include "platform/transparent_label.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -134,16 +133,9 @@ void Navigation::setModeButtonsEnabled(bool enabled)
         platform::postToGui([w, enabled] {
             if (!w)
                 return;
-            // A mode button pressed with the mouse keeps the focus; disabled, it would pass it on
-            // down the panel (to 系统帮助, where Space opens the help). The mode window takes it.
-            auto* mode = dynamic_cast<ModeWindow*>(w->navigation().current());
-            QWidget* focus = QApplication::focusWidget();
-            const bool focusOnPanel = focus && !(mode && mode->isAncestorOf(focus));
             for (const ModeEntry& m : kModes)
                 if (m.button)
                     (w->*m.button)->setEnabled(enabled);
-            if (!enabled && focusOnPanel && mode && mode->firstFocus())
-                mode->firstFocus()->setFocus(Qt::OtherFocusReason);
         });
     });
 }

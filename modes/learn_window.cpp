@@ -50,11 +50,6 @@ QListWidgetItem* selectedItem(QListWidget* list)
     makeControls();
 }
 
-QWidget* 窗口_学知识::firstFocus() const
-{
-    return 列表框_全部国名;
-}
-
 void 窗口_学知识::创建完毕()
 {
     子程序_载入全部国名();

@@ -14,8 +14,6 @@ class ModeWindow : public QWidget {
 public:
     // The created handler: runs once the window is docked and shown.
     virtual void 创建完毕() {}
-    // The keyboard's place once the window is in use: where a player on the keyboard starts.
-    virtual QWidget* firstFocus() const { return nullptr; }
 
     platform::TransparentLabel* 标签1; // the title, drawn on the title bar picture
 

@@ -98,11 +98,6 @@ void QuizWindow::创建完毕()
     showPracticeChoice();
 }
 
-QWidget* QuizWindow::firstFocus() const
-{
-    return running_ ? nullptr : startStop_;
-}
-
 void QuizWindow::showPracticeChoice()
 {
     if (!keepsProgress())

@@ -451,13 +451,14 @@ back_to_welcome fill-name
 log "fill-in-the-name played"
 
 # ---- the three quizzes once more, from the keyboard alone: start, answer, stop ----
-# Only the mode is entered with the mouse. Each quiz starts with 开始 in the focus.
+# Only the mode is entered with the mouse. Entering leaves the focus on 系统帮助; Tab goes on past
+# 关于我们 (学习进度 is grey during a quiz) to the quiz's 开始.
 keyboard_run() { # what y keys-to-answer... -- keys-to-stop...
     local what=$1 y=$2 idle question
     shift 2
     enter_mode "$what-keys" "$y"
     idle=$LAST_SHOT
-    key space # 开始
+    key Tab Tab space # 开始
     wait_change "$what-keys-question" "$idle" $WORK_AREA 500
     question=$LAST_SHOT
     local answer=() stop=() into=answer
