@@ -54,9 +54,13 @@ if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$home"
   as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
+# The player runs the check script too: a copy it can read, wherever the checkout lies (a clone
+# in a private directory is out of the player's reach).
+cp "$here/check_install.sh" "$work/check_install.sh"
+chmod 644 "$work/check_install.sh"
 program_dir_before=$(find /usr/lib/orvanta -printf '%P %M %s %T@\n' | sort)
 seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
-  ORVANTA_STARTED_WINDOW='^Orvanta Ver' bash "$here/check_install.sh" --launch /usr/bin) || true
+  ORVANTA_STARTED_WINDOW='^Orvanta Ver' bash "$work/check_install.sh" --launch /usr/bin) || true
 [ "$seen" = started ] || fail "the installed game did not show its main window (it showed: $seen)"
 [ "$(find /usr/lib/orvanta -printf '%P %M %s %T@\n' | sort)" = "$program_dir_before" ] \
   || fail "playing as a normal user changed /usr/lib/orvanta"
