@@ -38,6 +38,7 @@ from shapely.strtree import STRtree
 from shapely.validation import make_valid
 
 import map_geometry as geo
+from make_land import decode_arcs, ring_points  # the same TopoJSON reading
 
 HERE = Path(__file__).resolve().parent.parent
 ISO_CODES = Path("/usr/share/iso-codes/json/iso_3166-1.json")
@@ -50,29 +51,6 @@ JOINED_BY_ID = {"158": "cn", "344": "cn", "446": "cn"}
 JOINED_BY_NAME = {"Somaliland": "so", "N. Cyprus": "cy"}
 
 TARGET_MAIN_COVER = 0.75  # aim above the 70 % promised, so rounding never drops below it
-
-
-def decode_arcs(topo):
-    sx, sy = topo["transform"]["scale"]
-    tx, ty = topo["transform"]["translate"]
-    arcs = []
-    for arc in topo["arcs"]:
-        x = y = 0
-        points = []
-        for dx, dy in arc:
-            x += dx
-            y += dy
-            points.append((x * sx + tx, y * sy + ty))
-        arcs.append(points)
-    return arcs
-
-
-def ring_points(arc_indexes, arcs):
-    points = []
-    for index in arc_indexes:
-        arc = arcs[index] if index >= 0 else arcs[~index][::-1]
-        points.extend(arc if not points else arc[1:])
-    return points
 
 
 def shapes_by_code(topo):

@@ -26,7 +26,7 @@ import json
 import math
 from pathlib import Path
 
-from map_geometry import CENTRE_LON  # the map is centred on the Pacific, as Chinese school maps are
+from map_geometry import CENTRE_LON, inside  # the map is centred on the Pacific, as Chinese school maps are
 TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
 SMALL_ISLAND_DEG = 0.5      # the finer data set adds islands smaller than this
 
@@ -223,15 +223,6 @@ def on_any(point, indexed):
     """Whether the point lies in any of the rings (each given with its box)."""
     x, y = point
     return any(x0 <= x <= x1 and y0 <= y <= y1 and inside(point, ring) for (x0, y0, x1, y1), ring in indexed)
-
-
-def inside(point, ring):
-    x, y = point
-    result = False
-    for (x0, y0), (x1, y1) in zip(ring, ring[1:] + ring[:1]):
-        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
-            result = not result
-    return result
 
 
 def centre_of(ring):
