@@ -12,7 +12,9 @@
 // emptied, so the drawing ahead starts from nothing, as in a fresh run; once it has finished,
 // the next window is made. Presses that come after it finished are not counted. The speech
 // device is SDL's disk driver writing into a pipe (see speech_device_listener.h); the sound
-// player's device writes into /dev/null.
+// player's device, with the background music, writes into /dev/null. The benchmark refuses to
+// measure when the pipe is not quiet with nothing spoken: the music once reached it, and every
+// press was "heard" at once.
 #include "app/main_window.h"
 #include "bench/speech_device_listener.h"
 #include "data/country_database.h"
@@ -20,6 +22,7 @@
 #include "modes/learn_window.h"
 #include "platform/gui_thread.h"
 #include "platform/picture_render.h"
+#include "platform/sound_player.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"
 
@@ -131,17 +134,35 @@ bool startedOnRealData(benchmark::State& state)
     return false;
 }
 
+// False, with the benchmark marked skipped, when something is audible in the speech device
+// while nothing is spoken: another sound writing into the pipe would be timed as the name.
+bool speechDeviceQuiet(benchmark::State& state)
+{
+    testing::speech()->stop();
+    idle(std::chrono::milliseconds(100));
+    listener.arm();
+    idle(std::chrono::milliseconds(400));
+    const bool quiet = listener.heardAt == 0;
+    listener.armed = false;
+    if (!quiet)
+        state.SkipWithError("the speech device is not quiet with nothing spoken");
+    return quiet;
+}
+
 // state.range(0): 1 with a busy loop on another core. state.range(1): 1 for the reference, the
 // same presses once the drawing has finished.
 void BM_KeyToFirstAudible(benchmark::State& state)
 {
     const bool whileDrawing = state.range(1) == 0;
-    if (!startedOnRealData(state))
+    if (!startedOnRealData(state) || !speechDeviceQuiet(state))
         return;
     const std::unique_ptr<BusyLoop> busy = state.range(0) ? std::make_unique<BusyLoop>() : nullptr;
     SpeechEngine& speech = *testing::speech();
     std::unique_ptr<FreshWindow> fresh;
     std::vector<double> taken, handled, onsets, leadIns;
+    // The six names that open with the fricative h (韩国, 荷兰…) stay between -50 and -30 dBFS
+    // for over 50 ms, drawn ahead or not: shown apart as well.
+    std::vector<double> takenNotH;
     struct Slow {
         double ms, handlerMs, leadInMs;
         QString name;
@@ -190,7 +211,10 @@ void BM_KeyToFirstAudible(benchmark::State& state)
             leadIns.push_back(ms - onsetMs);
             soundedAfterDrawing += fresh->flags.prepared();
             handled.push_back(handlerMs);
-            slowest.push_back({ms, handlerMs, leadIns.back(), list->item(row)->text()});
+            const QString name = list->item(row)->text();
+            if (!speech.spokenForm(name).startsWith(QLatin1Char('h')))
+                takenNotH.push_back(ms);
+            slowest.push_back({ms, handlerMs, leadIns.back(), name});
             std::sort(slowest.begin(), slowest.end(), [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
             slowest.resize(std::min<size_t>(slowest.size(), 5));
             row = (row + 1) % list->count();
@@ -203,6 +227,7 @@ void BM_KeyToFirstAudible(benchmark::State& state)
     state.counters["median_ms"] = percentile(taken, 0.5);
     state.counters["p99_ms"] = percentile(taken, 0.99);
     state.counters["max_ms"] = percentile(taken, 1.0);
+    state.counters["p99_not_h_ms"] = percentile(takenNotH, 0.99);
     state.counters["onset_median_ms"] = percentile(onsets, 0.5);
     state.counters["onset_p99_ms"] = percentile(onsets, 0.99);
     state.counters["key_handler_median_ms"] = percentile(handled, 0.5);
@@ -217,6 +242,8 @@ void BM_KeyToFirstAudible(benchmark::State& state)
                 !whileDrawing                   ? ""
                 : percentile(taken, 0.99) <= 60 ? ", target 99% <= 60 ms: met"
                                                 : ", target 99% <= 60 ms: MISSED");
+    std::printf("  names not opening with h (%zu presses): median %.1f ms, 99%% %.1f ms, worst %.1f ms\n",
+                takenNotH.size(), percentile(takenNotH, 0.5), percentile(takenNotH, 0.99), percentile(takenNotH, 1.0));
     std::printf("  to the first sample above -50 dBFS: median %.1f ms, 99%% %.1f ms, worst %.1f ms\n",
                 percentile(onsets, 0.5), percentile(onsets, 0.99), percentile(onsets, 1.0));
     std::printf("  the key's handler on the GUI thread: median %.1f ms, 99%% %.1f ms; slowest presses:",
@@ -285,7 +312,7 @@ int main(int argc, char** argv)
     if (mkfifo(pipe.c_str(), 0600) != 0)
         return 2;
     // Both devices use the disk driver, which opens the file named when the device opens: the
-    // sound player's (opened first) writes nowhere, the speech engine's into the pipe.
+    // sound player's (opened below, first) writes nowhere, the speech engine's into the pipe.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     QApplication app(argc, argv);
@@ -293,6 +320,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     listener.start(pipe);
+    // The music's device opens first, while the disk driver still writes into /dev/null; the
+    // program's start finds it open and only the speech device opens on the pipe.
+    platform::SoundPlayer::instance().open();
     {
         ScriptedBoxes boxes; // the missing-voice question is answered No
         ProgramRun run;

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include <time.h>
@@ -60,6 +61,9 @@ namespace {
 // A finished image costs far more memory than its SVG (64 KB at 128 × 128), and most flags
 // draw from their SVG in well under a millisecond. Only those that took longer are kept.
 constexpr double kSlowDrawMs = 1.0;
+// How long the drawing rests after a country is chosen: espeak-ng takes a few milliseconds of
+// a core to start a name, and the name's first syllable reaches the device within about 50 ms.
+constexpr std::chrono::milliseconds kMakeWay{80};
 
 double threadCpuMs()
 {
@@ -94,24 +98,35 @@ struct FlagDrawing::Worker {
         // preempted now and then while holding a lock the GUI or the speech also takes (a
         // malloc arena, the address space's), and on a loaded machine waited up to a second
         // for a core meanwhile: key press to speech and leaving the window stalled that long.
+        // Instead it steps aside between flags when a country is chosen (makeWay).
         for (Job& job : jobs) {
+            while (!stopping && Clock::now().time_since_epoch().count() < restUntil)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (stopping)
                 break;
-            const double started = threadCpuMs();
-            const QImage image = platform::renderPictureImage(job.svg, size);
-            const bool slow = threadCpuMs() - started >= kSlowDrawMs;
-            cache.done(drawing, job.record, !image.isNull(), slow ? image : QImage());
+            draw(job);
             job.svg.clear();
         }
         // The drawing's scratch memory sits in this thread's malloc arena; hand it back.
         platform::returnFreeMemory();
     }
 
+    void draw(const Job& job)
+    {
+        const double started = threadCpuMs();
+        const QImage image = platform::renderPictureImage(job.svg, size);
+        const bool slow = threadCpuMs() - started >= kSlowDrawMs;
+        cache.done(drawing, job.record, !image.isNull(), slow ? image : QImage());
+    }
+
+    using Clock = std::chrono::steady_clock;
+
     FlagCache& cache;
     const int drawing;
     const QSize size;
     QList<Job> jobs; // the drawing thread's alone once it runs
     std::atomic<bool> stopping{false};
+    std::atomic<Clock::rep> restUntil{0}; // no flag is started before then
     std::thread thread;
 };
 
@@ -141,6 +156,12 @@ FlagDrawing::FlagDrawing(FlagCache& cache, CountryDatabase& countries, const QSi
     const int drawing = cache.startDrawing(int(jobs.size()));
     if (!jobs.isEmpty())
         worker_ = std::make_shared<Worker>(cache, drawing, pixelSize, std::move(jobs));
+}
+
+void FlagDrawing::makeWay()
+{
+    if (worker_)
+        worker_->restUntil = (Worker::Clock::now() + kMakeWay).time_since_epoch().count();
 }
 
 FlagDrawing::~FlagDrawing()

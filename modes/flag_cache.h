@@ -31,6 +31,8 @@ public:
     QImage drawn(int record, const QSize& pixelSize) const;
     // True once every flag asked for by the latest drawing is in the cache.
     bool prepared() const { return pending_.load() == 0; }
+    // How many flags the latest drawing has still to draw.
+    int remaining() const { return pending_.load(); }
 
 private:
     friend class FlagDrawing;
@@ -64,6 +66,11 @@ public:
     ~FlagDrawing();
     FlagDrawing(const FlagDrawing&) = delete;
     FlagDrawing& operator=(const FlagDrawing&) = delete;
+
+    // A country was just chosen and its name is about to be read: no further flag is started
+    // for a moment, so that the speech starting meanwhile, and the chosen flag drawn on the GUI
+    // thread if it is not ready, have the cores. The flag in hand is finished.
+    void makeWay();
 
 private:
     struct Worker;

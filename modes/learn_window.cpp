@@ -148,7 +148,10 @@ void 窗口_学知识::显示国家()
     db.goTo(record);
     透明标签1->setText(db.readText(字段::中文名));
     // The name goes to the speech engine first: a flag not yet drawn ahead takes the GUI
-    // thread up to tens of milliseconds, and synthesis runs on the other core meanwhile.
+    // thread up to tens of milliseconds, and synthesis runs on the other core meanwhile,
+    // while the drawing ahead steps aside.
+    if (flagDrawing_)
+        flagDrawing_->makeWay();
     按钮_读国名_被单击();
     showFitted(透明标签2, db.readText(字段::英文名));
     超级编辑框1->setPlainText(db.readText(字段::备注信息));

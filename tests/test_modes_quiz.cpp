@@ -347,6 +347,7 @@ private slots:
     void answerShownInEveryPositionEvenly();
     void drawingAheadEndsWithItsOwner_data();
     void drawingAheadEndsWithItsOwner();
+    void drawingAheadMakesWayForAChoice();
     void longRun_data() { addQuizRows(); }
     void longRun();
 
@@ -1432,6 +1433,24 @@ void QuizTest::drawingAheadEndsWithItsOwner()
     testing::settle();
     // The short workers that waited for the drawings are done; their threads end a moment later.
     QTRY_COMPARE(threads(), before);
+}
+
+// A chosen country makes the drawing ahead step aside for its name and flag: while the child
+// keeps choosing, the drawing finishes no more than the flag in hand, and it goes on to the
+// end once the choosing stops.
+void QuizTest::drawingAheadMakesWayForAChoice()
+{
+    modes::FlagCache cache;
+    modes::FlagDrawing drawing(cache, testing::countries(), QSize(59, 59));
+    drawing.makeWay();
+    const int before = cache.remaining();
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(10);
+        drawing.makeWay();
+    }
+    // The flag in hand, and one more should this thread have missed its turn on a busy machine.
+    QCOMPARE_LE(before - cache.remaining(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(cache.prepared(), 60000);
 }
 
 void QuizTest::longRun()
