@@ -24,7 +24,7 @@ void preparePlatform()
     QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
 }
 
-int runProgram(QApplication& app, platform::Outside outside)
+int runProgram(QApplication& /*app: exists for the whole run*/, platform::Outside outside)
 {
     // Destroyed last, after the main window: the exit step.
     Program program(std::move(outside));
