@@ -35,7 +35,7 @@ TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
 SMALL_ISLAND_DEG = 0.5      # the finer data set adds islands smaller than this
 MAP_PIXELS = (540, 281)     # the map at its usual size (kMapSize, modes/map_window.h)
 # Lakes smaller than this, in square pixels of that map, would be a speck of coastline
-# colour: Titicaca (1.7) is the smallest the map shows.
+# colour. Titicaca has 1.7 and Issyk-Kul, the smallest kept, 1.6; Nipigon, 1.3, is left out.
 MIN_LAKE_PIXELS = 1.5
 LAKE = "lake"               # the word that starts a lake's line
 
