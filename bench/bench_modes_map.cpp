@@ -101,6 +101,7 @@ void BM_OpenMapWindow(benchmark::State& state)
     state.counters["first_land_drawn_cpu_ms"] = firstOpen.picture.cpuMs;
     state.counters["memory_added_mib"] = firstOpen.addedMib;
     state.counters["land_points"] = worldmap::land().elementCount();
+    state.counters["lake_points"] = worldmap::lakes().elementCount();
 }
 BENCHMARK(BM_OpenMapWindow)->Unit(benchmark::kMillisecond)->Iterations(195)->Repetitions(5)->ReportAggregatesOnly(true);
 

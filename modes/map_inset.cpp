@@ -105,15 +105,15 @@ void MapInset::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgb(worldmap::kSeaColour));
 
     const QTransform t = toLens();
-    const QPainterPath land = worldmap::landNear(t.inverted().mapRect(QRectF(rect())));
-    worldmap::drawLand(painter, land, t, kSmallestIsland);
+    const worldmap::Shores near = worldmap::landNear(t.inverted().mapRect(QRectF(rect())));
+    worldmap::drawLand(painter, near, t, kSmallestIsland);
 
-    // The wash over the land only, then the outlines and the capital, as on the map.
+    // The wash over dry land only, then the outlines and the capital, as on the map.
     QPainterPath washed;
     for (const LandEllipse& e : country_.extent)
         washed.addPolygon(t.map(worldmap::ellipseOutline(e)));
     painter.save();
-    painter.setClipPath(t.map(land), Qt::IntersectClip);
+    painter.setClipPath(t.map(near.dry()), Qt::IntersectClip);
     QColor wash = QColor::fromRgb(kMarkerColour);
     wash.setAlpha(110);
     painter.fillPath(washed, wash);

@@ -19,7 +19,7 @@ namespace {
 // appears nowhere else.
 const QColor kSea = QColor::fromRgb(kSeaColour);
 const QColor kSeaEdge(110, 160, 205);
-const QColor kLand(226, 236, 190);
+const QColor kLand = QColor::fromRgb(kLandColour);
 const QColor kCoast(112, 146, 104);
 constexpr double kCoastWidth = 0.7; // pixels
 
@@ -31,9 +31,12 @@ const char* skipSpaces(const char* p, const char* end)
     return p;
 }
 
-// One line of land.txt: "lon lat lon lat ...", a closed ring. from_chars reads the dot
-// whatever the user's locale says about decimal commas.
-QPolygonF ringOf(const QByteArray& line)
+// The word that starts a lake's line in land.txt.
+constexpr QByteArrayView kLakeWord = "lake";
+
+// One line of land.txt, without its word: "lon lat lon lat ...", a closed ring. from_chars
+// reads the dot whatever the user's locale says about decimal commas.
+QPolygonF ringOf(QByteArrayView line)
 {
     QPolygonF ring;
     const char* p = line.constData();
@@ -52,12 +55,37 @@ QPolygonF ringOf(const QByteArray& line)
     return ring;
 }
 
-// The land as read: its rings one by one, for drawing small islands and a piece of the
-// world, and all of them as one path.
-struct Land {
+// Rings one by one, for drawing small islands and a piece of the world, and all of them as
+// one path.
+struct Rings {
     QList<QPolygonF> rings;
     QList<QRectF> boxes; // of each ring
     QPainterPath path;
+
+    void add(const QPolygonF& ring)
+    {
+        path.addPolygon(ring);
+        path.closeSubpath();
+        boxes << ring.boundingRect();
+        rings << ring;
+    }
+
+    QPainterPath near(const QRectF& box) const
+    {
+        QPainterPath found;
+        for (qsizetype i = 0; i < rings.size(); ++i) {
+            if (boxes[i].intersects(box)) {
+                found.addPolygon(rings[i]);
+                found.closeSubpath();
+            }
+        }
+        return found;
+    }
+};
+
+struct Land {
+    Rings land;
+    Rings lakes;
 };
 
 Land readLand()
@@ -71,13 +99,10 @@ Land readLand()
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QPolygonF ring = ringOf(line);
-        if (ring.size() >= 3) {
-            land.path.addPolygon(ring);
-            land.path.closeSubpath();
-            land.boxes << ring.boundingRect();
-            land.rings << ring;
-        }
+        const bool lake = line.startsWith(kLakeWord);
+        const QPolygonF ring = ringOf(lake ? QByteArrayView(line).sliced(kLakeWord.size()) : QByteArrayView(line));
+        if (ring.size() >= 3)
+            (lake ? land.lakes : land.land).add(ring);
     }
     return land;
 }
@@ -93,7 +118,7 @@ const Land& theLand()
 // island state shows.
 void drawSmallIslands(QPainter& painter, const QTransform& toPixels, const QRectF& within, double smallest)
 {
-    const Land& land = theLand();
+    const Rings& land = theLand().land;
     for (qsizetype i = 0; i < land.rings.size(); ++i) {
         const QRectF box = toPixels.mapRect(land.boxes[i]);
         if (box.width() < smallest && box.height() < smallest && within.contains(box.center()))
@@ -124,7 +149,7 @@ QImage drawPicture(const QSize& size, qreal devicePixelRatio)
     painter.setTransform(toPixels);
     const QPainterPath sea = worldOutline();
     painter.fillPath(sea, kSea);
-    drawLand(painter, land(), toPixels, kSmallestIsland);
+    drawLand(painter, {land(), lakes()}, toPixels, kSmallestIsland);
     painter.setTransform(toPixels);
     painter.setPen(QPen(kSeaEdge, 0)); // cosmetic: one pixel at any scale
     painter.setBrush(Qt::NoBrush);
@@ -145,6 +170,11 @@ QImage drawMask(const QSize& size, qreal devicePixelRatio)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     drawSmallIslands(painter, toPixels, QRectF(QPointF(0, 0), size), kSmallestIsland);
+    // The lakes cut out last (no island dot lies in one): cheaper than filling land minus
+    // lakes, which would copy the whole land's path.
+    painter.setTransform(toPixels);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillPath(lakes(), Qt::black);
     painter.end();
     return mask;
 }
@@ -167,30 +197,43 @@ Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
 
 const QPainterPath& land()
 {
-    return theLand().path;
+    return theLand().land.path;
 }
 
-QPainterPath landNear(const QRectF& box)
+const QPainterPath& lakes()
 {
-    const Land& land = theLand();
-    QPainterPath near;
-    for (qsizetype i = 0; i < land.rings.size(); ++i) {
-        if (land.boxes[i].intersects(box)) {
-            near.addPolygon(land.rings[i]);
-            near.closeSubpath();
-        }
-    }
-    return near;
+    return theLand().lakes.path;
 }
 
-void drawLand(QPainter& painter, const QPainterPath& path, const QTransform& toPixels, double smallestIsland)
+QPainterPath Shores::dry() const
+{
+    // Each lake lies within the land, so even-odd filling leaves it out.
+    QPainterPath dry = land;
+    dry.setFillRule(Qt::OddEvenFill);
+    dry.addPath(lakes);
+    return dry;
+}
+
+Shores landNear(const QRectF& box)
+{
+    return {theLand().land.near(box), theLand().lakes.near(box)};
+}
+
+void drawLand(QPainter& painter, const Shores& shores, const QTransform& toPixels, double smallestIsland)
 {
     QPen coast(kCoast, kCoastWidth);
     coast.setCosmetic(true); // the same in pixels at any scale
     painter.setTransform(toPixels);
     painter.setPen(coast);
     painter.setBrush(kLand);
-    painter.drawPath(path);
+    painter.drawPath(shores.land);
+    // Lakes as water in the sea's colour, their coast as wide as the sea's but all on the
+    // land: the pen twice as wide, its inner half under the water, so that a lake a pixel or
+    // two wide (Baikal) still shows its water.
+    QPen lakeCoast = coast;
+    lakeCoast.setWidthF(2 * kCoastWidth);
+    painter.strokePath(shores.lakes, lakeCoast);
+    painter.fillPath(shores.lakes, kSea);
     painter.resetTransform();
     // In the coast's colour, so that a dot of land stands out from the sea.
     painter.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 // The map of the learn mode: the projection, the button, the modal map window with every
-// country's marker on its land, the ways to close it, and the marker's own colour.
+// country's marker on its land, the ways to close it, the marker's own colour, and the large
+// lakes drawn as water that no wash colours.
 #include "app/main_window.h"
 #include "data/country_database.h"
 #include "modes/learn_window.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -102,6 +104,51 @@ double overlapOf(const QImage& a, const QImage& b)
     return double(both) / double(std::max<qint64>(1, std::min(inA, inB)));
 }
 
+// How far apart two colours are: the sum of their channels' differences.
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// A place on a map of this size, in its pixels.
+QPoint pixelOf(const QSize& size, double latitude, double longitude)
+{
+    const QPointF at = worldmap::fitInto(QRectF(QPointF(0, 0), size)).map(worldmap::project(latitude, longitude));
+    return {int(std::floor(at.x())), int(std::floor(at.y()))};
+}
+
+// Of the pixel at and its eight neighbours, the one nearest in colour to colour: a lake a few
+// pixels across has few pixels of water alone, its coast blends into the others.
+QPoint nearestInColour(const QImage& image, const QPoint& at, const QColor& colour)
+{
+    QPoint best = at;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (colourDistance(image.pixelColor(p), colour) < colourDistance(image.pixelColor(best), colour))
+                best = p;
+        }
+    }
+    return best;
+}
+
+// Whether the point lies inside one of the outlines and at least margin pixels from each of
+// them, where neither the wash's outlines nor their antialiasing reach.
+bool wellInside(const QList<QPolygonF>& outlines, const QPointF& at, double margin)
+{
+    QPainterPathStroker edge;
+    edge.setWidth(2 * margin);
+    bool inside = false;
+    for (const QPolygonF& outline : outlines) {
+        QPainterPath path;
+        path.addPolygon(outline);
+        if (edge.createStroke(path).contains(at))
+            return false;
+        inside = inside || path.contains(at);
+    }
+    return inside;
+}
+
 } // namespace
 
 class MapTest : public QObject {
@@ -132,6 +179,11 @@ private slots:
     void markerColourIsNowhereElse();
     void smallIslandsAreDrawn_data();
     void smallIslandsAreDrawn();
+    void lakesAreWater_data();
+    void lakesAreWater();
+    void washLeavesLakesUncoloured_data();
+    void washLeavesLakesUncoloured();
+    void lensDrawsLakes();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -460,21 +512,93 @@ void MapTest::smallIslandsAreDrawn()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     const QImage picture = worldmap::landPicture(kMapSize, 1.0);
-    const QPoint at =
-        worldmap::fitInto(QRectF(QPointF(0, 0), kMapSize)).map(worldmap::project(latitude, longitude)).toPoint();
+    const QPoint at = pixelOf(kMapSize, latitude, longitude);
     // Clearly not open sea at the island or right beside it: a speck that blends into the
     // sea's colour cannot be seen.
     const QColor sea = QColor::fromRgb(worldmap::kSeaColour);
     int strongest = 0;
     for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QColor c = picture.pixelColor(at + QPoint(dx, dy));
-            strongest = std::max(strongest, qAbs(c.red() - sea.red()) + qAbs(c.green() - sea.green())
-                                                + qAbs(c.blue() - sea.blue()));
-        }
+        for (int dx = -1; dx <= 1; ++dx)
+            strongest = std::max(strongest, colourDistance(picture.pixelColor(at + QPoint(dx, dy)), sea));
     }
     const bool drawn = strongest > 60;
     QVERIFY2(drawn, qPrintable(QString::number(strongest)));
+}
+
+// A point in a large lake and one on the land beside it, (latitude, longitude).
+void MapTest::lakesAreWater_data()
+{
+    QTest::addColumn<QPointF>("lake");
+    QTest::addColumn<QPointF>("land");
+    QTest::newRow("Superior") << QPointF(47.7, -87.5) << QPointF(44.5, -90.0);
+    QTest::newRow("Victoria") << QPointF(-1.0, 33.0) << QPointF(-1.0, 36.0);
+    QTest::newRow("Baikal") << QPointF(53.3, 107.9) << QPointF(55.0, 104.0);
+}
+
+void MapTest::lakesAreWater()
+{
+    QVERIFY(!worldmap::lakes().isEmpty());
+    QFETCH(QPointF, lake);
+    QFETCH(QPointF, land);
+    const QColor sea = QColor::fromRgb(worldmap::kSeaColour);
+    // At twice the size too, as on a high-resolution screen.
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage picture = worldmap::landPicture(kMapSize, ratio);
+        const QSize size = kMapSize * ratio;
+        const QColor inLake = picture.pixelColor(nearestInColour(picture, pixelOf(size, lake.x(), lake.y()), sea));
+        // Narrow Baikal is a pixel or two wide: its water blends with its coast.
+        QVERIFY2(colourDistance(inLake, sea) < 40, qPrintable(inLake.name()));
+        QCOMPARE(picture.pixelColor(pixelOf(size, land.x(), land.y())), QColor::fromRgb(worldmap::kLandColour));
+    }
+}
+
+// A country beside a large lake: a point in the lake under its wash, and one on its land.
+void MapTest::washLeavesLakesUncoloured_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QPointF>("lake");
+    QTest::addColumn<QPointF>("land");
+    QTest::newRow("Kazakhstan, Balkhash") << "哈萨克斯坦" << QPointF(46.3, 74.5) << QPointF(48.0, 68.0);
+    QTest::newRow("Russia, Ladoga") << "俄罗斯" << QPointF(60.8, 31.5) << QPointF(58.0, 40.0);
+    QTest::newRow("United States, Michigan") << "美国" << QPointF(44.0, -87.0) << QPointF(40.0, -90.0);
+    QTest::newRow("Canada, Great Bear") << "加拿大" << QPointF(66.0, -121.0) << QPointF(60.0, -100.0);
+}
+
+void MapTest::washLeavesLakesUncoloured()
+{
+    QFETCH(QString, country);
+    QFETCH(QPointF, lake);
+    QFETCH(QPointF, land);
+    QVERIFY(withMapOf(w_, country, [&](窗口_地图* map) {
+        MapCanvas* canvas = map->mapCanvas;
+        // Three times as large, where Balkhash is more than its coasts.
+        constexpr int kScale = 3;
+        canvas->resize(kMapSize * kScale);
+        const QImage shot = canvas->grab().toImage();
+        const QImage bare = worldmap::landPicture(canvas->size(), 1.0);
+        const QColor sea = QColor::fromRgb(worldmap::kSeaColour);
+        const QColor dry = QColor::fromRgb(worldmap::kLandColour);
+        for (const auto& [place, colour] : {std::pair{lake, sea}, std::pair{land, dry}}) {
+            // A pixel all water, or all land, under the wash: the lake's stays as it was.
+            const QPoint at = nearestInColour(bare, pixelOf(canvas->size(), place.x(), place.y()), colour);
+            QCOMPARE(bare.pixelColor(at), colour);
+            QVERIFY(wellInside(canvas->washOutlines(), at, 2 * kScale)); // off the outline's white edge
+            QCOMPARE(shot.pixelColor(at) == colour, colour == sea);
+        }
+    }));
+}
+
+// The lens draws lakes as the map does: Burundi lies on Lake Tanganyika.
+void MapTest::lensDrawsLakes()
+{
+    QVERIFY(withMapOf(w_, QStringLiteral("布隆迪"), [&](窗口_地图* map) {
+        auto* lens = map->findChild<MapInset*>(QStringLiteral("mapInset"));
+        QVERIFY(lens && lens->isVisible());
+        const QImage shot = lens->grab().toImage();
+        const QPoint inLake = lens->toLens().map(worldmap::project(-4.0, 29.4)).toPoint();
+        QVERIFY(lens->rect().contains(inLake));
+        QCOMPARE(shot.pixelColor(inLake), QColor::fromRgb(worldmap::kSeaColour));
+    }));
 }
 
 QTEST_MAIN(MapTest)

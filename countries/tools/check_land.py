@@ -11,6 +11,9 @@ For every country in countries.tsv:
   largest piece on the map;
 - the map's edge (the meridian opposite its centre) does not cut that largest piece.
 
+And the lakes of land.txt: every one lies on the land, and the large lakes a child should
+find on the map (the Great Lakes, Victoria, Baikal...) are there.
+
 Plain Python, reading only files in the repository. Prints one line per fault and
 exits 1 if there was any.
 """
@@ -24,19 +27,27 @@ import map_geometry as geo
 HERE = Path(__file__).resolve().parent.parent
 MIN_MAIN_COVER = 0.70
 DRAWN_TOLERANCE_DEG = 0.06  # land.txt's simplification (make_land.py)
+LAKE = "lake"  # the word that starts a lake's line in land.txt
+# A point in each lake the map must show, (lat, lon).
+LAKES = {
+    "Superior": (47.7, -87.5), "Michigan": (44.0, -87.0), "Huron": (44.8, -82.4), "Erie": (42.2, -81.2),
+    "Ontario": (43.6, -77.9), "Victoria": (-1.0, 33.0), "Tanganyika": (-6.0, 29.7), "Malawi": (-12.0, 34.6),
+    "Baikal": (53.5, 108.0), "Ladoga": (60.8, 31.5), "Onega": (61.7, 35.5), "Balkhash": (46.3, 74.5),
+    "Titicaca": (-15.8, -69.4), "Great Bear": (66.0, -121.0), "Great Slave": (61.6, -114.0),
+    "Winnipeg": (52.5, -97.8), "Issyk-Kul": (42.45, 77.3), "Nicaragua": (11.6, -85.4), "Turkana": (3.5, 36.1),
+}
 ROWS = 200  # scan lines across each piece of land when measuring the wash's cover
 
 
-def read_rings(path, with_code):
-    """Rings of (lon, lat) per line; with_code: lines start "code outer|hole"."""
+def read_main_land(path):
+    """main_land.txt's rings of (lon, lat): lines start "code outer|hole"."""
     rings = []
     for line in path.read_text(encoding="utf-8").splitlines():
         if not line or line.startswith("#"):
             continue
         words = line.split()
-        head, numbers = (words[:2], words[2:]) if with_code else ([], words)
-        values = [float(v) for v in numbers]
-        rings.append((*head, list(zip(values[0::2], values[1::2]))))
+        values = [float(v) for v in words[2:]]
+        rings.append((*words[:2], list(zip(values[0::2], values[1::2]))))
     return rings
 
 
@@ -94,14 +105,33 @@ def main_cover(shape_rings, ellipses):
     return covered / land_total if land_total else 0.0
 
 
-def drawn_land_index():
-    """land.txt's rings with their boxes, for point-on-land tests."""
+def read_drawn(path):
+    """land.txt's land rings and lake rings, in (centred longitude, latitude): on the map's
+    frame, where a ring across 180 degrees is whole."""
+    land, lakes = [], []
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        words = line.split()
+        lake = words[0] == LAKE
+        values = [float(v) for v in words[lake:]]
+        (lakes if lake else land).append([(geo.centred(lon), lat) for lon, lat in zip(values[0::2], values[1::2])])
+    return land, lakes
+
+
+def index(rings):
+    """The rings with their boxes, for point-on-land tests."""
     indexed = []
-    for (ring,) in read_rings(HERE / "land.txt", with_code=False):
+    for ring in rings:
         xs = [x for x, _ in ring]
         ys = [y for _, y in ring]
         indexed.append(((min(xs), min(ys), max(xs), max(ys)), ring))
     return indexed
+
+
+def on_map(point):
+    """A (lon, lat) point on the map's frame, as read_drawn gives the rings."""
+    return (geo.centred(point[0]), point[1])
 
 
 def inside_drawn(point, index):
@@ -114,8 +144,30 @@ def inside_drawn(point, index):
 
 
 def on_drawn_land(point, index):
-    """On the drawn land, or within its simplification of it (an atoll's sliver moves)."""
+    """A (lon, lat) point on the land of the index (made on the map's frame)."""
+    return inside_or_near(on_map(point), index)
+
+
+def inside_or_near(point, index):
+    """On the map's frame: in the rings, or within their simplification of them (an atoll's
+    sliver moves)."""
     return inside_drawn(point, index) or any(near_ring(point, box, ring) for box, ring in index)
+
+
+def check_lakes(lakes, land):
+    """Every lake on the land (rings on the map's frame), and every lake of LAKES there."""
+    faults = []
+    land_index = index(land)
+    lake_index = index(lakes)
+    for box, ring in lake_index:
+        off = sum(not inside_or_near(p, land_index) for p in ring)
+        if off:
+            lat, lon = box[1], (box[0] + geo.CENTRE_LON + 180.0) % 360.0 - 180.0
+            faults.append(f"the lake from {lat:.1f}, {lon:.1f} has {off} points off the land")
+    for name, (lat, lon) in LAKES.items():
+        if not inside_drawn(on_map((lon, lat)), lake_index):
+            faults.append(f"no lake at {lat}, {lon}, {name}")
+    return faults
 
 
 def near_ring(point, box, ring):
@@ -173,9 +225,11 @@ def main():
     with (HERE / "countries.tsv").open(encoding="utf-8") as f:
         rows = list(csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
     main_land = {}
-    for code, kind, ring in read_rings(HERE / "main_land.txt", with_code=True):
+    for code, kind, ring in read_main_land(HERE / "main_land.txt"):
         main_land.setdefault(code, {"outer": [], "hole": []})[kind].append(ring)
-    faults = check(rows, main_land, drawn_land_index())
+    land, lakes = read_drawn(HERE / "land.txt")
+    # Lakes are rings inside the land's rings: a point in one is not on the land.
+    faults = check(rows, main_land, index(land + lakes)) + check_lakes(lakes, land)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -136,11 +136,12 @@ def read_zones():
 
 
 def read_land(path):
+    """The land's rings and its lakes', as (lat, lon): counted even-odd, a lake is not land."""
     rings = []
     for line in path.read_text().splitlines():
         if line.startswith("#") or not line.strip():
             continue
-        values = [float(v) for v in line.split()]
+        values = [float(v) for v in line.removeprefix("lake ").split()]
         rings.append(list(zip(values[1::2], values[0::2])))  # (lat, lon)
     return rings
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""Tests of check_land.py: that it finds a land point off its land and a wash too small."""
+"""Tests of check_land.py: that it finds a land point off its land, a wash too small, and a
+lake off the land or missing."""
 
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -13,7 +15,13 @@ import check_land  # noqa: E402
 ISLAND = [(10.0, -1.0), (12.0, -1.0), (12.0, 1.0), (10.0, 1.0)]
 LAKE = [(10.8, -0.2), (11.2, -0.2), (11.2, 0.2), (10.8, 0.2)]
 MAIN_LAND = {"xx": {"outer": [ISLAND], "hole": [LAKE]}}
-DRAWN = [((10.0, -1.0, 12.0, 1.0), ISLAND), ((10.8, -0.2, 11.2, 0.2), LAKE)]
+
+
+def on_map(ring):
+    return [check_land.on_map(p) for p in ring]
+
+
+DRAWN = check_land.index([on_map(ISLAND), on_map(LAKE)])
 
 
 def row(lat, lon, extent):
@@ -48,7 +56,7 @@ class CheckLand(unittest.TestCase):
         edge = check_land.geo.CENTRE_LON - 180.0
         island = [(x - 11.0 + edge, y) for x, y in ISLAND]
         found = check_land.check([row(0.5, edge - 0.5, f"0 {edge} 160 160 0")],
-                                 {"xx": {"outer": [island], "hole": []}}, [((edge - 1, -1.0, edge + 1, 1.0), island)])
+                                 {"xx": {"outer": [island], "hole": []}}, check_land.index([on_map(island)]))
         # Split across the map, the wash misses it too.
         self.assertIn("xx: the map's edge cuts its main land", found)
 
@@ -58,6 +66,30 @@ class CheckLand(unittest.TestCase):
         self.assertAlmostEqual(half, twice, places=6)
         self.assertTrue(0.55 < half < 0.65, half)  # about (0.5 + 0.72) / 2 of its width
 
+
+class CheckLakes(unittest.TestCase):
+    def test_land_file_read_with_its_lakes(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".txt") as f:
+            f.write("# a comment\n10 -1 12 -1 12 1 10 1\nlake 10.8 -0.2 11.2 -0.2 11.2 0.2 10.8 0.2\n")
+            f.flush()
+            land, lakes = check_land.read_drawn(Path(f.name))
+        self.assertEqual((land, lakes), ([on_map(ISLAND)], [on_map(LAKE)]))
+
+    def test_lakes_checked(self):
+        # Land around Lake Superior with the lake in it, and the island with its lake.
+        superior = [(-88.5, 46.7), (-86.5, 46.7), (-86.5, 48.7), (-88.5, 48.7)]
+        land = [on_map(ISLAND), on_map([(-90.0, 45.0), (-85.0, 45.0), (-85.0, 50.0), (-90.0, 50.0)])]
+        others_missing = [f"no lake at {lat}, {lon}, {name}" for name, (lat, lon) in check_land.LAKES.items()
+                          if name != "Superior"]
+        half_at_sea = [(x + 1.0, y) for x, y in LAKE]  # 11.8 to 12.2 east, the coast at 12
+        for case, lakes, expected in [
+            ("on the land", [LAKE, superior], others_missing),
+            ("half at sea", [half_at_sea, superior], ["the lake from -0.2, 11.8 has 2 points off the land"]
+             + others_missing),
+            ("Superior missing", [LAKE], ["no lake at 47.7, -87.5, Superior"] + others_missing),
+        ]:
+            with self.subTest(case):
+                self.assertEqual(check_land.check_lakes([on_map(r) for r in lakes], land), expected)
 
 if __name__ == "__main__":
     unittest.main()
