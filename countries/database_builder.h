@@ -32,11 +32,11 @@ struct Country {
     // which shape the map's wash.
     double landLatitude = 0;
     double landLongitude = 0;
-    LandExtent landExtent;
+    LandExtent landExtent{};
     // The files the notes, flag and anthem were read from, named when one is refused.
     struct Sources {
         QString notes, flag, anthem;
-    } source;
+    } source{};
 };
 
 // What makes the list unfit for a database: empty codes, names or flags, duplicate codes
