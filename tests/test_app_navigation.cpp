@@ -51,7 +51,8 @@ QStringList liveModeWindows()
     return names;
 }
 
-double residentMb()
+// Unused in the sanitizer build, whose allocator keeps freed memory to itself.
+[[maybe_unused]] double residentMb()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
