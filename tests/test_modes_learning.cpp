@@ -46,6 +46,20 @@ QuizWindow* enter(const QString& window)
     return dynamic_cast<QuizWindow*>(testing::docked(window));
 }
 
+// Only the review of the run's misses switched on.
+modes::LearningSettings reviewingMisses()
+{
+    modes::LearningSettings s;
+    s.reviewMisses = true;
+    return s;
+}
+
+QuizWindow* enterReviewingMisses(const QString& window)
+{
+    testing::mainWindow()->setLearningSettings(reviewingMisses());
+    return enter(window);
+}
+
 QString chineseNameOf(int record)
 {
     testing::countries().goTo(record);
@@ -535,10 +549,7 @@ void LearningTest::reviewListsTheMisses_data()
 void LearningTest::reviewListsTheMisses()
 {
     QFETCH(QString, window);
-    modes::LearningSettings s;
-    s.reviewMisses = true;
-    testing::mainWindow()->setLearningSettings(s);
-    QuizWindow* quiz = enter(window);
+    QuizWindow* quiz = enterReviewingMisses(window);
     quiz->startStopButton()->click();
     for (int i = 0; i < 3; ++i)
         answerWrongly(quiz);
@@ -565,10 +576,7 @@ void LearningTest::reviewListsTheMisses()
 
 void LearningTest::reviewShowsTenMostMissed()
 {
-    modes::LearningSettings s;
-    s.reviewMisses = true;
-    testing::mainWindow()->setLearningSettings(s);
-    QuizWindow* quiz = enter(kFillName);
+    QuizWindow* quiz = enterReviewingMisses(kFillName);
     // Twelve countries asked in turn: the first missed three times, the second twice.
     const QList<int> twelve{3, 5, 8, 13, 21, 34, 55, 89, 100, 120, 144, 180};
     quiz->practise(twelve);
@@ -594,10 +602,7 @@ void LearningTest::reviewShowsTenMostMissed()
 
 void LearningTest::noReviewAfterBackOrWhenOff()
 {
-    modes::LearningSettings s;
-    s.reviewMisses = true;
-    testing::mainWindow()->setLearningSettings(s);
-    QuizWindow* quiz = enter(kPickName);
+    QuizWindow* quiz = enterReviewingMisses(kPickName);
     quiz->startStopButton()->click();
     answerWrongly(quiz);
     QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
@@ -609,7 +614,7 @@ void LearningTest::noReviewAfterBackOrWhenOff()
     answerWrongly(quiz);
     QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
     // Nothing missed: nothing to review.
-    testing::mainWindow()->setLearningSettings(s);
+    testing::mainWindow()->setLearningSettings(reviewingMisses());
     quiz->startStopButton()->click();
     QVERIFY(!whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
 }
@@ -622,10 +627,7 @@ void LearningTest::practiseAsksOnlyTheMisses_data()
 void LearningTest::practiseAsksOnlyTheMisses()
 {
     QFETCH(QString, window);
-    modes::LearningSettings s;
-    s.reviewMisses = true;
-    testing::mainWindow()->setLearningSettings(s);
-    QuizWindow* quiz = enter(window);
+    QuizWindow* quiz = enterReviewingMisses(window);
     quiz->startStopButton()->click();
     QSet<int> missed;
     while (missed.size() < 3) {

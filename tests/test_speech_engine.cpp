@@ -86,6 +86,17 @@ class SpeechEngineTest : public QObject {
         return e;
     }
 
+    // An engine whose device is SDL's disk driver, writing what it plays into file.
+    void useEngineWritingTo(const QString& file)
+    {
+        engine.reset();
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
+        engine = chineseEngine();
+        qputenv("SDL_AUDIODRIVER", driver);
+    }
+
     // An engine whose audio cannot start: texts are synthesised at full speed and never played,
     // so isSpeaking() ends with the synthesis. SDL's audio closes with the previous engine.
     void useSilentEngine()
@@ -317,14 +328,9 @@ private slots:
     // leaves only the ramp behind: each sample within a straight line down to zero, then none.
     void stopRampsDownInsteadOfCutting()
     {
-        engine.reset();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("speech.raw"));
-        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
-        engine = chineseEngine();
-        qputenv("SDL_AUDIODRIVER", driver);
+        useEngineWritingTo(file);
         const auto fileSize = [&file] { return QFileInfo(file).size(); };
         // Voiced without a break: espeak-ng's pauses and stop consonants are runs of exact zeros,
         // and a stop inside one would leave nothing to ramp.
@@ -417,14 +423,9 @@ private slots:
     // peak at, never above the limiter's ceiling.
     void playedSpeechIsLoudWithoutClipping()
     {
-        engine.reset();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("speech.raw"));
-        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", file.toUtf8());
-        engine = chineseEngine();
-        qputenv("SDL_AUDIODRIVER", driver);
+        useEngineWritingTo(file);
         engine->speak(0, kLongText);
         QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), kDeadlineMs);
         // Everything has gone to the device; what it took reaches the file once that much more has.
