@@ -181,5 +181,9 @@ void Navigation::leaveMode(QWidget* window, bool runInProgress)
     window_.按钮语音设置->setEnabled(true);
     window_.按钮学习进度->setEnabled(true);
     scores.reset();
+    // The focus left with the mode's window; it returns where entering put it. Left to Qt, it
+    // went to the next button that happened to be enabled, or, when the window manager
+    // activated the window after the worker had enabled the mode buttons, to the first of them.
+    window_.按钮帮助->setFocus();
     returnMemoryTimer_->start();
 }

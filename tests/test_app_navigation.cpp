@@ -209,6 +209,9 @@ void NavigationTest::backRestoresWelcomeView()
     QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
     QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
+    // The keyboard goes on from where entering the mode left it, whatever the window manager
+    // activates meanwhile: not on a mode button, which would then wear a focus frame.
+    QCOMPARE(QApplication::focusWidget(), w->按钮帮助);
 }
 
 void NavigationTest::shieldBlocksModeButtonsDuringMode()
