@@ -410,9 +410,10 @@ QStringList checkCountries(const QList<Country>& countries, const database_forma
             problems << QStringLiteral("%1: a name is missing").arg(who);
         if (c.flag.isEmpty())
             problems << QStringLiteral("%1: no flag").arg(who);
-        else if (const QString outside = flag_svg::externalReference(c.flag); !outside.isEmpty())
-            problems << QStringLiteral("%1: the flag refers to %2 outside itself; the game would not show it")
-                            .arg(who, outside);
+        else if (const QString refused = flag_svg::refusal(c.flag); !refused.isEmpty())
+            problems << QStringLiteral(
+                            "%1: the flag (%2) holds %3, which a flag may not hold; the game would not show it")
+                            .arg(who, origin(c, c.source.flag, QStringLiteral("flag")), refused);
         if (byCode.contains(c.code))
             problems << QStringLiteral("%1: code listed twice").arg(who);
         // The fill-in quiz identifies a country by its Chinese name.

@@ -71,15 +71,15 @@ Field fieldOf(const QString& name)
 
 } // namespace
 
-// Every flag and anthem matched its digest when the files were opened. A flag that names
-// anything outside itself, which the picture renderer would open, reads as missing.
+// Every flag and anthem matched its digest, and every flag was allowed, when the files were
+// opened. A flag that is no longer allowed (the file replaced since) reads as missing.
 QVariant CountryDatabase::Impl::readBytes(sqlite3_stmt* query) const
 {
     QVariant value;
     startWork();
     if (sqlite3_bind_int(query, 1, position) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
         const QByteArray bytes = columnBlob(query, 0);
-        if (query != flagQuery || flag_svg::isSelfContained(bytes))
+        if (query != flagQuery || flag_svg::isAllowed(bytes))
             value = bytes;
     }
     sqlite3_reset(query);

@@ -1,9 +1,13 @@
 #include "data/database_loader.h"
 
 #include "data/database_format.h"
+#include "data/flag_svg.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
+
+#include <mutex>
 
 namespace country_records {
 
@@ -299,7 +303,9 @@ void CountryDatabase::Impl::readMedia(const QString& path, const QString& buildI
 
 // The content hash covers the digests; here every flag and anthem is held against its own,
 // so rotted bytes stop the open as a damaged data.EDB does, instead of leaving a blank box
-// or a silent anthem later. Each value is read in pieces: a 64 MB anthem is never held whole.
+// or a silent anthem later. A digest only says the bytes are the ones recorded, not that
+// they are safe to draw: each flag read is also held to what a flag may hold. An anthem is
+// read in pieces: a 64 MB anthem is never held whole.
 void CountryDatabase::Impl::checkMediaDigests(const QString& file)
 {
     struct Column {
@@ -317,15 +323,62 @@ void CountryDatabase::Impl::checkMediaDigests(const QString& file)
                                       : sqlite3_blob_open(media, "main", "media", c.name, record, 0, &c.blob);
             const bool fits =
                 opened == SQLITE_OK && sqlite3_blob_bytes(c.blob) <= database_format::limits.mediaValueBytes;
-            if (!fits || database_content::digestOf(c.blob) != columnBlob(s, 1 + i)) {
+            QString fault;
+            if (!fits)
+                fault = QStringLiteral("does not match its digest");
+            else if (i == 0)
+                fault = flagFault(c.blob, columnBlob(s, 1));
+            else if (database_content::digestOf(c.blob) != columnBlob(s, 2))
+                fault = QStringLiteral("does not match its digest");
+            if (!fault.isEmpty()) {
                 sqlite3_finalize(s);
-                throw OpenError{QStringLiteral("%1 is damaged (the %2 of record %3 does not match its digest)")
+                throw OpenError{QStringLiteral("%1 is damaged (the %2 of record %3 %4)")
                                     .arg(file, QString::fromUtf8(c.name))
-                                    .arg(record)};
+                                    .arg(record)
+                                    .arg(fault)};
             }
         }
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE)
         throw OpenError{damaged(file, media)};
+}
+
+// Empty when the flag in the open blob matches its digest and holds only what a flag may.
+QString CountryDatabase::Impl::flagFault(sqlite3_blob* blob, const QByteArray& digest)
+{
+    QByteArray flag(sqlite3_blob_bytes(blob), Qt::Uninitialized);
+    if (sqlite3_blob_read(blob, flag.data(), int(flag.size()), 0) != SQLITE_OK
+        || database_content::digestOf(flag) != digest)
+        return QStringLiteral("does not match its digest");
+    if (isKnownAllowed(digest))
+        return {};
+    if (const QString refused = flag_svg::refusal(flag); !refused.isEmpty())
+        return QStringLiteral("holds %1, which a flag may not hold").arg(refused);
+    rememberAllowed(digest);
+    return {};
+}
+
+namespace {
+// Digests of the flags already found allowed in this process. The game opens its data twice
+// at start (the check that it is usable, then for play), and reading 4 MB of SVG takes tens
+// of milliseconds; a digest that matched the bytes read stands for those bytes.
+std::mutex allowedMutex;
+QSet<QByteArray>& allowedDigests()
+{
+    static QSet<QByteArray> digests;
+    return digests;
+}
+} // namespace
+
+bool CountryDatabase::Impl::isKnownAllowed(const QByteArray& digest)
+{
+    const std::lock_guard lock(allowedMutex);
+    return allowedDigests().contains(digest);
+}
+
+void CountryDatabase::Impl::rememberAllowed(const QByteArray& digest)
+{
+    const std::lock_guard lock(allowedMutex);
+    allowedDigests().insert(digest);
 }

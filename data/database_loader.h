@@ -94,4 +94,7 @@ private:
     void readPlaces(const QString& path);
     void readExtents(const QString& file);
     void checkMediaDigests(const QString& file);
+    static QString flagFault(sqlite3_blob* blob, const QByteArray& digest);
+    static bool isKnownAllowed(const QByteArray& digest);
+    static void rememberAllowed(const QByteArray& digest);
 };

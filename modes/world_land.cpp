@@ -1,5 +1,6 @@
 #include "modes/world_land.h"
 
+#include "data/database_format.h"
 #include "modes/map_projection.h"
 #include "platform/gui_thread.h"
 
@@ -35,8 +36,9 @@ const char* skipSpaces(const char* p, const char* end)
 constexpr QByteArrayView kLakeWord = "lake";
 
 // One line of land.txt, without its word: "lon lat lon lat ...", a closed ring. from_chars
-// reads the dot whatever the user's locale says about decimal commas.
-QPolygonF ringOf(QByteArrayView line)
+// reads the dot whatever the user's locale says about decimal commas. A ring with a point
+// that is not on the globe (NaN and infinity read as numbers) is refused whole: empty.
+QPolygonF ringOf(QByteArrayView line, qsizetype maxPoints)
 {
     QPolygonF ring;
     const char* p = line.constData();
@@ -49,10 +51,46 @@ QPolygonF ringOf(QByteArrayView line)
         read = std::from_chars(skipSpaces(read.ptr, end), end, latitude);
         if (read.ec != std::errc())
             break;
+        if (!database_format::pointInRange(latitude, longitude) || ring.size() == maxPoints)
+            return {};
         p = read.ptr;
-        ring << project(latitude, longitude);
+        ring << QPointF(longitude, latitude);
     }
     return ring;
+}
+
+// Which side of the line a→b the point c lies on: +1, -1, or 0 on it.
+int sideOf(QPointF a, QPointF b, QPointF c)
+{
+    const double cross = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+    return (cross > 0) - (cross < 0);
+}
+
+bool edgesCross(QPointF a, QPointF b, QPointF c, QPointF d)
+{
+    return sideOf(a, b, c) * sideOf(a, b, d) < 0 && sideOf(c, d, a) * sideOf(c, d, b) < 0;
+}
+
+// A lake is cut out of the land by even-odd filling, which a ring crossing itself turns into
+// a checkerboard, and many crossings make every drawing of the map slow. Lakes are small, so
+// every pair of edges is tried.
+bool isSimple(const QPolygonF& ring)
+{
+    const qsizetype n = ring.size();
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        for (qsizetype j = i + 2; j + 1 < n; ++j)
+            if (edgesCross(ring[i], ring[i + 1], ring[j], ring[j + 1]))
+                return false;
+    return true;
+}
+
+QPolygonF projected(const QPolygonF& ring)
+{
+    QPolygonF out;
+    out.reserve(ring.size());
+    for (const QPointF& point : ring)
+        out << project(point.y(), point.x());
+    return out;
 }
 
 // Rings one by one, for drawing small islands and a piece of the world, and all of them as
@@ -88,23 +126,33 @@ struct Land {
     Rings lakes;
 };
 
-Land readLand()
+// The largest lake of the shipped file has 67 points; a ring far larger is not a lake of ours.
+constexpr qsizetype kMaxLakePoints = 1000;
+
+Land parseLand(const QByteArray& text)
 {
-    QFile file(QStringLiteral(":/map/land.txt"));
     Land land;
-    if (!file.open(QIODevice::ReadOnly))
-        return land; // the map then shows the sea alone
     // Coasts that meet where the source data was cut (the 180° meridian) are filled as one
     // shape, so no hairline shows between them.
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const bool lake = line.startsWith(kLakeWord);
-        const QPolygonF ring = ringOf(lake ? QByteArrayView(line).sliced(kLakeWord.size()) : QByteArrayView(line));
-        if (ring.size() >= 3)
-            (lake ? land.lakes : land.land).add(ring);
+        const QPolygonF ring =
+            lake ? ringOf(QByteArrayView(line).sliced(kLakeWord.size()), kMaxLakePoints) : ringOf(line, line.size());
+        if (ring.size() < 3 || (lake && !isSimple(ring)))
+            continue;
+        (lake ? land.lakes : land.land).add(projected(ring));
     }
     return land;
+}
+
+Land readLand()
+{
+    QFile file(QStringLiteral(":/map/land.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // the map then shows the sea alone
+    return parseLand(file.readAll());
 }
 
 const Land& theLand()
@@ -198,6 +246,12 @@ Pictures picturesFor(const QSize& size, qreal devicePixelRatio)
 const QPainterPath& land()
 {
     return theLand().land.path;
+}
+
+RingCounts countRings(const QByteArray& landText)
+{
+    const Land land = parseLand(landText);
+    return {int(land.land.rings.size()), int(land.lakes.rings.size())};
 }
 
 const QPainterPath& lakes()

@@ -26,6 +26,15 @@ const QPainterPath& land();
 // units. Read with the land.
 const QPainterPath& lakes();
 
+// How many rings of land and of lakes a text in the form of land.txt gives: a ring with a
+// point off the globe, or a lake that crosses itself or has far more points than any real
+// one, is left out.
+struct RingCounts {
+    int land = 0;
+    int lakes = 0;
+};
+RingCounts countRings(const QByteArray& landText);
+
 // A piece of the world: its land and the lakes on it, in projected units.
 struct Shores {
     QPainterPath land;

@@ -10,6 +10,9 @@
 namespace platform {
 
 namespace {
+constexpr int kMaxRasterSide = 4096;
+constexpr qint64 kMaxRasterPixels = 1024 * 1024;
+
 bool looksLikeSvg(const QByteArray& bytes)
 {
     const QByteArray head = bytes.left(512).trimmed();
@@ -84,9 +87,16 @@ QImage renderPictureImage(const QByteArray& bytes, const QSize& pixelBox)
             QRectF(QPointF((target.width() - shown.width()) / 2, (target.height() - shown.height()) / 2), shown));
         return image;
     }
+    // A raster picture is PNG or JPEG only, and of a size that decodes in a few megabytes: the
+    // reader would otherwise pick any format by the content, SVG and compressed SVG among them.
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    if ((format != "png" && format != "jpeg") || !size.isValid() || size.width() > kMaxRasterSide
+        || size.height() > kMaxRasterSide || qint64(size.width()) * size.height() > kMaxRasterPixels)
+        return {};
     const QImage source = reader.read();
     if (source.isNull())
         return {};

@@ -488,58 +488,82 @@ private slots:
         QVERIFY(!db.readField(字段::国旗图片).isValid());
     }
 
-    // Qt SVG opens any file a flag names, a FIFO among them, which would hang the drawing for
-    // good. A flag may refer only to itself: anything else is refused by the builder and
-    // reads as missing from a file that holds it.
-    void flagsReferOnlyToThemselves_data()
+    // Qt SVG opens any file a flag names (a FIFO hangs the drawing for good), reads a picture
+    // inside a flag by its content (an SVG with links of its own) and decodes rasters of any
+    // size. A flag holds only what the whitelist allows: the builder refuses the rest, naming
+    // the file, and so does the open of a file that holds it, whatever its digests say.
+    void flagsHoldOnlyWhatAFlagMay_data()
     {
-        QTest::addColumn<QByteArray>("svg");
-        QTest::addColumn<QString>("outside"); // empty: self-contained
+        QTest::addColumn<QByteArray>("flag");
+        QTest::addColumn<QString>("refused"); // empty: allowed
         const QByteArray image = "<image width='4' height='3' ";
         QTest::newRow("plain") << svgWith("<rect width='4' height='3' fill='red'/>") << "";
         QTest::newRow("gradient by url(#id)")
             << svgWith("<defs><linearGradient id='g'/></defs><rect fill='url(#g)' style='stroke:url( #g )'/>") << "";
         QTest::newRow("internal use") << svgWith("<defs><path id='p' d='M0 0h1'/></defs><use xlink:href='#p'/>") << "";
-        QTest::newRow("data URI image") << svgWith(image + "xlink:href='data:image/png;base64,iVBORw0KGgo='/>") << "";
-        QTest::newRow("not XML at all") << QByteArray("\x89PNG\r\n\x1a\n") << "";
+        QTest::newRow("editor metadata") << svgWith(
+            "<sodipodi:namedview xmlns:sodipodi='urn:s' xmlns:inkscape='urn:i' pagecolor='#fff' "
+            "inkscape:zoom='2'/><rect inkscape:label='x' width='4' height='3'/>")
+                                         << "";
         QTest::newRow("image of a FIFO") << svgWith(image + "xlink:href='/tmp/orvanta-fifo'/>") << "/tmp/orvanta-fifo";
         QTest::newRow("image of /dev/zero") << svgWith(image + "href='file:///dev/zero'/>") << "file:///dev/zero";
         QTest::newRow("image, relative path") << svgWith(image + "xlink:href=' flag.png'/>") << "flag.png";
+        QTest::newRow("image, PNG signature only")
+            << svgWith(image + "xlink:href='data:image/png;base64,iVBORw0KGgo='/>") << "not PNG or JPEG";
+        QTest::newRow("image, two base64 parts")
+            << svgWith(image + "xlink:href='data:image/png;base64,AAAA;base64,PHN2Zz4='/>") << "href";
         QTest::newRow("external use") << svgWith("<use xlink:href='other.svg#a'/>") << "other.svg#a";
+        QTest::newRow("gradient from elsewhere") << svgWith("<linearGradient xlink:href='g.svg#g'/>") << "g.svg#g";
         QTest::newRow("style sheet") << svgWith("<rect/>", "<?xml-stylesheet href='a.css'?>") << "xml-stylesheet";
-        QTest::newRow("style @import") << svgWith("<style>@import 'a.css';</style>") << "@import";
-        QTest::newRow("style url") << svgWith("<style>rect{fill:url(/dev/zero)}</style>") << "url(/dev/zero";
+        QTest::newRow("style element") << svgWith("<style>rect{fill:red}</style>") << "<style>";
         QTest::newRow("style attribute url") << svgWith("<rect style=\"fill:url('x.svg#g')\"/>") << "url('x.svg#g";
+        QTest::newRow("fill url") << svgWith("<rect fill='url(/dev/zero)'/>") << "url(/dev/zero";
         QTest::newRow("external entity") << svgWith("<text>&x;</text>",
                                                     "<!DOCTYPE svg [<!ENTITY x SYSTEM '/dev/zero'>]>")
                                          << "entity";
         QTest::newRow("entity expansion")
             << svgWith("<text>&a;</text>", "<!DOCTYPE svg [<!ENTITY a 'aaaaaaaa'>]>") << "entity";
+        QTest::newRow("not an svg") << QByteArray("<html><img src='/dev/zero'/></html>") << "<html>";
+        QTest::newRow("neither XML nor a picture") << QByteArray("GIF89a\x04\x00\x03\x00") << "not PNG or JPEG";
+        // The attacks found so far, kept as files (they seed the flag fuzzer too).
+        for (const char* verdict : {"allowed", "refused"}) {
+            const QDir dir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/fixtures/flags/") + QLatin1String(verdict));
+            for (const QString& name : dir.entryList(QDir::Files)) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QTest::newRow(qPrintable(name)) << file.readAll() << (verdict[0] == 'a' ? "" : " ");
+            }
+        }
     }
-    void flagsReferOnlyToThemselves()
+    void flagsHoldOnlyWhatAFlagMay()
     {
-        QFETCH(QByteArray, svg);
-        QFETCH(QString, outside);
-        const QString found = flag_svg::externalReference(svg);
-        QVERIFY2(outside.isEmpty() ? found.isEmpty() : found.contains(outside), qPrintable(found));
+        QFETCH(QByteArray, flag);
+        QFETCH(QString, refused);
+        const QString found = flag_svg::refusal(flag);
+        QVERIFY2(refused.isEmpty() ? found.isEmpty() : found.contains(refused.trimmed()), qPrintable(found));
 
         QList<builder::Country> countries = fixtureCountries();
-        countries[1].flag = svg;
+        countries[1].flag = flag;
+        countries[1].source.flag = QStringLiteral("flags/id.svg");
         QTemporaryDir built;
         QString error;
-        QCOMPARE(builder::writeDatabase(countries, password, built.path(), &error), outside.isEmpty());
-        if (!outside.isEmpty())
-            QVERIFY2(error.contains(QStringLiteral("id: the flag refers to")), qPrintable(error));
+        QCOMPARE(builder::writeDatabase(countries, password, built.path(), &error), refused.isEmpty());
+        if (!refused.isEmpty())
+            QVERIFY2(error.contains(QStringLiteral("id: the flag (flags/id.svg) holds")), qPrintable(error));
 
+        // A crafted data.EDT whose digests were made to match: the open checks the bytes it
+        // reads, so the game reports damaged data instead of showing a blank flag.
         QTemporaryDir dir;
         makeFixture(dir.path());
-        plantFlag(dir.path(), 2, svg);
+        plantFlag(dir.path(), 2, flag);
         CountryDatabase db;
-        QVERIFY(db.open(dir.path(), dataName, dataName, true, password));
+        QVERIFY(db.open(dir.path(), dataName, dataName, true, password, &error) == refused.isEmpty());
+        if (!refused.isEmpty()) {
+            QVERIFY2(error.contains(QStringLiteral("the flag of record 2 holds")), qPrintable(error));
+            return;
+        }
         QVERIFY(db.goTo(2));
-        QCOMPARE(db.readField(字段::国旗图片).isValid(), outside.isEmpty());
-        QVERIFY(db.goTo(1));
-        QCOMPARE(db.readBytes(字段::国旗图片), flagSvg("red"));
+        QCOMPARE(db.readBytes(字段::国旗图片), flag);
     }
 
     // A flipped bit either makes the open fail or lands where it changes nothing the game

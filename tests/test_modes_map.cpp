@@ -184,6 +184,8 @@ private slots:
     void washLeavesLakesUncoloured_data();
     void washLeavesLakesUncoloured();
     void lensDrawsLakes();
+    void badLandLinesAreRefused_data();
+    void badLandLinesAreRefused();
 
 private:
     ScriptedBoxes* boxes_ = nullptr;
@@ -602,4 +604,54 @@ void MapTest::lensDrawsLakes()
 }
 
 QTEST_MAIN(MapTest)
+// Bad rings in the land file made the map take a minute to open; only a check of the shipped
+// file caught them. The reader refuses them as the database refuses a capital off the globe.
+void MapTest::badLandLinesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("land");
+    QTest::addColumn<int>("lakes");
+    const QByteArray island = "10 10 11 10 11 11 10 11 10 10\n";
+    const QByteArray lake = "lake 10.2 10.2 10.8 10.2 10.8 10.8 10.2 10.8 10.2 10.2\n";
+    QByteArray crossing = "lake";
+    for (int i = 0; i < 10000; ++i) // a zigzag that crosses itself thousands of times
+        crossing += QByteArray::number(10 + (i % 2) * 0.5) + ' ' + QByteArray::number(10 + (i % 7) * 0.1) + ' ';
+    QByteArray figureEight = "lake 10.2 10.2 10.8 10.8 10.8 10.2 10.2 10.8 10.2 10.2\n";
+    QByteArray longLake = "lake";
+    for (int i = 0; i < 2000; ++i) { // a plain circle, but far longer than any lake of ours
+        const double angle = 2 * M_PI * i / 2000;
+        longLake += ' ' + QByteArray::number(10.5 + 0.3 * std::cos(angle)) + ' '
+                    + QByteArray::number(10.5 + 0.3 * std::sin(angle));
+    }
+    QTest::newRow("good") << island + lake << 1 << 1;
+    QTest::newRow("NaN in a lake") << island + "lake 10.2 10.2 nan 10.2 10.8 10.8 10.2 10.2\n" << 1 << 0;
+    QTest::newRow("infinity in a lake") << island + "lake 10.2 10.2 inf 10.2 10.8 10.8 10.2 10.2\n" << 1 << 0;
+    QTest::newRow("land off the globe") << "10 10 11 10 11 95 10 10\n" + lake << 0 << 1;
+    QTest::newRow("land with NaN") << "10 10 -nan 10 11 11 10 10\n" + lake << 0 << 1;
+    QTest::newRow("lake crossing itself") << island + figureEight << 1 << 0;
+    QTest::newRow("10,000 points crossing") << island + crossing + '\n' << 1 << 0;
+    QTest::newRow("far too many points") << island + longLake + '\n' << 1 << 0;
+    QFile shipped(QStringLiteral(ORVANTA_SOURCE_DIR "/countries/land.txt"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray text = shipped.readAll();
+    int landLines = 0, lakeLines = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const bool lake = line.startsWith("lake");
+        // A ring has three points at least; the file's two-point slivers are left out as ever.
+        if (!line.startsWith('#') && line.simplified().count(' ') + 1 - lake >= 6)
+            ++(lake ? lakeLines : landLines);
+    }
+    QTest::newRow("the shipped file, whole") << text << landLines << lakeLines;
+}
+
+void MapTest::badLandLinesAreRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, land);
+    QFETCH(int, lakes);
+    const worldmap::RingCounts counts = worldmap::countRings(text);
+    QCOMPARE(counts.land, land);
+    QCOMPARE(counts.lakes, lakes);
+}
+
 #include "test_modes_map.moc"

@@ -332,9 +332,36 @@ def drawn_rings(source_rings, cut_land):
             yield format_ring(ring)
 
 
+def side_of(a, b, c):
+    cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+    return (cross > 0) - (cross < 0)
+
+
+def first_crossing(points):
+    """The index of the later edge's first point where two edges of the ring cross, or None."""
+    for i in range(len(points) - 1):
+        for j in range(i + 2, len(points) - 1):
+            a, b, c, d = points[i], points[i + 1], points[j], points[j + 1]
+            if side_of(a, b, c) * side_of(a, b, d) < 0 and side_of(c, d, a) * side_of(c, d, b) < 0:
+                return j
+    return None
+
+
+def untangled(line):
+    """A formatted ring with the points dropped that make it cross itself: simplifying and
+    rounding can fold a narrow bay over, and the game refuses a lake that crosses itself
+    (it would be cut out of the land as a checkerboard)."""
+    words = line.split()
+    pairs = [(words[k], words[k + 1]) for k in range(0, len(words), 2)]
+    while (j := first_crossing([(float(x), float(y)) for x, y in pairs])) is not None:
+        del pairs[j]
+    return " ".join(f"{x} {y}" for x, y in pairs)
+
+
 def drawn_lines(land_rings, lake_rings, cut_land):
     """The lines of the land file: the land's rings, then the lakes' after their word."""
-    return list(drawn_rings(land_rings, cut_land)) + [f"{LAKE} {line}" for line in drawn_rings(lake_rings, cut_land)]
+    lakes = [f"{LAKE} {untangled(line)}" for line in drawn_rings(lake_rings, cut_land)]
+    return list(drawn_rings(land_rings, cut_land)) + lakes
 
 
 def main():

@@ -47,6 +47,15 @@ class LargeLakes(unittest.TestCase):
         lines = make_land.drawn_lines(LAND[:1], [BIG], [])
         self.assertEqual([line.split()[:3] for line in lines], [["20.00", "-10.00", "40.00"], ["lake", "22.00", "-2.00"]])
 
+    def test_lakes_that_cross_themselves_are_untangled(self):
+        # A square whose bay was folded over by simplifying and rounding: the fold's point goes.
+        folded = "0 0 4 0 4 4 2 4 2 5 3 3 0 4 0 0"
+        self.assertIsNotNone(make_land.first_crossing([(0, 0), (4, 0), (4, 4), (2, 4), (2, 5), (3, 3), (0, 4), (0, 0)]))
+        fixed = make_land.untangled(folded)
+        points = fixed.split()
+        self.assertIsNone(make_land.first_crossing([(float(x), float(y)) for x, y in zip(points[::2], points[1::2])]))
+        self.assertEqual(make_land.untangled("0 0 4 0 4 4 0 4 0 0"), "0 0 4 0 4 4 0 4 0 0")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -27,7 +27,7 @@ if [ "$(cat "$out/corpus-database.pair" 2>/dev/null)" != "$pair_sum" ]; then
   echo "$pair_sum" > "$out/corpus-database.pair"
 fi
 failed=()
-for name in ini database; do
+for name in ini database flag; do
   mkdir -p "$out/corpus-$name"
   echo "== fuzz_$name for ${seconds}s"
   "$out/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
