@@ -3,6 +3,7 @@
 // record and reading its flag (every quiz question), and drawing a flag into a quiz-sized box.
 #include "data/country_database.h"
 #include "data/database_password.h"
+#include "data/flag_svg.h"
 #include "platform/picture_render.h"
 #include "tests/support/slow_disk.h"
 
@@ -122,6 +123,22 @@ BENCHMARK(BM_RenderEveryFlag)
     ->Iterations(195)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The whitelist check of every flag: what the first open in a process adds (the opens after
+// it find each flag's digest already checked).
+void BM_CheckEveryFlag(benchmark::State& state)
+{
+    CountryDatabase db;
+    if (!openReal(db, state))
+        return;
+    QList<QByteArray> flags;
+    for (db.goFirst(); !db.pastEnd(); db.skip())
+        flags << db.readBytes(字段::国旗图片);
+    for (auto _ : state)
+        for (const QByteArray& flag : flags)
+            benchmark::DoNotOptimize(flag_svg::refusal(flag));
+}
+BENCHMARK(BM_CheckEveryFlag)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,63 +1,55 @@
 #include "data/flag_svg.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QSize>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
 
 namespace flag_svg {
 namespace {
 
+// Looked up for every element and attribute of 4 MB of flags: views, no copies.
+template <size_t N>
+std::array<QStringView, N> sortedNames(std::array<QStringView, N> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Qt SVG picks an element by its local name whatever its namespace, so the list is of local
 // names: the SVG that flags draw with, and the editors' metadata some flags carry.
-const QSet<QString>& allowedElements()
+bool isAllowedElement(QStringView name)
 {
-    static const QSet<QString> names{
-        // drawing
-        QStringLiteral("svg"), QStringLiteral("g"), QStringLiteral("defs"), QStringLiteral("use"),
-        QStringLiteral("symbol"), QStringLiteral("path"), QStringLiteral("rect"), QStringLiteral("circle"),
-        QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("polyline"), QStringLiteral("polygon"),
-        QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("stop"),
-        QStringLiteral("clipPath"), QStringLiteral("marker"), QStringLiteral("text"), QStringLiteral("tspan"),
-        QStringLiteral("image"),
-        // descriptions and the editors' metadata (RDF, Creative Commons, Dublin Core, Inkscape)
-        QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("RDF"),
-        QStringLiteral("Work"), QStringLiteral("format"), QStringLiteral("type"), QStringLiteral("namedview")};
-    return names;
+    static const auto names = sortedNames(std::to_array<QStringView>(
+        {// drawing
+         u"svg", u"g", u"defs", u"use", u"symbol", u"path", u"rect", u"circle", u"ellipse", u"line", u"polyline",
+         u"polygon", u"linearGradient", u"radialGradient", u"stop", u"clipPath", u"marker", u"text", u"tspan", u"image",
+         // descriptions and the editors' metadata (RDF, Creative Commons, Dublin Core, Inkscape)
+         u"title", u"desc", u"metadata", u"RDF", u"Work", u"format", u"type", u"namedview"}));
+    return std::binary_search(names.begin(), names.end(), name);
 }
 
 // Attributes without a prefix, which Qt SVG reads: geometry, paint and text, and the few
 // that editors leave on their view settings.
-const QSet<QString>& allowedAttributes()
+bool isAllowedPlainAttribute(QStringView name)
 {
-    static const QSet<QString> names{
-        QStringLiteral("id"), QStringLiteral("class"), QStringLiteral("version"), QStringLiteral("baseProfile"),
-        QStringLiteral("viewBox"), QStringLiteral("preserveAspectRatio"), QStringLiteral("x"), QStringLiteral("y"),
-        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("d"), QStringLiteral("points"),
-        QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("r"), QStringLiteral("rx"), QStringLiteral("ry"),
-        QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"), QStringLiteral("y2"), QStringLiteral("fx"),
-        QStringLiteral("fy"), QStringLiteral("transform"), QStringLiteral("style"), QStringLiteral("fill"),
-        QStringLiteral("fill-rule"), QStringLiteral("fill-opacity"), QStringLiteral("stroke"),
-        QStringLiteral("stroke-width"), QStringLiteral("stroke-linejoin"), QStringLiteral("stroke-linecap"),
-        QStringLiteral("stroke-opacity"), QStringLiteral("stroke-dasharray"), QStringLiteral("stroke-dashoffset"),
-        QStringLiteral("stroke-miterlimit"), QStringLiteral("opacity"), QStringLiteral("color"),
-        QStringLiteral("display"), QStringLiteral("visibility"), QStringLiteral("clip-path"),
-        QStringLiteral("clip-rule"), QStringLiteral("clipPathUnits"), QStringLiteral("gradientUnits"),
-        QStringLiteral("gradientTransform"), QStringLiteral("spreadMethod"), QStringLiteral("offset"),
-        QStringLiteral("stop-color"), QStringLiteral("stop-opacity"), QStringLiteral("marker-start"),
-        QStringLiteral("marker-mid"), QStringLiteral("marker-end"), QStringLiteral("markerUnits"),
-        QStringLiteral("markerWidth"), QStringLiteral("markerHeight"), QStringLiteral("refX"), QStringLiteral("refY"),
-        QStringLiteral("orient"), QStringLiteral("font-size"), QStringLiteral("font-family"),
-        QStringLiteral("font-weight"), QStringLiteral("font-style"), QStringLiteral("text-anchor"),
-        QStringLiteral("line-height"), QStringLiteral("letter-spacing"), QStringLiteral("word-spacing"),
-        QStringLiteral("enable-background"), QStringLiteral("fill-cmyk"), QStringLiteral("href"),
-        // an editor's page view (sodipodi:namedview), which nothing draws
-        QStringLiteral("nodetypes"), QStringLiteral("showgrid"), QStringLiteral("pagecolor"),
-        QStringLiteral("bordercolor"), QStringLiteral("borderopacity"), QStringLiteral("objecttolerance"),
-        QStringLiteral("gridtolerance"), QStringLiteral("guidetolerance"), QStringLiteral("docbase"),
-        QStringLiteral("gridspacingx"), QStringLiteral("gridspacingy"), QStringLiteral("snaptogrid"),
-        QStringLiteral("snaptoguides"), QStringLiteral("gridoriginx"), QStringLiteral("gridoriginy")};
-    return names;
+    static const auto names = sortedNames(std::to_array<QStringView>(
+        {u"id", u"class", u"version", u"baseProfile", u"viewBox", u"preserveAspectRatio", u"x", u"y", u"width",
+         u"height", u"d", u"points", u"cx", u"cy", u"r", u"rx", u"ry", u"x1", u"y1", u"x2", u"y2", u"fx", u"fy",
+         u"transform", u"style", u"fill", u"fill-rule", u"fill-opacity", u"stroke", u"stroke-width", u"stroke-linejoin",
+         u"stroke-linecap", u"stroke-opacity", u"stroke-dasharray", u"stroke-dashoffset", u"stroke-miterlimit",
+         u"opacity", u"color", u"display", u"visibility", u"clip-path", u"clip-rule", u"clipPathUnits",
+         u"gradientUnits", u"gradientTransform", u"spreadMethod", u"offset", u"stop-color", u"stop-opacity",
+         u"marker-start", u"marker-mid", u"marker-end", u"markerUnits", u"markerWidth", u"markerHeight", u"refX",
+         u"refY", u"orient", u"font-size", u"font-family", u"font-weight", u"font-style", u"text-anchor",
+         u"line-height", u"letter-spacing", u"word-spacing", u"enable-background", u"fill-cmyk", u"href",
+         // an editor's page view (sodipodi:namedview), which nothing draws
+         u"nodetypes", u"showgrid", u"pagecolor", u"bordercolor", u"borderopacity", u"objecttolerance",
+         u"gridtolerance", u"guidetolerance", u"docbase", u"gridspacingx", u"gridspacingy", u"snaptogrid",
+         u"snaptoguides", u"gridoriginx", u"gridoriginy"}));
+    return std::binary_search(names.begin(), names.end(), name);
 }
 
 // Qt SVG reads attributes by their written name ("xlink:href", "xml:space"): one with another
@@ -66,7 +58,7 @@ bool isAllowedAttribute(const QXmlStreamAttribute& a)
 {
     const QStringView prefix = a.prefix();
     if (prefix.isEmpty())
-        return allowedAttributes().contains(a.name().toString());
+        return isAllowedPlainAttribute(a.name());
     if (prefix == u"xlink")
         return a.name() == u"href" || a.name() == u"title";
     if (prefix == u"xml")
@@ -77,6 +69,10 @@ bool isAllowedAttribute(const QXmlStreamAttribute& a)
 // url(...) references in an attribute or style text; only url(#id) stays inside the picture.
 QString externalUrl(QStringView css)
 {
+    // Most values are path data and numbers: only those with a bracket or an at-sign can
+    // hold a url() or an @import, and the regular expression is costly on 4 MB of flags.
+    if (!css.contains(u'(') && !css.contains(u'@'))
+        return {};
     static const QRegularExpression url(QStringLiteral(R"(url\s*\(\s*['"]?([^'")\s]*))"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (css.contains(u"@import", Qt::CaseInsensitive))
@@ -207,10 +203,10 @@ QString svgRefusal(const QByteArray& svg)
                 return refused;
             continue;
         }
-        const QString element = xml.name().toString();
+        const QStringView element = xml.name();
         if (depth++ == 0 && element != u"svg")
             return QStringLiteral("<%1> instead of <svg>").arg(element);
-        if (!allowedElements().contains(element))
+        if (!isAllowedElement(element))
             return QStringLiteral("the element <%1>").arg(element);
         if (element == u"image" && ++pictures > maxPicturesInside)
             return QStringLiteral("more than %1 pictures").arg(maxPicturesInside);
