@@ -651,6 +651,16 @@ void LearningTest::practiseAsksOnlyTheMisses()
     if (window == kPickFlag)
         for (int p = 1; p <= 5; ++p)
             QVERIFY(positions[p] > 0); // the answer still moves about
+
+    // The practice ends with its run: the next run started by 开始 asks any country again.
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {}));
+    quiz->startStopButton()->click();
+    QSet<int> asked;
+    for (int i = 0; i < 20; ++i) {
+        asked.insert(questionRecord(quiz));
+        answerWrongly(quiz);
+    }
+    QVERIFY(!asked.subtract(missed).isEmpty());
     QVERIFY(!whenReviewOpens([quiz] { quiz->backButton()->click(); }, [](窗口_本轮错题*) {}));
 }
 

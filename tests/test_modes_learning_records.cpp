@@ -184,6 +184,24 @@ private slots:
             QCOMPARE(modes::formatLearningRecord(*record), formatted);
     }
 
+    // The questions of each day are kept for the last two weeks, today among them, and the
+    // older days dropped, in memory and in the file.
+    void dayTallyKeepsTwoWeeks()
+    {
+        LearningRecords records(Quiz::PickFlag);
+        for (int daysAgo = 20; daysAgo >= 0; --daysAgo)
+            records.recordAnswer(QStringLiteral("fr"), Answer::Wrong, kToday.addDays(-daysAgo));
+        QVERIFY(records.save(path_));
+        LearningRecords back(Quiz::PickFlag);
+        back.load(path_);
+        for (const LearningRecords* r : {&records, &back}) {
+            const QMap<QDate, int> days = r->questionsPerDay();
+            QCOMPARE(days.size(), 14);
+            QCOMPARE(days.firstKey(), kToday.addDays(-13));
+            QCOMPARE(days.lastKey(), kToday);
+        }
+    }
+
     // Every country of the three quizzes, at the widest, beside the player's settings: read back
     // the same, the other lines byte for byte, and all under 20 KB.
     void roundTripOfEveryCountry()

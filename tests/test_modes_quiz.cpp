@@ -817,6 +817,20 @@ void QuizTest::flagsPlayedByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz) % 5 + 1));
     QCOMPARE(counters(), (QStringList{"正确：2", "错误：1", "得分：5"}));
 
+    // A key held down answers once: its repeats answer nothing, whether a digit or Enter.
+    const QStringList afterThree = counters();
+    for (const Qt::Key key : {Qt::Key(Qt::Key_0 + rightPosition(quiz)), Qt::Key_Return, Qt::Key_Space}) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+    }
+    QCOMPARE(counters(), afterThree);
+    // A digit with Ctrl or Alt is a shortcut, not an answer; the keypad's digits answer.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz)), Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz)), Qt::AltModifier);
+    QCOMPARE(counters(), afterThree);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + rightPosition(quiz)), Qt::KeypadModifier);
+    QCOMPARE(counters(), (QStringList{"正确：3", "错误：1", "得分：10"}));
+
     testing::click(quiz, QStringLiteral("按钮_识国旗开始"));
     QCOMPARE(boxes_->count(), 1);
     QTest::keyClick(flagAt(quiz, 1), Qt::Key_1);
