@@ -39,6 +39,11 @@ void 窗口_帮助::makeControls()
     }
 
     超级编辑框_帮助页 = placed(new QTextBrowser(this), "超级编辑框_帮助页", {160, 10, 430, 500});
+    // Qt sizes headings from the document's font, never from the style sheet: at 16 pixels
+    // they come out at help.css's 32 and 24 over its 20-pixel text.
+    QFont base = 超级编辑框_帮助页->document()->defaultFont();
+    base.setPixelSize(16);
+    超级编辑框_帮助页->document()->setDefaultFont(base);
 
     auto button = [this](const char* name, int left, const char* caption) {
         return placed(new QPushButton(QString::fromUtf8(caption), this), name, {left, 522, 70, 28});

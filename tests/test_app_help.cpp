@@ -35,12 +35,12 @@ QString shownPage(const 窗口_帮助* help)
     return help->超级编辑框_帮助页->source().fileName();
 }
 
-// The colour the page's first heading is drawn in: help.css's, once the style sheet is read.
-QColor headingColour(const QTextBrowser* page)
+// How the page's first heading is drawn.
+QTextCharFormat heading(const QTextBrowser* page)
 {
     for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
         if (block.blockFormat().headingLevel() == 1)
-            return block.begin().fragment().charFormat().foreground().color();
+            return block.begin().fragment().charFormat();
     return {};
 }
 
@@ -137,7 +137,8 @@ void HelpWindowTest::contentsShowEveryPageStyled()
                           help->列表框_目录->visualItemRect(item).center());
         QCOMPARE(shownPage(help), pages[row].file);
         QCOMPARE(help->超级编辑框_帮助页->documentTitle(), pages[row].title);
-        QCOMPARE(headingColour(help->超级编辑框_帮助页), QColor(0xe8, 0x59, 0x0c));
+        QCOMPARE(heading(help->超级编辑框_帮助页).foreground().color(), QColor(0xe8, 0x59, 0x0c)); // help.css's
+        QCOMPARE(heading(help->超级编辑框_帮助页).font().pixelSize(), 32);
     }
     help->列表框_目录->setCurrentRow(0);
     help->列表框_目录->setFocus();
