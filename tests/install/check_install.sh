@@ -75,7 +75,7 @@ script=$work/check_install.sh
 # Exactly these files: nothing missing, no build tool or test shipped by mistake.
 expected=(
   bin/orvanta
-  lib/orvanta/orvanta lib/orvanta/data.EDB lib/orvanta/data.EDT lib/orvanta/help.chm
+  lib/orvanta/orvanta lib/orvanta/data.EDB lib/orvanta/data.EDT
   share/applications/$app_id.desktop
   share/metainfo/$app_id.metainfo.xml
   share/icons/hicolor/scalable/apps/$app_id.svg
@@ -86,13 +86,13 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type 
   || fail "installed files differ from the expected list (< expected, > installed)"
 
 # The launcher is a relative link (so a DESTDIR tree can be moved into place) that resolves
-# to the private executable, which has its data and help beside it.
+# to the private executable, which has its data beside it (the help is compiled in).
 program=$prefix/lib/orvanta/orvanta
 [ -L "$prefix/bin/orvanta" ] || fail "bin/orvanta is not a link"
 case "$(readlink "$prefix/bin/orvanta")" in /*) fail "bin/orvanta links to an absolute path" ;; esac
 [ "$(readlink -f "$prefix/bin/orvanta")" = "$program" ] || fail "bin/orvanta does not resolve to $program"
 [ -x "$program" ] || fail "$program is not executable"
-for f in data.EDB data.EDT help.chm; do
+for f in data.EDB data.EDT; do
   cmp -s "$build/bin/$f" "$(dirname "$(readlink -f "$prefix/bin/orvanta")")/$f" \
     || fail "$f beside the resolved executable differs from the built one"
 done
