@@ -106,7 +106,9 @@ desktop=$prefix/share/applications/$app_id.desktop
 # Not even a hint: one main category, so menus list the game once.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+# Online and pedantic: an address the metadata names must be reachable, so on a machine
+# without a network any address fails, as it would in a software centre's offline check.
+appstreamcli validate --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
