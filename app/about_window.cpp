@@ -25,7 +25,7 @@ QFont crispMing(int pixelHeight)
     return font;
 }
 
-// The scrolling pink text: drawn smoothly, and in the Song face's bold cut, since its regular
+// The scrolling credits: drawn smoothly, and in the Song face's bold cut, since its regular
 // hairlines fade into the cyan panel once antialiased (and break into dots when not).
 QFont smoothMing(int pixelHeight)
 {
@@ -53,7 +53,8 @@ QFont smoothMing(int pixelHeight)
     画板1->setObjectName(QStringLiteral("画板1"));
     画板1->setGeometry(85, 130, 275, 130);
 
-    标签1 = textLabel(画板1, "标签1", {5, 12, 264, 300}, QColor(255, 80, 128));
+    // Pink, deep enough to read at 4.5 : 1 on the cyan panel.
+    标签1 = textLabel(画板1, "标签1", {5, 12, 264, 300}, QColor(150, 0, 52));
     标签1->setFont(smoothMing(14));
     标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     标签1->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "app/about_window.h"
 #include "app/display_settings.h"
+#include "app/help_window.h"
 #include "app/navigation.h"
 #include "app/program.h"
 #include "app/splash_window.h"
@@ -203,8 +204,7 @@ void 窗口_主界面::连接事件()
     connect(组合框限时, &QComboBox::currentIndexChanged, this, [this] { scoreBoard_->applyLimit(); });
     connect(按钮语音设置, &QPushButton::clicked, this, [this] { 按钮语音设置_被单击(); });
     connect(按钮学习进度, &QPushButton::clicked, this, [this] { 按钮学习进度_被单击(); });
-    connect(按钮帮助, &QPushButton::clicked, this,
-            [this] { program_.help.show(platform::programPath(QStringLiteral("help.chm"))); });
+    connect(按钮帮助, &QPushButton::clicked, this, [this] { 按钮帮助_被单击(); });
     connect(按钮关于, &QPushButton::clicked, this, [] {
         窗口_关于 about;
         about.exec();
@@ -338,6 +338,14 @@ void 窗口_主界面::按钮学习进度_被单击()
     window.showProgress(progress_, program_.countries);
     window.exec();
     learning_ = window.settings();
+}
+
+// One help window: a second click brings the open one forward.
+void 窗口_主界面::按钮帮助_被单击()
+{
+    if (!help_)
+        help_ = new 窗口_帮助(this);
+    help_->显示到前面();
 }
 
 void 窗口_主界面::按钮语音设置_被单击()

@@ -6,12 +6,14 @@
 #include "modes/learning_settings.h"
 #include "modes/services.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class Navigation;
 class Program;
 class 窗口_启动画面;
+class 窗口_帮助;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -78,6 +80,7 @@ private:
     bool 子程序_检查语音库(const QString& voiceName) const;
     void 按钮语音设置_被单击();
     void 按钮学习进度_被单击();
+    void 按钮帮助_被单击();
 
     Program& program_;
     std::unique_ptr<modes::ScoreBoard> scoreBoard_;
@@ -85,4 +88,5 @@ private:
     modes::LearningSettings learning_;
     modes::LearningProgress progress_;
     QPixmap background_;
+    QPointer<窗口_帮助> help_; // open while the player reads the help
 };

@@ -18,13 +18,9 @@ Program::~Program()
     // Workers may still post to windows or read the engines: they end first. One that does not
     // end (a flag drawing stuck in a read) still holds the engines, so they are not destroyed
     // under it: the process ends here, with the exit code it always has.
-    if (!platform::finishWorkers(kLongestWorkerWait)) {
-        help.close();
+    if (!platform::finishWorkers(kLongestWorkerWait))
         std::_Exit(0);
-    }
     speech.reset();
-    // The help viewer is the game's child and goes with it.
-    help.close();
 }
 
 modes::Engines Program::engines()

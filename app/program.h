@@ -5,7 +5,6 @@
 #include "data/country_database.h"
 #include "modes/flag_cache.h"
 #include "modes/services.h"
-#include "platform/file_viewer.h"
 #include "platform/outside.h"
 
 #include <QString>
@@ -20,8 +19,7 @@ class Program {
 public:
     // outside: the real world in the game, answers of a test's own in tests.
     explicit Program(platform::Outside outside);
-    // The exit step: waits for the short worker threads, then destroys the speech engine and
-    // ends the help viewer.
+    // The exit step: waits for the short worker threads, then destroys the speech engine.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -31,6 +29,5 @@ public:
     CountryDatabase countries; // the country database "data"
     std::unique_ptr<SpeechEngine> speech;
     modes::FlagCache flags;
-    QString settingsPath;      // full path of USER.ini, once start-up has found it
-    platform::FileViewer help; // help.chm's viewer, ended with the game
+    QString settingsPath; // full path of USER.ini, once start-up has found it
 };

@@ -30,7 +30,8 @@ void spaceParagraphs(platform::TransparentLabel* label, int lineHeight)
     透明标签2->setObjectName(QStringLiteral("透明标签2"));
     透明标签2->setGeometry(50, 125, 340, 335);
     透明标签2->setFont(platform::fontOf(QStringLiteral("宋体"), 15));
-    透明标签2->setTextColor(QColor(255, 128, 0));
+    // Orange, deep enough to read at 4.5 : 1 on the palest blue of the work area.
+    透明标签2->setTextColor(QColor(144, 72, 0));
     透明标签2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     透明标签2->setWordWrap(true);
     透明标签2->setTextFormat(Qt::PlainText);

@@ -1,5 +1,5 @@
-# Where an installed copy puts its files. The executable, data.EDB, data.EDT and help.chm
-# share one private directory, because the program looks for its files beside its resolved
+# Where an installed copy puts its files. The executable, data.EDB and data.EDT (and on
+# Windows help.chm) share one private directory, because the program looks for its files beside its resolved
 # executable; bin/ only holds a link to it.
 include_guard(GLOBAL)
 include(GNUInstallDirs)

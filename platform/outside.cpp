@@ -26,8 +26,6 @@ void merge()
             m.clock = o->clock;
         if (o->boxes)
             m.boxes = o->boxes;
-        if (o->viewerFor)
-            m.viewerFor = o->viewerFor;
         if (!o->programDirectory.isEmpty())
             m.programDirectory = o->programDirectory;
         if (o->saveFault)

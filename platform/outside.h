@@ -1,14 +1,13 @@
 #pragma once
 // What the program asks of the world outside it: the time of day, a person's answer to a
-// message box, the viewer a file is shown in, the directory it runs from, and the disk keeping a
-// saved file. Production uses the real ones; a test hands the program an Outside that answers
-// instead, and every platform function that reaches the world asks the one in force.
+// message box, the directory it runs from, and the disk keeping a saved file. Production uses the real ones; a test
+// hands the program an Outside that answers instead, and every platform function that reaches the world asks the one in
+// force.
 #include "platform/message_box.h"
 #include "platform/safe_save.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -17,11 +16,8 @@ namespace platform {
 // Each field left as it is means the real thing. Every field has its initialiser, so a test
 // names only the ones it sets: Outside{.clock = …}.
 struct Outside {
-    std::function<QDateTime()> clock{}; // the local time of day
-    BoxResponder boxes{};               // answers a message box in place of a person
-    // The command (program, then its arguments) that shows a file, in place of the installed
-    // viewer; the program starts it as a child of its own, as it would the viewer.
-    std::function<QStringList(const QString& file)> viewerFor{};
+    std::function<QDateTime()> clock{};        // the local time of day
+    BoxResponder boxes{};                      // answers a message box in place of a person
     QString programDirectory{};                // where data, help and USER.ini are looked for
     std::function<bool(SaveStep)> saveFault{}; // true: that step of a save fails, as on a full disk
     // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and

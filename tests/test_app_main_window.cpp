@@ -1,29 +1,15 @@
-// The main window's own controls: clock, time limit, tune switch, help, exit.
+// The main window's own controls: clock, time limit, tune switch, exit (help: test_app_help).
 #include "app/main_window.h"
-#include "app/program.h"
 #include "modes/quiz_window.h"
 #include "modes/score_board.h"
 #include "platform/outside.h"
-#include "platform/program_dir.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <cerrno>
-#include <csignal>
-
-namespace {
-// No such process any more, not even one waiting to be reaped.
-bool gone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -38,8 +24,6 @@ private slots:
     void timeLimitStopsClockAndShowsLimit_data();
     void timeLimitStopsClockAndShowsLimit();
     void tuneSwitchToggles();
-    void helpKeepsOneViewer();
-    void helpWithoutHelpFileStartsNothing();
     void reportQuotesCounters();
     void exitDuringQuizRunEndsWithoutReport();
 
@@ -154,45 +138,6 @@ void MainWindowTest::tuneSwitchToggles()
     QCOMPARE(sound.tuneMode(), platform::TuneMode::DoNotPlay);
     testing::click(testing::mainWindow(), QStringLiteral("图形按钮音乐"));
     QCOMPARE(sound.tuneMode(), platform::TuneMode::Loop);
-}
-
-// One viewer at a time: a second click while it runs starts none (on X11 it brings the viewer
-// forward), a viewer that has ended is started again, and the game's end ends it.
-void MainWindowTest::helpKeepsOneViewer()
-{
-    const OpenedFiles opened;
-    const QString help = platform::programPath(QStringLiteral("help.chm"));
-    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    QCOMPARE(opened.paths(), QStringList{help});
-    platform::FileViewer& viewer = testing::program()->help;
-    const qint64 first = viewer.processId();
-    QVERIFY(first > 0);
-
-    QCOMPARE(::kill(pid_t(first), SIGTERM), 0); // the child closes the viewer
-    QTRY_VERIFY(!viewer.running());
-    QVERIFY(gone(first));
-    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    QCOMPARE(opened.paths(), (QStringList{help, help}));
-    const qint64 second = viewer.processId();
-    QVERIFY(second > 0 && second != first);
-
-    delete run_; // the game ends
-    run_ = nullptr;
-    QVERIFY(gone(second));
-    run_ = new ProgramRun;
-    QVERIFY(run_->start());
-}
-
-// A missing help file opens nothing and starts nothing, as before.
-void MainWindowTest::helpWithoutHelpFileStartsNothing()
-{
-    const OpenedFiles opened;
-    const QTemporaryDir empty;
-    const platform::ScopedOutside elsewhere({.programDirectory = empty.path()});
-    testing::click(testing::mainWindow(), QStringLiteral("按钮帮助"));
-    QVERIFY(opened.paths().isEmpty());
-    QCOMPARE(testing::program()->help.processId(), 0);
 }
 
 void MainWindowTest::reportQuotesCounters()

@@ -135,14 +135,12 @@ void StartupTest::damagedDatabaseEndsBeforeAnyWindow()
 void StartupTest::startsWithTuneCountersAndWelcome()
 {
     ScriptedBoxes boxes;
-    const OpenedFiles opened;
     ProgramRun run;
     QVERIFY(run.start());
     窗口_主界面* w = run.window();
     QVERIFY(w->isVisible());
-    // The voice is installed here, so no question and no installer.
+    // The voice is installed here, so no question.
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(opened.paths().isEmpty());
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
@@ -166,7 +164,6 @@ void StartupTest::missingVoiceTellsWhatToInstall()
     QFETCH(bool, toldWhatToInstall);
     ScriptedBoxes boxes;
     boxes.answerNext(answer);
-    const OpenedFiles opened;
     ProgramRun run;
     testing::speech()->withholdVoice(SpeechEngine::kChineseVoiceName);
     QVERIFY(run.start()); // the program starts normally either way
@@ -187,7 +184,6 @@ void StartupTest::missingVoiceTellsWhatToInstall()
         QVERIFY2(boxes.last().text.contains(QStringLiteral("sudo apt install espeak-ng-data")),
                  qPrintable(boxes.last().text));
     }
-    QCOMPARE(opened.paths(), QStringList{}); // no installer file exists to open
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::Loop);
     QVERIFY(testing::docked(QStringLiteral("窗口_欢迎")));
 }

@@ -11,7 +11,7 @@ codes=("$@")
 table="$here/../../countries/countries.tsv"
 
 work=$(mktemp -d)
-cp "$bin/orvanta" "$bin/data.EDB" "$bin/data.EDT" "$bin/help.chm" "$work/"
+cp "$bin/orvanta" "$bin/data.EDB" "$bin/data.EDT" "$work/"
 display=:93
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

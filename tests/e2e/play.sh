@@ -8,7 +8,7 @@
 # E2E_WAIT seconds (default 20), and fails saying what never came.
 #
 # usage: play.sh [BIN_DIR] [ARTIFACT_DIR]
-#   BIN_DIR      holds orvanta, data.EDB, data.EDT, help.chm (default: the current directory)
+#   BIN_DIR      holds orvanta, data.EDB, data.EDT (default: the current directory)
 #   ARTIFACT_DIR where screenshots and logs go (default: BIN_DIR/../Testing/e2e)
 # Exit codes: 0 passed, 1 failed, 77 skipped (no X server could be started).
 set -uo pipefail
@@ -85,7 +85,7 @@ problem() {
 for tool in xdotool xwininfo import convert compare iconv bc; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (packages xdotool, imagemagick)"
 done
-for f in orvanta data.EDB data.EDT help.chm; do
+for f in orvanta data.EDB data.EDT; do
     [ -f "$BIN_DIR/$f" ] || fail "$BIN_DIR/$f is missing: build the program first"
 done
 
@@ -119,7 +119,7 @@ log "X server on $DISPLAY"
 
 # ---- a private copy of the program, so USER.ini lands beside it and nowhere else ----
 WORK=$(mktemp -d /tmp/orvanta-e2e.XXXXXX)
-cp "$BIN_DIR"/{orvanta,data.EDB,data.EDT,help.chm} "$WORK/"
+cp "$BIN_DIR"/{orvanta,data.EDB,data.EDT} "$WORK/"
 mkdir -m 700 "$WORK/runtime" "$WORK/config"
 (
     cd "$WORK" || exit 1

@@ -75,7 +75,7 @@ script=$work/check_install.sh
 # Exactly these files: nothing missing, no build tool or test shipped by mistake.
 expected=(
   bin/orvanta
-  lib/orvanta/orvanta lib/orvanta/data.EDB lib/orvanta/data.EDT lib/orvanta/help.chm
+  lib/orvanta/orvanta lib/orvanta/data.EDB lib/orvanta/data.EDT
   share/applications/$app_id.desktop
   share/metainfo/$app_id.metainfo.xml
   share/icons/hicolor/scalable/apps/$app_id.svg
@@ -86,13 +86,13 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . \( -type 
   || fail "installed files differ from the expected list (< expected, > installed)"
 
 # The launcher is a relative link (so a DESTDIR tree can be moved into place) that resolves
-# to the private executable, which has its data and help beside it.
+# to the private executable, which has its data beside it (the help is compiled in).
 program=$prefix/lib/orvanta/orvanta
 [ -L "$prefix/bin/orvanta" ] || fail "bin/orvanta is not a link"
 case "$(readlink "$prefix/bin/orvanta")" in /*) fail "bin/orvanta links to an absolute path" ;; esac
 [ "$(readlink -f "$prefix/bin/orvanta")" = "$program" ] || fail "bin/orvanta does not resolve to $program"
 [ -x "$program" ] || fail "$program is not executable"
-for f in data.EDB data.EDT help.chm; do
+for f in data.EDB data.EDT; do
   cmp -s "$build/bin/$f" "$(dirname "$(readlink -f "$prefix/bin/orvanta")")/$f" \
     || fail "$f beside the resolved executable differs from the built one"
 done
@@ -106,7 +106,9 @@ desktop=$prefix/share/applications/$app_id.desktop
 # Not even a hint: one main category, so menus list the game once.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+# Online and pedantic: an address the metadata names must be reachable, so on a machine
+# without a network any address fails, as it would in a software centre's offline check.
+appstreamcli validate --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")

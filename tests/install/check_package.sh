@@ -39,7 +39,7 @@ snapshot >"$work/before"
 "${apt[@]}" install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
 installed || fail "$package is not installed after apt-get install"
 for f in /usr/bin/orvanta /usr/lib/orvanta/orvanta /usr/lib/orvanta/data.EDB /usr/lib/orvanta/data.EDT \
-  /usr/lib/orvanta/help.chm /usr/share/applications/org.orvanta.Orvanta.desktop \
+  /usr/share/applications/org.orvanta.Orvanta.desktop \
   /usr/share/metainfo/org.orvanta.Orvanta.metainfo.xml; do
   [ -e "$f" ] || fail "$f is missing after installing"
 done

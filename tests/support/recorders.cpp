@@ -19,13 +19,6 @@ platform::BoxAnswer ScriptedBoxes::answer(const platform::BoxRequest& request)
     return request.buttons == platform::BoxButtons::YesNo ? platform::BoxAnswer::No : platform::BoxAnswer::Ok;
 }
 
-OpenedFiles::OpenedFiles()
-    : inForce_({.viewerFor = [this](const QString& path) {
-          paths_ << path;
-          return QStringList{QStringLiteral("sleep"), QStringLiteral("100")};
-      }})
-{}
-
 void ScriptedBoxes::clear()
 {
     boxes_.clear();

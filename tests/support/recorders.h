@@ -1,13 +1,12 @@
 #pragma once
 // Recorders of what the program asks of its desktop, over the platform library alone: scripted
-// message boxes, files shown in a viewer and a sound log. The first two put an Outside in
-// force while they live, over the running program's, so they answer whenever they are made.
+// message boxes and a sound log. The boxes put an Outside in force while they live, over the
+// running program's, so they answer whenever they are made.
 #include "platform/message_box.h"
 #include "platform/outside.h"
 #include "platform/sound_player.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 
@@ -33,19 +32,6 @@ private:
     QList<platform::BoxAnswer> answers_;
     std::function<void(const platform::BoxRequest&)> onBox_;
     platform::ScopedOutside inForce_; // last: gone before the lists it fills
-};
-
-// Records every file a viewer is started for, and starts `sleep 100` in the viewer's place: a
-// real child the program keeps and ends as it would the viewer.
-class OpenedFiles {
-public:
-    OpenedFiles();
-    const QStringList& paths() const { return paths_; }
-    void clear() { paths_.clear(); }
-
-private:
-    QStringList paths_;
-    platform::ScopedOutside inForce_;
 };
 
 // Records every request made of the sound playback.
