@@ -28,10 +28,12 @@ bool saveSizePercent(const QString& settingsPath, int percent)
     return platform::writeIniKeys(settingsPath, kSection, {{kKey, QString::number(percent)}});
 }
 
-void applyDisplaySize(const QString& settingsPath)
+QSize applyDisplaySize(const QString& settingsPath)
 {
-    platform::applyScale(
-        platform::gameScale(platform::workAreaPixels(), platform::desktopScale(), readSizePercent(settingsPath)));
+    const QSizeF workArea = platform::workAreaPixels();
+    const double scale = platform::gameScale(workArea, platform::desktopScale(), readSizePercent(settingsPath));
+    platform::applyScale(scale);
+    return {platform::kDesignSide, platform::designHeight(workArea, scale)};
 }
 
 QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath)

@@ -110,7 +110,7 @@ void 窗口_主界面::makeControls()
 {
     setObjectName(QStringLiteral("窗口_主界面"));
     setWindowTitle(QStringLiteral("Orvanta Ver:1.0"));
-    setFixedSize(602, 602);
+    setFixedSize(platform::kDesignSide, platform::kDesignSide);
     setAttribute(Qt::WA_DeleteOnClose);
     platform::makeBorderlessDraggable(this);
     QPalette p = palette();
@@ -217,8 +217,9 @@ void 窗口_主界面::连接事件()
 bool 窗口_主界面::创建完毕()
 {
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
-    // Before the splash, the first window shown: every window is drawn at this scale.
-    applyDisplaySize(program_.settingsPath);
+    // Before the splash, the first window shown: every window is drawn at this scale. A short
+    // work area takes the foot of the hills off the window.
+    setFixedSize(applyDisplaySize(program_.settingsPath));
     platform::placeInWorkArea(this);
     addSizeMenu();
     底层父窗口->setText(QString());
@@ -285,7 +286,9 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
     // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
     setWindowIcon(programIcon());
-    background_ = platform::sharpPixmap(assets::kBackground, size(), devicePixelRatioF());
+    // Drawn at the design's size, whatever the window's height: a short window shows its top.
+    background_ = platform::sharpPixmap(assets::kBackground, QSize(platform::kDesignSide, platform::kDesignSide),
+                                        devicePixelRatioF());
     update();
     子程序_切换背景音乐();
     return true;

@@ -68,10 +68,20 @@ void Navigation::模式按钮_被单击(QPushButton* source)
             continue;
         子程序_切换子窗口(m.which);
         window_.组合框限时->setEnabled(m.quiz);
-        window_.按钮帮助->setFocus();
+        focusFirstControlOfMode();
         setModeButtonsEnabled(false);
         return;
     }
+}
+
+// A keyboard player goes on inside the mode: 开始, or the learn mode's list. Set before the
+// mode buttons go grey, so the focus is not on one of them and Qt does not pass it on down the
+// panel (to 系统帮助, where Enter would open the help).
+void Navigation::focusFirstControlOfMode()
+{
+    auto* mode = dynamic_cast<ModeWindow*>(docked_.data());
+    QWidget* first = mode ? mode->firstFocus() : nullptr;
+    (first ? first : window_.按钮帮助)->setFocus(Qt::OtherFocusReason);
 }
 
 // A mode's windows, pictures and worker threads free tens of MB in the middle of the malloc
@@ -181,7 +191,7 @@ void Navigation::leaveMode(QWidget* window, bool runInProgress)
     window_.按钮语音设置->setEnabled(true);
     window_.按钮学习进度->setEnabled(true);
     scores.reset();
-    // The focus left with the mode's window; it returns where entering put it. Left to Qt, it
+    // The focus left with the mode's window; it goes to 系统帮助, as at start. Left to Qt, it
     // went to the next button that happened to be enabled, or, when the window manager
     // activated the window after the worker had enabled the mode buttons, to the first of them.
     window_.按钮帮助->setFocus();

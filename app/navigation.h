@@ -54,6 +54,7 @@ private:
     void open(const ModeEntry& entry);
     void destroy(QWidget* window);
     void setModeButtonsEnabled(bool enabled);
+    void focusFirstControlOfMode();
 
     窗口_主界面& window_;
     QTimer* returnMemoryTimer_; // owned by the main window

@@ -50,6 +50,11 @@ QListWidgetItem* selectedItem(QListWidget* list)
     makeControls();
 }
 
+QWidget* 窗口_学知识::firstFocus() const
+{
+    return 列表框_全部国名;
+}
+
 void 窗口_学知识::创建完毕()
 {
     子程序_载入全部国名();
@@ -87,6 +92,8 @@ void 窗口_学知识::makeControls()
     按钮_听国歌 = placed(new QPushButton(kListenCaption, this), "按钮_听国歌", {320, 405, 80, 20});
     按钮_看地图 = placed(new QPushButton(QStringLiteral("看地图"), this), "按钮_看地图", {192, 440, 80, 20});
     按钮_返回 = placed(new QPushButton(QStringLiteral("返回"), this), "按钮_返回", {360, 440, 64, 24});
+    // 听国歌 toggles: both halves of a double click would start the anthem and stop it again.
+    platform::ignoreSecondHalfOfDoubleClicks({按钮_听国歌});
 
     // Mouse and arrow keys both change the selection; a click on the chosen row does not.
     connect(列表框_全部国名, &QListWidget::itemSelectionChanged, this, [this] { 显示国家(); });

@@ -26,6 +26,7 @@ public:
 
     // Fills the list and draws the flags and the map ahead.
     void 创建完毕() override;
+    QWidget* firstFocus() const override;
 
     // Fills the list with every country, in record order, each item carrying its record
     // number; nothing is selected afterwards.

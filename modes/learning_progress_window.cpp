@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -102,16 +103,40 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 {
     progress_ = &progress;
     countries_ = &countries;
-    setFixedSize(640, 572);
-    按钮_确定->move(430, 536);
-    按钮_取消->move(530, 536);
-    按钮_清除记录->move(16, 536);
-    标签_不能保存->move(16, 500);
+    placeProgressControls();
     for (QWidget* w :
          {static_cast<QWidget*>(表格_各洲), static_cast<QWidget*>(表格_常错), static_cast<QWidget*>(标签_每日),
           static_cast<QWidget*>(按钮_清除记录), static_cast<QWidget*>(图片框_世界地图)})
         w->show();
     fillProgress();
+}
+
+namespace {
+constexpr int kFullHeight = 572;
+// A work area too short for the full height and a title bar (a netbook's 600 px less a panel)
+// gets the compact layout: the table of the most missed two rows shorter, the warning in the
+// left column on two lines, and the buttons under them.
+constexpr int kCompactHeight = 540;
+constexpr int kTitleBarAllowance = 30;
+} // namespace
+
+void 窗口_学习进度::placeProgressControls()
+{
+    const QScreen* on = screen();
+    const bool compact = on && on->availableGeometry().height() < kFullHeight + kTitleBarAllowance;
+    const int height = compact ? kCompactHeight : kFullHeight;
+    setFixedSize(640, height);
+    const int buttonsTop = height - 36;
+    按钮_确定->move(430, buttonsTop);
+    按钮_取消->move(530, buttonsTop);
+    按钮_清除记录->move(16, buttonsTop);
+    if (compact) {
+        表格_常错->resize(表格_常错->width(), 表格_常错->height() - 2 * 22 + 8);
+        标签_不能保存->setGeometry(16, 462, 290, 36);
+        标签_不能保存->setWordWrap(true);
+    } else {
+        标签_不能保存->move(16, 500);
+    }
 }
 
 namespace {

@@ -43,6 +43,8 @@ public:
 
 private:
     void makeControls();
+    // The records' controls, in the layout the screen's work area has room for.
+    void placeProgressControls();
     void show(const modes::LearningSettings& settings);
     modes::LearningSettings shown() const;
     // 学习助手 follows the three: ticked when all are on, half when some are.

@@ -14,6 +14,8 @@ class ModeWindow : public QWidget {
 public:
     // The created handler: runs once the window is docked and shown.
     virtual void 创建完毕() {}
+    // Where a player on the keyboard starts once the mode is entered.
+    virtual QWidget* firstFocus() const { return nullptr; }
 
     platform::TransparentLabel* 标签1; // the title, drawn on the title bar picture
 

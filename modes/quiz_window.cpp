@@ -98,6 +98,11 @@ void QuizWindow::创建完毕()
     showPracticeChoice();
 }
 
+QWidget* QuizWindow::firstFocus() const
+{
+    return startStop_;
+}
+
 void QuizWindow::showPracticeChoice()
 {
     if (!keepsProgress())

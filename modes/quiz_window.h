@@ -31,6 +31,7 @@ public:
     // Draws the flags ahead for the quiz's boxes, reads the quiz's records when they are kept,
     // then resets.
     void 创建完毕() override;
+    QWidget* firstFocus() const override;
     // Start/stop handler; also the time-up entry of the countdown.
     void startOrStop();
     // Back handler.

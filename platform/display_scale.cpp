@@ -34,7 +34,13 @@ double gameScale(QSizeF workAreaPixels, double desktopScale, int playerPercent)
 {
     const double fit = std::min(workAreaPixels.width(), workAreaPixels.height()) / kDesignSide;
     const double wanted = desktopScale * playerPercent / 100.0;
-    return std::floor(std::min(wanted, fit) * 100.0 + 1e-9) / 100.0;
+    return std::max(1.0, std::floor(std::min(wanted, fit) * 100.0 + 1e-9) / 100.0);
+}
+
+int designHeight(QSizeF workAreaPixels, double scale)
+{
+    const int held = int(std::floor(workAreaPixels.height() / scale + 1e-9));
+    return std::clamp(held, kShortestDesignHeight, kDesignSide);
 }
 
 double desktopScale()

@@ -11,11 +11,18 @@ namespace platform {
 
 constexpr int kDesignSide = 602;                       // the main window, the largest of the game's windows
 constexpr int kScalePercents[] = {100, 125, 150, 200}; // the sizes a player may choose
+// A work area shorter than the design (a 1024 × 600 netbook, with or without a panel) gets a
+// main window cut short at the foot of its hills, down to this height, since Qt draws widgets
+// wrongly at scales below 1 and the game is never drawn smaller than its design.
+constexpr int kShortestDesignHeight = 570;
 
 // The scale to draw at: what the desktop asks, times the player's choice, but never more than
-// lets the design fit the work area (the screen less its panels), in device pixels. Rounded
-// down to a hundredth, so the fit stays a fit.
+// lets the design fit the work area (the screen less its panels), in device pixels, and never
+// below 1. Rounded down to a hundredth, so the fit stays a fit.
 double gameScale(QSizeF workAreaPixels, double desktopScale, int playerPercent);
+// The main window's height at the scale: the design's, or what the work area holds where that
+// is less, but not below kShortestDesignHeight.
+int designHeight(QSizeF workAreaPixels, double scale);
 
 // The primary screen's scale and work area in device pixels, as the desktop set them.
 double desktopScale();

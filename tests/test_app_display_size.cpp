@@ -3,12 +3,17 @@
 // and large screens at the usual scale factors; the player's size kept in USER.ini.
 #include "app/display_settings.h"
 #include "app/main_window.h"
+#include "modes/learn_window.h"
+#include "modes/missed_review_window.h"
+#include "modes/quiz_window.h"
 #include "platform/display_scale.h"
 #include "platform/ini_file.h"
 #include "tests/support/test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -18,12 +23,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 const QString probeFlag = QStringLiteral("--display-probe");
 const QString grabFlag = QStringLiteral("--grab-probe");
+const QString windowsFlag = QStringLiteral("--windows-probe");
 
 // One start of the real program on the virtual screen this process was given: the scale it
 // drew at, and every control of the main window that is not wholly inside the work area.
@@ -50,6 +57,88 @@ int displayProbe()
             out << control->objectName() << ' ';
     }
     out << '\n';
+    return 0;
+}
+
+// What of a window is not whole on its screen: the window reaching out of the work area or
+// drawn below a scale of 1, or one of its named controls reaching out of the widget it lies in
+// (and so cut off). The about window's credits scroll through their frame by design.
+QStringList notWhole(const QWidget* window)
+{
+    QStringList faults;
+    const QString name = window->objectName();
+    if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
+        faults << name;
+    if (window->devicePixelRatioF() < 1)
+        faults << name + QStringLiteral(" below 1");
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
+        const QString control_name = control->objectName();
+        if (control_name.isEmpty() || control_name.startsWith(QLatin1String("qt_")) || control->isWindow()
+            || !control->isVisibleTo(window) || control->parentWidget()->objectName() == QStringLiteral("画板1"))
+            continue;
+        if (!control->parentWidget()->rect().contains(control->geometry()))
+            faults << name + u'/' + control_name;
+    }
+    return faults;
+}
+
+// Opens a modal window with the step and checks it once it is up, then closes it.
+void checkModal(QStringList& faults, const std::function<void()>& open)
+{
+    QTimer inspect;
+    inspect.setSingleShot(true);
+    QObject::connect(&inspect, &QTimer::timeout, [&faults] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            faults << notWhole(modal);
+            modal->close();
+        }
+    });
+    inspect.start(0);
+    open();
+    if (inspect.isActive())
+        faults << QStringLiteral("no window opened");
+}
+
+// One start of the real program: every window the player can open, each checked by notWhole.
+int windowsProbe()
+{
+    QTemporaryDir programDir;
+    for (const char* file : {"data.EDB", "data.EDT"})
+        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
+    ScriptedBoxes boxes;
+    ProgramRun run(programDir.path());
+    if (!run.start())
+        return 2;
+    窗口_主界面* window = run.window();
+    QStringList faults = notWhole(window); // with the welcome view docked
+    for (const char* modeName : {"窗口_学知识", "窗口_选国旗", "窗口_选国名", "窗口_填国名"}) {
+        const QString mode = QString::fromUtf8(modeName);
+        testing::click(window, testing::modeButtonOf(mode));
+        testing::settle();
+        faults << notWhole(window);
+        QWidget* docked = testing::docked(mode);
+        if (!docked) {
+            faults << QStringLiteral("no ") + mode;
+            continue;
+        }
+        if (auto* learn = dynamic_cast<窗口_学知识*>(docked)) {
+            learn->列表框_全部国名->setCurrentRow(0);
+            checkModal(faults, [learn] { testing::click(learn, QStringLiteral("按钮_看地图")); });
+        }
+        if (auto* quiz = dynamic_cast<QuizWindow*>(docked)) {
+            QList<QuizWindow::Miss> misses;
+            for (int record = 1; record <= 12; ++record)
+                misses.append({record, 13 - record, QStringLiteral("阿富汗")});
+            checkModal(faults, [&] { 窗口_本轮错题(misses, window->services(), quiz).exec(); });
+        }
+        testing::click(docked,
+                       mode == QStringLiteral("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回"));
+        testing::settle();
+    }
+    for (const char* button : {"按钮关于", "按钮语音设置", "按钮学习进度"}) {
+        checkModal(faults, [&] { testing::click(window, QString::fromUtf8(button)); });
+    }
+    QTextStream(stdout) << faults.join(u' ') << '\n';
     return 0;
 }
 
@@ -135,22 +224,27 @@ private slots:
         QTest::addColumn<double>("desktop");
         QTest::addColumn<int>("percent");
         QTest::addColumn<double>("scale");
-        // Too small for the design even at 1: shrunk to fit.
-        QTest::newRow("1024x600 x1") << QSizeF(1024, 600) << 1.0 << 100 << 0.99;
-        QTest::newRow("1024x600 x2") << QSizeF(1024, 600) << 2.0 << 100 << 0.99;
-        QTest::newRow("1366x768 x1") << QSizeF(1366, 768) << 1.0 << 100 << 1.0;
-        QTest::newRow("1366x768 x1.25") << QSizeF(1366, 768) << 1.25 << 100 << 1.25;
-        QTest::newRow("1366x768 x1.5") << QSizeF(1366, 768) << 1.5 << 100 << 1.27;
-        QTest::newRow("1366x768 x1.5, a panel") << QSizeF(1366, 736) << 1.5 << 100 << 1.22;
-        QTest::newRow("1920x1080 x1.5") << QSizeF(1920, 1080) << 1.5 << 100 << 1.5;
-        QTest::newRow("1920x1080 x2") << QSizeF(1920, 1080) << 2.0 << 100 << 1.79;
-        QTest::newRow("3840x2160 x2") << QSizeF(3840, 2160) << 2.0 << 100 << 2.0;
+        QTest::addColumn<int>("height"); // the main window's
+        // Too small for the design even at 1: drawn at 1 all the same (Qt draws widgets wrongly
+        // below it), the main window cut short, down to 570.
+        QTest::newRow("1024x600 x1") << QSizeF(1024, 600) << 1.0 << 100 << 1.0 << 600;
+        QTest::newRow("1024x600 x2") << QSizeF(1024, 600) << 2.0 << 100 << 1.0 << 600;
+        QTest::newRow("1024x600 x1, a panel") << QSizeF(1024, 570) << 1.0 << 100 << 1.0 << 570;
+        QTest::newRow("1024x600 x1, a panel, 200 %") << QSizeF(1024, 570) << 1.0 << 200 << 1.0 << 570;
+        QTest::newRow("1024x600 x1, two panels") << QSizeF(1024, 540) << 1.0 << 100 << 1.0 << 570;
+        QTest::newRow("1366x768 x1") << QSizeF(1366, 768) << 1.0 << 100 << 1.0 << 602;
+        QTest::newRow("1366x768 x1.25") << QSizeF(1366, 768) << 1.25 << 100 << 1.25 << 602;
+        QTest::newRow("1366x768 x1.5") << QSizeF(1366, 768) << 1.5 << 100 << 1.27 << 602;
+        QTest::newRow("1366x768 x1.5, a panel") << QSizeF(1366, 736) << 1.5 << 100 << 1.22 << 602;
+        QTest::newRow("1920x1080 x1.5") << QSizeF(1920, 1080) << 1.5 << 100 << 1.5 << 602;
+        QTest::newRow("1920x1080 x2") << QSizeF(1920, 1080) << 2.0 << 100 << 1.79 << 602;
+        QTest::newRow("3840x2160 x2") << QSizeF(3840, 2160) << 2.0 << 100 << 2.0 << 602;
         // The player's choice enlarges, still within the fit.
-        QTest::newRow("1920x1080 x1, 150 %") << QSizeF(1920, 1080) << 1.0 << 150 << 1.5;
-        QTest::newRow("1920x1080 x1, 200 %") << QSizeF(1920, 1080) << 1.0 << 200 << 1.79;
-        QTest::newRow("3840x2160 x2, 150 %") << QSizeF(3840, 2160) << 2.0 << 150 << 3.0;
-        QTest::newRow("3840x2160 x2, 200 %") << QSizeF(3840, 2160) << 2.0 << 200 << 3.58;
-        QTest::newRow("1366x768 x1, 200 %") << QSizeF(1366, 768) << 1.0 << 200 << 1.27;
+        QTest::newRow("1920x1080 x1, 150 %") << QSizeF(1920, 1080) << 1.0 << 150 << 1.5 << 602;
+        QTest::newRow("1920x1080 x1, 200 %") << QSizeF(1920, 1080) << 1.0 << 200 << 1.79 << 602;
+        QTest::newRow("3840x2160 x2, 150 %") << QSizeF(3840, 2160) << 2.0 << 150 << 3.0 << 602;
+        QTest::newRow("3840x2160 x2, 200 %") << QSizeF(3840, 2160) << 2.0 << 200 << 3.58 << 602;
+        QTest::newRow("1366x768 x1, 200 %") << QSizeF(1366, 768) << 1.0 << 200 << 1.27 << 602;
     }
 
     void scaleRule()
@@ -159,9 +253,12 @@ private slots:
         QFETCH(double, desktop);
         QFETCH(int, percent);
         QFETCH(double, scale);
+        QFETCH(int, height);
         const double got = platform::gameScale(workArea, desktop, percent);
         QCOMPARE(got, scale);
-        QVERIFY(platform::kDesignSide * got <= std::min(workArea.width(), workArea.height()));
+        QCOMPARE(platform::designHeight(workArea, got), height);
+        if (height == platform::kDesignSide)
+            QVERIFY(platform::kDesignSide * got <= std::min(workArea.width(), workArea.height()));
     }
 
     void placedInsideWorkArea_data()
@@ -277,6 +374,33 @@ private slots:
         QCOMPARE(readSizePercent(ini), 200);
     }
 
+    // A netbook's 1024 × 600, and the same with a 30 px panel (a screen 570 high stands in
+    // for it): drawn at 1, not below, with every window the player can open whole, the main
+    // window cut short at the foot of its hills.
+    void everyWindowWholeOnANetbook_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1024x600, a 30 px panel") << QSize(1024, 570);
+    }
+
+    void everyWindowWholeOnANetbook()
+    {
+        QFETCH(QSize, screen);
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, screen));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {windowsFlag});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString faults = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("not whole: ") + faults));
+    }
+
     void everyScreenFits_data()
     {
         QTest::addColumn<QSize>("screen");
@@ -316,6 +440,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (app.arguments().value(1) == probeFlag)
         return displayProbe();
+    if (app.arguments().value(1) == windowsFlag)
+        return windowsProbe();
     if (app.arguments().value(1) == grabFlag)
         return grabProbe(app.arguments().value(2));
     DisplaySizeTest test;

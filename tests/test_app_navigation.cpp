@@ -141,14 +141,15 @@ void NavigationTest::eachModeButtonOpensItsWindow_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("quiz");
+    QTest::addColumn<QString>("firstFocus"); // where a keyboard player starts in the mode
     QTest::newRow("learn") << "按钮学习"
-                           << "窗口_学知识" << false;
+                           << "窗口_学知识" << false << "列表框_全部国名";
     QTest::newRow("pick flag") << "按钮选国旗"
-                               << "窗口_选国旗" << true;
+                               << "窗口_选国旗" << true << "按钮_识国旗开始";
     QTest::newRow("pick name") << "按钮选国名"
-                               << "窗口_选国名" << true;
+                               << "窗口_选国名" << true << "按钮选国名开始";
     QTest::newRow("fill in") << "按钮填国名"
-                             << "窗口_填国名" << true;
+                             << "窗口_填国名" << true << "按钮_填国名开始";
 }
 
 void NavigationTest::eachModeButtonOpensItsWindow()
@@ -156,6 +157,7 @@ void NavigationTest::eachModeButtonOpensItsWindow()
     QFETCH(QString, button);
     QFETCH(QString, window);
     QFETCH(bool, quiz);
+    QFETCH(QString, firstFocus);
     testing::mainWindow()->透明标签正->setText(QStringLiteral("正确：7"));
     testing::click(testing::mainWindow(), button);
     testing::settle();
@@ -167,7 +169,11 @@ void NavigationTest::eachModeButtonOpensItsWindow()
     verifyState({true, false, quiz, !quiz, false});
     QCOMPARE(platform::SoundPlayer::instance().tuneMode(), platform::TuneMode::DoNotPlay);
     QCOMPARE(testing::mainWindow()->透明标签正->text(), QStringLiteral("正确：00"));
-    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
+    // Inside the mode, once the mode buttons have gone grey too: not on the panel, where Enter
+    // on 系统帮助 would open the help.
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), firstFocus);
+    QVERIFY(mode->isAncestorOf(QApplication::focusWidget()));
     testing::click(mode, backButtonOf(window));
     testing::settle();
 }
@@ -209,8 +215,8 @@ void NavigationTest::backRestoresWelcomeView()
     QCOMPARE(w->透明标签正->text(), QStringLiteral("正确：00"));
     QCOMPARE(w->透明标签误->text(), QStringLiteral("错误：00"));
     QCOMPARE(w->透明标签分->text(), QStringLiteral("得分：00"));
-    // The keyboard goes on from where entering the mode left it, whatever the window manager
-    // activates meanwhile: not on a mode button, which would then wear a focus frame.
+    // The keyboard starts again from 系统帮助, whatever the window manager activates meanwhile:
+    // not on a mode button, which would then wear a focus frame.
     QCOMPARE(QApplication::focusWidget(), w->按钮帮助);
 }
 

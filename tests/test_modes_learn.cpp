@@ -89,6 +89,7 @@ private slots:
     void anthemButtonFollowsEachSelection();
     void arrowKeysSpeakEachNameInTurn();
     void anthemPlaysUntilStoppedWithoutCuttingSpeech();
+    void doubleClickOnAnthemPlaysIt();
     void anthemEndsOnNewSelectionOrReadAloud_data();
     void anthemEndsOnNewSelectionOrReadAloud();
     void withoutSelectionButtonsExplain();
@@ -235,6 +236,23 @@ void LearnModeTest::anthemPlaysUntilStoppedWithoutCuttingSpeech()
     QVERIFY(!w_->anthemPlaying());
 }
 
+// Both halves of a double click would start the anthem and stop it at once: the second is
+// dropped, and a press after the double-click interval stops it.
+void LearnModeTest::doubleClickOnAnthemPlaysIt()
+{
+    clickRow(w_, kWithAnthem);
+    SoundLog sound;
+    QWidget* main = testing::mainWindow();
+    QTest::mouseDClick(main->windowHandle(), Qt::LeftButton, {},
+                       w_->按钮_听国歌->mapTo(main, w_->按钮_听国歌->rect().center()));
+    QCOMPARE(sound.count(platform::SoundEvent::Play), 1);
+    QCOMPARE(sound.count(platform::SoundEvent::Stop), 0);
+    QVERIFY(w_->anthemPlaying());
+    testing::click(w_, QStringLiteral("按钮_听国歌"));
+    QCOMPARE(sound.count(platform::SoundEvent::Stop), 1);
+    QVERIFY(!w_->anthemPlaying());
+}
+
 void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud_data()
 {
     QTest::addColumn<bool>("select");
@@ -261,7 +279,8 @@ void LearnModeTest::anthemEndsOnNewSelectionOrReadAloud()
 
 void LearnModeTest::withoutSelectionButtonsExplain()
 {
-    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
+    // Entering put the focus on the list; here it starts elsewhere, so the move shows.
+    w_->按钮_读国名->setFocus();
     SoundLog sound;
     testing::click(w_, QStringLiteral("按钮_听国歌"));
     QCOMPARE(boxes_->count(), 1);

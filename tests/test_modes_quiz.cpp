@@ -497,7 +497,7 @@ void QuizTest::idleAfterCreation()
     QuizWindow* quiz = enter(window);
     QVERIFY(quiz);
     verifyIdle(quiz);
-    QCOMPARE(QApplication::focusWidget(), testing::mainWindow()->按钮帮助);
+    QCOMPARE(QApplication::focusWidget(), quiz->startStopButton()); // Space or Enter starts a run
     leave(quiz);
     QCOMPARE(boxes_->count(), 0);
 }

@@ -372,8 +372,7 @@ log "main window shown"
 # ---- learn: a country shown from the list, its name read aloud, its map ----
 enter_mode learn 200
 LEARN_EMPTY=$LAST_SHOT
-work_click 75 70
-key Down Down Down
+key Down Down Down # the list has the focus on entering: the third country
 wait_change learn-country "$LEARN_EMPTY" $((120 + 224)) $((40 + 55)) 128 128 2000
 work_click 232 415 # 读国名
 shot learn-read
@@ -451,14 +450,13 @@ back_to_welcome fill-name
 log "fill-in-the-name played"
 
 # ---- the three quizzes once more, from the keyboard alone: start, answer, stop ----
-# Only the mode is entered with the mouse. Entering leaves the focus on 系统帮助; Tab goes on past
-# 关于我们 (学习进度 is grey during a quiz) to the quiz's 开始.
+# Only the mode is entered with the mouse. Entering puts the focus on the quiz's 开始.
 keyboard_run() { # what y keys-to-answer... -- keys-to-stop...
     local what=$1 y=$2 idle question
     shift 2
     enter_mode "$what-keys" "$y"
     idle=$LAST_SHOT
-    key Tab Tab space # 开始
+    key space # 开始
     wait_change "$what-keys-question" "$idle" $WORK_AREA 500
     question=$LAST_SHOT
     local answer=() stop=() into=answer
