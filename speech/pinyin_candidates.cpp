@@ -1,7 +1,6 @@
 #include "speech/pinyin_candidates.h"
 
-#include "speech/pinyin_converter.h"
-#include "speech/word_dictionary.h"
+#include <QFile>
 
 #include <algorithm>
 #include <optional>
@@ -13,18 +12,6 @@ constexpr int kLongestSyllable = 6; // zhuang, chuang, shuang
 bool opensWithVowel(const QString& syllable)
 {
     return !syllable.isEmpty() && QStringLiteral("aoe").contains(syllable.front());
-}
-
-// "zhong1" → "zhong"; empty for what a child cannot type as a syllable of its own: syllables
-// without a vowel (嗯 n, 呣 m, 哼 hng) would otherwise split "nan" into n + an.
-QString typedSyllable(const QString& toned)
-{
-    QString plain = toned;
-    while (!plain.isEmpty() && plain.back().isDigit())
-        plain.chop(1);
-    const bool letters = std::all_of(plain.begin(), plain.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
-    const bool vowel = std::any_of(plain.begin(), plain.end(), [](QChar c) { return QStringLiteral("aeiouv").contains(c); });
-    return letters && vowel ? plain : QString();
 }
 
 struct Cost {
@@ -40,26 +27,27 @@ const PinyinCandidates& PinyinCandidates::instance()
     return candidates;
 }
 
-// A character's weight for a syllable: how often the dictionary's words read it so, weighed by
-// how often each word occurs. 都 comes under dou for 都是 and under du for 首都 and 成都.
+// The table made at build time from the word dictionary (tools/make_pinyin_candidates.py):
+// lines "syllable<TAB>characters<TAB>weights", a character's weight being how often the
+// dictionary's words read it so. Read once, in a few milliseconds.
 PinyinCandidates::PinyinCandidates()
 {
-    QHash<QString, QHash<QChar, double>> weights;
-    WordDictionary::instance().forEach([&weights](const QString& word, const WordDictionary::Entry& entry) {
-        if (word.size() != entry.syllables.size())
-            return;
-        for (qsizetype k = 0; k < word.size(); ++k) {
-            const QString syllable = typedSyllable(entry.syllables[k]);
-            if (!syllable.isEmpty() && PinyinConverter::isHan(word[k]))
-                weights[syllable][word[k]] += entry.frequency;
-        }
-    });
-    for (auto s = weights.cbegin(); s != weights.cend(); ++s) {
-        QList<Weighed>& list = bySyllable_[s.key()];
-        for (auto c = s.value().cbegin(); c != s.value().cend(); ++c)
-            list.append({c.key(), c.value()});
-        std::sort(list.begin(), list.end(), moreCommon);
-        syllables_.append(s.key());
+    QFile table(QStringLiteral(":/speech/pinyin_candidates.txt"));
+    if (!table.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3)
+            continue;
+        const QString characters = QString::fromUtf8(fields[1]);
+        const QList<QByteArray> weights = fields[2].split(' ');
+        if (weights.size() != characters.size())
+            continue; // a character outside the BMP: none is typed for a country's name
+        QList<Weighed>& list = bySyllable_[QString::fromLatin1(fields[0])];
+        list.reserve(characters.size());
+        for (qsizetype i = 0; i < characters.size(); ++i)
+            list.append({characters[i], weights[i].toDouble()});
+        syllables_.append(QString::fromLatin1(fields[0]));
     }
     syllables_.sort();
 }

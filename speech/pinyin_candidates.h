@@ -10,7 +10,7 @@
 
 class PinyinCandidates {
 public:
-    // Built from the word dictionary on first use.
+    // Read from the table made from the word dictionary, on first use.
     static const PinyinCandidates& instance();
 
     // The letters (a–z, v for ü, ' between syllables) split into syllables as pinyin is written:

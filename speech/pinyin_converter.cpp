@@ -1,12 +1,95 @@
 #include "speech/pinyin_converter.h"
 
-#include "speech/word_dictionary.h"
+#include <QResource>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
+
+// The word dictionary made at build time from Debian's rime-data-terra-pinyin and rime-essay (see
+// speech/tools/make_pinyin_dictionary.py): UTF-8 lines "word<TAB>syllables<TAB>frequency",
+// sorted by bytes.
+// It is embedded uncompressed and searched in place, so it costs no heap beyond a line index.
+class WordDictionary {
+public:
+    static const WordDictionary& instance()
+    {
+        static const WordDictionary dictionary;
+        return dictionary;
+    }
+
+    struct Entry {
+        QStringList syllables; // empty when the word is not in the dictionary
+        double frequency = 0;  // how often the word occurs in a large text (rime-essay)
+    };
+
+    Entry lookup(QStringView word) const
+    {
+        const QByteArray key = word.toUtf8();
+        const auto found = std::lower_bound(lines.begin(), lines.end(), key, [this](quint32 line, const QByteArray& k) {
+            return wordAt(line) < QByteArrayView(k);
+        });
+        if (found == lines.end() || wordAt(*found) != QByteArrayView(key))
+            return {};
+        const QByteArrayView rest = lineAt(*found).sliced(key.size() + 1);
+        const qsizetype tab = rest.indexOf('\t');
+        Entry entry;
+        entry.syllables =
+            QString::fromUtf8(tab < 0 ? rest : rest.first(tab)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tab >= 0)
+            entry.frequency = rest.sliced(tab + 1).toDouble();
+        return entry;
+    }
+
+    // In characters: no longer word needs to be looked up.
+    int longestWord() const { return longest; }
+
+private:
+    WordDictionary()
+    {
+        QResource resource(QStringLiteral(":/speech/pinyin_words.txt"));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            text = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size()));
+        else
+            text = resource.uncompressedData();
+        lines.reserve(size_t(text.count('\n')));
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            if (end > start) {
+                lines.push_back(quint32(start));
+                longest = std::max(longest, charactersIn(wordAt(quint32(start))));
+            }
+            start = end + 1;
+        }
+    }
+
+    QByteArrayView lineAt(quint32 start) const
+    {
+        qsizetype end = text.indexOf('\n', start);
+        return QByteArrayView(text).sliced(start, (end < 0 ? text.size() : end) - start);
+    }
+
+    QByteArrayView wordAt(quint32 start) const
+    {
+        const QByteArrayView line = lineAt(start);
+        const qsizetype tab = line.indexOf('\t');
+        return tab < 0 ? line : line.first(tab);
+    }
+
+    static int charactersIn(QByteArrayView utf8)
+    {
+        // Every UTF-8 byte but the continuation bytes starts a character.
+        return int(std::count_if(utf8.begin(), utf8.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+    }
+
+    QByteArray text;
+    std::vector<quint32> lines;
+    int longest = 1;
+};
 
 bool isDroppedBracket(QChar c)
 {

@@ -189,19 +189,32 @@ private slots:
     {
         QTest::addColumn<QString>("letters");
         QTest::addColumn<QString>("syllables");
-        QTest::newRow("two syllables") << "zhongguo" << "zhong guo";
-        QTest::newRow("one syllable, not xi an") << "xian" << "xian";
-        QTest::newRow("an apostrophe parts them") << "xi'an" << "xi an";
-        QTest::newRow("no syllable opens with a vowel after another") << "jianada" << "jia na da";
-        QTest::newRow("fan gan, since fang'an needs its apostrophe") << "fangan" << "fan gan";
-        QTest::newRow("a vowel may open the first") << "eluosi" << "e luo si";
-        QTest::newRow("v for ü") << "feilvbin" << "fei lv bin";
-        QTest::newRow("n is no syllable of its own") << "nan" << "nan";
-        QTest::newRow("a syllable's beginning last") << "zhongg" << "zhong g";
-        QTest::newRow("only a beginning") << "zh" << "zh";
-        QTest::newRow("a trailing apostrophe") << "xi'" << "xi";
-        QTest::newRow("up to where it stops being pinyin") << "zhongiguo" << "zhong";
-        QTest::newRow("no pinyin at all") << "iu" << "";
+        QTest::newRow("two syllables") << "zhongguo"
+                                       << "zhong guo";
+        QTest::newRow("one syllable, not xi an") << "xian"
+                                                 << "xian";
+        QTest::newRow("an apostrophe parts them") << "xi'an"
+                                                  << "xi an";
+        QTest::newRow("no syllable opens with a vowel after another") << "jianada"
+                                                                      << "jia na da";
+        QTest::newRow("fan gan, since fang'an needs its apostrophe") << "fangan"
+                                                                     << "fan gan";
+        QTest::newRow("a vowel may open the first") << "eluosi"
+                                                    << "e luo si";
+        QTest::newRow("v for ü") << "feilvbin"
+                                 << "fei lv bin";
+        QTest::newRow("n is no syllable of its own") << "nan"
+                                                     << "nan";
+        QTest::newRow("a syllable's beginning last") << "zhongg"
+                                                     << "zhong g";
+        QTest::newRow("only a beginning") << "zh"
+                                          << "zh";
+        QTest::newRow("a trailing apostrophe") << "xi'"
+                                               << "xi";
+        QTest::newRow("up to where it stops being pinyin") << "zhongiguo"
+                                                           << "zhong";
+        QTest::newRow("no pinyin at all") << "iu"
+                                          << "";
     }
 
     void typedLettersSplitAsPinyinIsWritten()
