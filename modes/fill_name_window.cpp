@@ -2,13 +2,18 @@
 
 #include "data/country_database.h"
 #include "modes/input_method_hint.h"
+#include "modes/learning_progress.h"
+#include "modes/learning_settings.h"
+#include "modes/pinyin_input.h"
 #include "modes/score_board.h"
 #include "modes/typed_name_check.h"
 #include "platform/fonts.h"
 #include "platform/input_filters.h"
+#include "platform/input_method.h"
 #include "platform/picture_box.h"
 #include "platform/random.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +57,39 @@
     green.setColor(QPalette::WindowText, QColor(0, 140, 0));
     标签_正确答案->setPalette(green);
     标签_正确答案->hide();
+
+    // The candidates between the flag and the box, where they cover nothing. Made after the
+    // hint and 答题's Enter, so it sees the box's keys first.
+    pinyinInput_ = new modes::PinyinInput(编辑框_名称, QRect(4, 222, 432, 44));
+    选择框_拼音输入 = new QCheckBox(QStringLiteral("拼音输入"), this);
+    选择框_拼音输入->setObjectName(QStringLiteral("选择框_拼音输入"));
+    选择框_拼音输入->setGeometry(364, 275, 74, 20);
+    connect(选择框_拼音输入, &QCheckBox::clicked, this, [this](bool on) { 选择框_拼音输入_被单击(on); });
+    pinyinInput_->turnedOnByItself = [this] {
+        选择框_拼音输入->setChecked(true);
+        inputMethodHint_->label()->hide();
+    };
+    applyPinyinSetting();
+}
+
+void 窗口_填国名::applyPinyinSetting()
+{
+    const std::optional<bool> chosen = modes::readPinyinEntry(services_.progress.iniPath);
+    pinyinInput_->setOn(chosen.value_or(!platform::inputMethodComposes()));
+    pinyinInput_->setWaitingForLetters(!chosen);
+    选择框_拼音输入->setChecked(pinyinInput_->isOn());
+}
+
+void 窗口_填国名::选择框_拼音输入_被单击(bool on)
+{
+    pinyinInput_->setOn(on);
+    pinyinInput_->setWaitingForLetters(false);
+    if (on)
+        inputMethodHint_->label()->hide();
+    // A read-only USER.ini never stops play: the choice holds while the window is open.
+    modes::savePinyinEntry(services_.progress.iniPath, on);
+    if (编辑框_名称->isEnabled())
+        编辑框_名称->setFocus();
 }
 
 void 窗口_填国名::子程序_填国名出题()
@@ -63,12 +101,18 @@ void 窗口_填国名::子程序_填国名出题()
     图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);
+    pinyinInput_->clear();
     编辑框_名称->clear();
     编辑框_名称->setFocus();
 }
 
 void 窗口_填国名::按钮_答题_被单击()
 {
+    // Nothing typed yet (letters still being composed are not typed) is not a wrong answer.
+    if (编辑框_名称->text().trimmed().isEmpty()) {
+        编辑框_名称->setFocus();
+        return;
+    }
     // The name or a listed other form, half-width brackets allowed; a stray space is wrong.
     const bool right = modes::typedNameIsRight(编辑框_名称->text(), answerRecord_, services_.countries);
     answered(right, answerRecord_, 编辑框_名称->text());
@@ -79,6 +123,7 @@ void 窗口_填国名::showRightAnswer()
     services_.countries.goTo(answerRecord_);
     标签_正确答案->setText(QStringLiteral("正确答案：") + services_.countries.readText(字段::中文名));
     标签_正确答案->show();
+    pinyinInput_->clear();
     编辑框_名称->setEnabled(false); // what was typed stays in view
     按钮_答题->setEnabled(false);
 }
@@ -93,6 +138,7 @@ void 窗口_填国名::子程序_填国名复位()
     图片框1->clearPicture();
     图片框1->setProperty("tag", QString());
     answerRecord_ = 0;
+    pinyinInput_->clear(); // half-typed letters go with the run
     编辑框_名称->setText(QStringLiteral("请点击[开始]按钮"));
     按钮_答题->setEnabled(false);
     编辑框_名称->setEnabled(false);

@@ -3,10 +3,12 @@
 #include "modes/learning_records.h"
 #include "modes/quiz_window.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 namespace modes {
 class InputMethodHint;
+class PinyinInput;
 } // namespace modes
 namespace platform {
 class PictureBox;
@@ -18,7 +20,7 @@ public:
 
     void 子程序_填国名出题();
     void 子程序_填国名复位();
-    // 按钮_答题 clicked.
+    // 按钮_答题 clicked: an empty box (or spaces only) is no answer, and nothing happens.
     void 按钮_答题_被单击();
 
     // The record of the country shown, 0 while idle; 图片框1's tag shows its name.
@@ -28,6 +30,8 @@ public:
     QLineEdit* 编辑框_名称;        // where the child types the name
     QPushButton* 按钮_答题;        // judges the typed name
     QLabel* 标签_正确答案;         // the right name, while it is shown after a miss
+    QCheckBox* 选择框_拼音输入;    // the quiz's own pinyin entry, for a desktop without an input method
+    modes::PinyinInput* pinyinInput() const { return pinyinInput_; }
 
 protected:
     void askQuestion() override { 子程序_填国名出题(); }
@@ -39,6 +43,13 @@ protected:
     void hideRightAnswer() override;
 
 private:
+    // As USER.ini says; with nothing said there, on where no input method composes Chinese, and
+    // on at the first plain letter where one should but does not.
+    void applyPinyinSetting();
+    // 选择框_拼音输入 clicked: the player's choice, kept in USER.ini.
+    void 选择框_拼音输入_被单击(bool on);
+
     int answerRecord_ = 0;
     modes::InputMethodHint* inputMethodHint_; // under 编辑框_名称 when letters arrive unconverted
+    modes::PinyinInput* pinyinInput_;
 };

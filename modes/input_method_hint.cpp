@@ -19,6 +19,12 @@ bool hasLatinLetter(const QString& text)
     return std::any_of(text.begin(), text.end(),
                        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }
+
+bool inputMethodAtWork(const QInputMethodEvent& event)
+{
+    const QString committed = event.commitString();
+    return !event.preeditString().isEmpty() || (!committed.isEmpty() && !hasLatinLetter(committed));
+}
 } // namespace
 
 InputMethodHint::InputMethodHint(QLineEdit* edit, const QRect& place)
@@ -41,14 +47,14 @@ void InputMethodHint::rearm()
     shownThisRun_ = false;
 }
 
-// Letters typed as plain key presses reached the box without an input method composing them;
-// Chinese committed by one means the child has switched, and the hint has done its job.
+// Letters typed as plain key presses reached the box without an input method composing them.
+// An input method composing letters, or committing Chinese, means the child has switched, and
+// the hint has done its job.
 bool InputMethodHint::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && hasLatinLetter(static_cast<QKeyEvent*>(event)->text()))
         showOnce();
-    else if (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()
-             && !hasLatinLetter(static_cast<QInputMethodEvent*>(event)->commitString()))
+    else if (event->type() == QEvent::InputMethod && inputMethodAtWork(*static_cast<QInputMethodEvent*>(event)))
         label_->hide();
     return QObject::eventFilter(watched, event);
 }

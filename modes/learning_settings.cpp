@@ -10,6 +10,7 @@ const QString kShowAnswer = QStringLiteral("答错显示答案");
 const QString kRevealSeconds = QStringLiteral("显示答案秒数");
 const QString kReviewMisses = QStringLiteral("本轮错题回顾");
 const QString kKeepProgress = QStringLiteral("记录学习进度");
+const QString kPinyinEntry = QStringLiteral("拼音输入");
 
 // The whole value, trimmed, as a whole number in [lowest, highest]; else the default.
 int readNumber(const QString& file, const QString& key, int lowest, int highest, int defaultValue)
@@ -48,6 +49,17 @@ bool saveLearningSettings(const QString& iniFile, const LearningSettings& settin
                                    {kRevealSeconds, QString::number(settings.revealSeconds)},
                                    {kReviewMisses, switchText(settings.reviewMisses)},
                                    {kKeepProgress, switchText(settings.keepProgress)}});
+}
+
+std::optional<bool> readPinyinEntry(const QString& iniFile)
+{
+    const int value = readNumber(iniFile, kPinyinEntry, 0, 1, -1);
+    return value < 0 ? std::nullopt : std::optional<bool>(value == 1);
+}
+
+bool savePinyinEntry(const QString& iniFile, bool on)
+{
+    return platform::writeIniKey(iniFile, kSection, kPinyinEntry, switchText(on));
 }
 
 } // namespace modes

@@ -4,6 +4,8 @@
 // section absent every quiz plays exactly as it always has.
 #include <QString>
 
+#include <optional>
+
 namespace modes {
 
 struct LearningSettings {
@@ -23,5 +25,11 @@ LearningSettings readLearningSettings(const QString& iniFile);
 // All four keys in one replacement of the file; false (the file untouched) when it could not
 // be written.
 bool saveLearningSettings(const QString& iniFile, const LearningSettings& settings);
+
+// 拼音输入 in the same section: the fill-in quiz's own pinyin entry switched on or off by the
+// player. Missing or junk: none, and the quiz switches it on by itself where no input method
+// composes Chinese. Kept apart from the aids above, so that saving those leaves it unset.
+std::optional<bool> readPinyinEntry(const QString& iniFile);
+bool savePinyinEntry(const QString& iniFile, bool on);
 
 } // namespace modes

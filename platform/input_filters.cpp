@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,7 +45,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() == QEvent::InputMethod)
+            composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        // A key that reaches the control while letters are composed is the input method's.
+        if (event->type() != QEvent::KeyPress || composing_)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool space = spaceToo_ && key->key() == Qt::Key_Space;
@@ -58,6 +62,7 @@ protected:
 private:
     QAbstractButton* button_;
     bool spaceToo_;
+    bool composing_ = false; // an input method shows letters not yet turned into Chinese
 };
 
 class ArrowsMoveSelection : public QObject {

@@ -16,7 +16,8 @@ void selectFirstRowOnFirstArrow(QListWidget* list);
 
 // Enter or Return typed in the control (an edit, a list, the button itself) clicks the button
 // (a disabled button stays silent); with spaceToo, Space does as well. A key held down answers
-// once, not once per repeat.
+// once, not once per repeat. While an input method composes in the control, the key is the
+// input method's: it does not hand in the letters.
 void clickOnEnter(QWidget* control, QAbstractButton* button, bool spaceToo = false);
 
 // Up and Down pressed on the button move the list's selection instead of the focus, so a

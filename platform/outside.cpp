@@ -30,6 +30,8 @@ void merge()
             m.programDirectory = o->programDirectory;
         if (o->saveFault)
             m.saveFault = o->saveFault;
+        if (o->inputMethodComposes)
+            m.inputMethodComposes = o->inputMethodComposes;
         if (!o->syncToDisk)
             m.syncToDisk = false;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // What the program asks of the world outside it: the time of day, a person's answer to a
-// message box, the directory it runs from, and the disk keeping a saved file. Production uses the real ones; a test
-// hands the program an Outside that answers instead, and every platform function that reaches the world asks the one in
-// force.
+// message box, the directory it runs from, the disk keeping a saved file, and the input method
+// typing Chinese. Production uses the real ones; a test hands the program an Outside that
+// answers instead, and every platform function that reaches the world asks the one in force.
 #include "platform/message_box.h"
 #include "platform/safe_save.h"
 
@@ -16,10 +16,11 @@ namespace platform {
 // Each field left as it is means the real thing. Every field has its initialiser, so a test
 // names only the ones it sets: Outside{.clock = …}.
 struct Outside {
-    std::function<QDateTime()> clock{};        // the local time of day
-    BoxResponder boxes{};                      // answers a message box in place of a person
-    QString programDirectory{};                // where data, help and USER.ini are looked for
-    std::function<bool(SaveStep)> saveFault{}; // true: that step of a save fails, as on a full disk
+    std::function<QDateTime()> clock{};          // the local time of day
+    BoxResponder boxes{};                        // answers a message box in place of a person
+    QString programDirectory{};                  // where data, help and USER.ini are looked for
+    std::function<bool(SaveStep)> saveFault{};   // true: that step of a save fails, as on a full disk
+    std::function<bool()> inputMethodComposes{}; // whether the desktop's input method composes Chinese
     // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and
     // costs most of the time. The program always syncs.
     bool syncToDisk = true;

@@ -6,19 +6,26 @@
 #include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
+#include "modes/candidate_row.h"
 #include "modes/fill_name_window.h"
 #include "modes/flag_cache.h"
+#include "modes/learning_settings.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
+#include "modes/pinyin_input.h"
 #include "modes/score_board.h"
 #include "modes/typed_name_check.h"
 #include "platform/click_shield.h"
+#include "platform/ini_file.h"
+#include "platform/outside.h"
 #include "platform/picture_box.h"
 #include "platform/picture_render.h"
 #include "platform/random.h"
 #include "platform/transparent_label.h"
+#include "speech/pinyin_candidates.h"
 #include "tests/support/test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -33,6 +40,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -143,6 +151,23 @@ void typeWithInputMethod(QLineEdit* edit, const QString& text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QApplication::sendEvent(edit, &commit);
+}
+
+// 拼音输入 in USER.ini as the player left it: "1", "0", or anything else for nothing chosen.
+void choosePinyinEntry(const QString& value)
+{
+    QVERIFY(
+        platform::writeIniKey(testing::settingsPath(), QStringLiteral("学习设置"), QStringLiteral("拼音输入"), value));
+}
+
+// The fill-in quiz running, its pinyin entry as USER.ini says ("" when nothing is chosen).
+窗口_填国名* startFillIn(const QString& pinyinEntry = {})
+{
+    choosePinyinEntry(pinyinEntry);
+    auto* quiz = dynamic_cast<窗口_填国名*>(enter(QStringLiteral("窗口_填国名")));
+    if (quiz)
+        testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    return quiz;
 }
 
 platform::PictureBox* flagAt(窗口_选国旗* quiz, int position)
@@ -340,6 +365,18 @@ private slots:
     void latinLettersAskForInputMethod_data();
     void latinLettersAskForInputMethod();
     void hintShowsOncePerRun();
+    void hintGoesWhenAnInputMethodComposes();
+    void pinyinEntryKeys_data();
+    void pinyinEntryKeys();
+    void pinyinEntryTypesAName();
+    void candidatesClickedAndPaged();
+    void enterWhileComposingHandsInNothing_data();
+    void enterWhileComposingHandsInNothing();
+    void emptyAnswerIsNoAnswer_data();
+    void emptyAnswerIsNoAnswer();
+    void pinyinEntrySwitch_data();
+    void pinyinEntrySwitch();
+    void lettersGoWithTheRun();
     void editBoxMenuIsChinese();
     void everyFlagKeepsItsShape_data();
     void everyFlagKeepsItsShape();
@@ -391,6 +428,7 @@ void QuizTest::cleanup()
     // The next test starts from the welcome view.
     if (auto* quiz = dynamic_cast<QuizWindow*>(testing::dockedWindow()))
         leave(quiz);
+    choosePinyinEntry({});
 }
 
 void QuizTest::designMatchesLayout()
@@ -1049,10 +1087,6 @@ void QuizTest::typedNameComparedExactly_data()
                                << "%1\t" << false;
     QTest::newRow("doubled") << ""
                              << "%1%1" << false;
-    QTest::newRow("empty") << ""
-                           << "" << false;
-    QTest::newRow("only spaces") << ""
-                                 << " \u3000" << false;
     // Half-width brackets stand for the full-width ones of the stored name.
     QTest::newRow("half-width brackets") << "刚果（金）"
                                          << "刚果(金)" << true;
@@ -1190,8 +1224,7 @@ void QuizTest::typedNameCheckFindsItsCountry()
 
 void QuizTest::editBoxTakesInputMethodAndLimit()
 {
-    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
-    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    auto* quiz = startFillIn(QStringLiteral("0")); // the quiz's own pinyin entry switched off
     QLineEdit* edit = quiz->编辑框_名称;
     QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled));
     QInputMethodEvent composing(QStringLiteral("zhongguo"), {});
@@ -1235,16 +1268,16 @@ void QuizTest::latinLettersAskForInputMethod_data()
     QTest::newRow("digits") << "123" << false << false;
 }
 
-// Without an input method pinyin arrives as letters: the hint says why they cannot be right,
-// while the clock runs on and the letters count only when answered, as any text does.
+// Without an input method, and with the quiz's own pinyin entry off, pinyin arrives as letters:
+// the hint says why they cannot be right, while the clock runs on and the letters count only
+// when answered, as any text does.
 void QuizTest::latinLettersAskForInputMethod()
 {
     QFETCH(QString, typed);
     QFETCH(bool, byInputMethod);
     QFETCH(bool, hint);
-    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
     chooseLimit(1);
-    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    auto* quiz = startFillIn(QStringLiteral("0")); // the quiz's own pinyin entry switched off
     auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
     QVERIFY(label && !label->isVisible());
     if (byInputMethod)
@@ -1263,9 +1296,8 @@ void QuizTest::latinLettersAskForInputMethod()
 // the next run may show it again.
 void QuizTest::hintShowsOncePerRun()
 {
-    auto* quiz = dynamic_cast<窗口_填国名*>(enter(kFillName));
+    auto* quiz = startFillIn(QStringLiteral("0")); // the quiz's own pinyin entry switched off
     auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
-    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
     QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
     QVERIFY(label->isVisible());
     typeWithInputMethod(quiz->编辑框_名称, QStringLiteral("美国"));
@@ -1277,6 +1309,306 @@ void QuizTest::hintShowsOncePerRun()
     testing::click(quiz, QStringLiteral("按钮_填国名开始"));
     QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("m"));
     QVERIFY(label->isVisible());
+    leave(quiz);
+}
+
+// An input method composing letters in the box shows the child has one: the hint goes.
+void QuizTest::hintGoesWhenAnInputMethodComposes()
+{
+    auto* quiz = startFillIn(QStringLiteral("0"));
+    auto* label = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("z"));
+    QVERIFY(label->isVisible());
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(quiz->编辑框_名称, &composing);
+    QVERIFY(!label->isVisible());
+    leave(quiz);
+}
+
+namespace {
+// Keys as a string: letters, digits, space, ' - = as typed; < Backspace, # Esc, | Enter,
+// > Page Down.
+void pressKeys(QWidget* target, const QString& keys)
+{
+    for (QChar c : keys) {
+        switch (c.unicode()) {
+        case '<': QTest::keyClick(target, Qt::Key_Backspace); break;
+        case '#': QTest::keyClick(target, Qt::Key_Escape); break;
+        case '|': QTest::keyClick(target, Qt::Key_Return); break;
+        case '>': QTest::keyClick(target, Qt::Key_PageDown); break;
+        default: QTest::keyClicks(target, QString(c));
+        }
+    }
+}
+
+QString candidate(const char* syllable, int at)
+{
+    return PinyinCandidates::instance().charactersOf(QString::fromLatin1(syllable)).value(at);
+}
+
+QStringList rowShown(窗口_填国名* quiz)
+{
+    QStringList shown;
+    for (int i = 0; i < modes::CandidateRow::kPerPage; ++i)
+        if (quiz->pinyinInput()->row()->candidate(i)->isVisible())
+            shown << quiz->pinyinInput()->row()->candidate(i)->text();
+    return shown;
+}
+} // namespace
+
+void QuizTest::pinyinEntryKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");    // in the box
+    QTest::addColumn<QString>("letters"); // still being composed
+    QTest::newRow("Space takes the first") << "zhong "
+                                           << "中"
+                                           << "";
+    QTest::newRow("a digit takes its candidate") << "zhong2" << candidate("zhong", 1) << "";
+    QTest::newRow("one syllable at a time") << "zhongguo1"
+                                            << "中"
+                                            << "guo";
+    QTest::newRow("two characters") << "zhongguo1 "
+                                    << "中" + candidate("guo", 0) << "";
+    QTest::newRow("capitals are letters too") << "ZHONG "
+                                              << "中"
+                                              << "";
+    QTest::newRow("Backspace takes back a letter") << "zhonh<g "
+                                                   << "中"
+                                                   << "";
+    QTest::newRow("Esc drops the letters") << "zhong#"
+                                           << ""
+                                           << "";
+    QTest::newRow("Esc with none leaves the box") << "zhong #"
+                                                  << "中"
+                                                  << "";
+    QTest::newRow("= turns the page") << "zhong=1" << candidate("zhong", 9) << "";
+    QTest::newRow("Page Down too, - back") << "zhong>-1"
+                                           << "中"
+                                           << "";
+    QTest::newRow("no page before the first") << "zhong-1"
+                                              << "中"
+                                              << "";
+    QTest::newRow("a digit past the page's end") << "a9"
+                                                 << ""
+                                                 << "a";
+    QTest::newRow("an apostrophe parts syllables") << "xi'an " << candidate("xi", 0) << "an";
+    QTest::newRow("digits with no letters are text") << "12"
+                                                     << "12"
+                                                     << "";
+    QTest::newRow("a space with no letters is text") << " "
+                                                     << " "
+                                                     << "";
+    QTest::newRow("no pinyin, no candidates") << "iu1 "
+                                              << ""
+                                              << "iu";
+}
+
+// The quiz's own pinyin entry, on by itself where no input method composes Chinese (here):
+// letters are composed, and only a chosen character reaches the box.
+void QuizTest::pinyinEntryKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, letters);
+    auto* quiz = startFillIn();
+    QVERIFY(quiz->选择框_拼音输入->isChecked());
+    pressKeys(quiz->编辑框_名称, keys);
+    QCOMPARE(quiz->编辑框_名称->text(), text);
+    QCOMPARE(quiz->pinyinInput()->letters(), letters);
+    QCOMPARE(quiz->pinyinInput()->row()->isVisible(), !letters.isEmpty());
+    if (!letters.isEmpty()) {
+        const QStringList offered = rowShown(quiz);
+        QCOMPARE(offered.isEmpty(), letters == QStringLiteral("iu"));
+        QCOMPARE(quiz->pinyinInput()->row()->标签_没有拼音->isVisible(), offered.isEmpty());
+    }
+    QCOMPARE(QApplication::focusWidget(), quiz->编辑框_名称);
+    QCOMPARE(boxes_->count(), 0);
+    QCOMPARE(counters(), kResetCounters); // nothing was answered on the way
+    leave(quiz);
+}
+
+// A whole name typed syllable by syllable, then handed in with Enter: right, and the next
+// flag comes with an empty box and no letters.
+void QuizTest::pinyinEntryTypesAName()
+{
+    auto* quiz = startFillIn();
+    waitForCountry(quiz, QStringLiteral("加拿大"));
+    const QStringList before = counters();
+    for (const char* syllable : {"jia", "na", "da"}) {
+        pressKeys(quiz->编辑框_名称, QString::fromLatin1(syllable));
+        const int at = int(rowShown(quiz).indexOf(askedName(quiz).at(quiz->编辑框_名称->text().size())));
+        QVERIFY2(at >= 0, syllable);
+        pressKeys(quiz->编辑框_名称, QString::number(at + 1));
+    }
+    QCOMPARE(quiz->编辑框_名称->text(), QStringLiteral("加拿大"));
+    pressKeys(quiz->编辑框_名称, QStringLiteral("|"));
+    QCOMPARE(counterValue(counters()[0]) - counterValue(before[0]), 1);
+    QVERIFY(!quiz->pinyinInput()->isComposing());
+    verifyQuestion(quiz);
+    leave(quiz);
+}
+
+// The mouse does what the keys do, and the box keeps the focus and the letters.
+void QuizTest::candidatesClickedAndPaged()
+{
+    auto* quiz = startFillIn();
+    modes::CandidateRow* row = quiz->pinyinInput()->row();
+    pressKeys(quiz->编辑框_名称, QStringLiteral("guo"));
+    QVERIFY(row->isVisible());
+    QVERIFY(!row->按钮_上一页->isEnabled());
+    QVERIFY(row->按钮_下一页->isEnabled());
+    QTest::mouseClick(row->按钮_下一页, Qt::LeftButton);
+    QCOMPARE(quiz->pinyinInput()->page(), 1);
+    QVERIFY(row->按钮_上一页->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), quiz->编辑框_名称);
+    QTest::mouseClick(row->candidate(2), Qt::LeftButton);
+    QCOMPARE(quiz->编辑框_名称->text(), candidate("guo", 9 + 2));
+    QVERIFY(!row->isVisible());
+    QCOMPARE(QApplication::focusWidget(), quiz->编辑框_名称);
+    // The last page offers no later one.
+    pressKeys(quiz->编辑框_名称, QStringLiteral("a"));
+    while (row->按钮_下一页->isEnabled())
+        QTest::mouseClick(row->按钮_下一页, Qt::LeftButton);
+    QVERIFY(!rowShown(quiz).isEmpty());
+    leave(quiz);
+}
+
+void QuizTest::enterWhileComposingHandsInNothing_data()
+{
+    QTest::addColumn<bool>("ownEntry");
+    QTest::newRow("the quiz's own pinyin entry") << true;
+    QTest::newRow("the desktop's input method") << false;
+}
+
+// Enter while letters are composed belongs to the composing: nothing is handed in, no sound;
+// once the Chinese is in the box, Enter answers.
+void QuizTest::enterWhileComposingHandsInNothing()
+{
+    QFETCH(bool, ownEntry);
+    auto* quiz = startFillIn(ownEntry ? QString() : QStringLiteral("0"));
+    QLineEdit* edit = quiz->编辑框_名称;
+    const int asked = quiz->answerRecord();
+    // Some Chinese in the box already, so that handing it in would count.
+    QInputMethodEvent first;
+    first.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(edit, &first);
+    QInputMethodEvent composing(QStringLiteral("guo"), {});
+    if (ownEntry)
+        pressKeys(edit, QStringLiteral("guo"));
+    else
+        QApplication::sendEvent(edit, &composing);
+    pressKeys(edit, QStringLiteral("|"));
+    QCOMPARE(counters(), kResetCounters);
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    QCOMPARE(quiz->answerRecord(), asked);
+    // The composing ends (Esc), the name goes in.
+    QInputMethodEvent ended;
+    if (ownEntry)
+        pressKeys(edit, QStringLiteral("#"));
+    else
+        QApplication::sendEvent(edit, &ended);
+    edit->clear();
+    QInputMethodEvent commit;
+    commit.setCommitString(askedName(quiz));
+    QApplication::sendEvent(edit, &commit);
+    pressKeys(edit, QStringLiteral("|"));
+    QCOMPARE(counterValue(counters()[0]), 1);
+    leave(quiz);
+}
+
+void QuizTest::emptyAnswerIsNoAnswer_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("empty") << "";
+    QTest::newRow("only spaces") << " ";
+    QTest::newRow("letters not yet chosen") << "zhong";
+}
+
+// 答题 with nothing typed is no answer: no sound, no counter, no miss, the same flag, the
+// clock running and the box ready for the name.
+void QuizTest::emptyAnswerIsNoAnswer()
+{
+    QFETCH(QString, keys);
+    auto* quiz = startFillIn();
+    pressKeys(quiz->编辑框_名称, keys);
+    if (keys == QStringLiteral(" ")) {
+        QInputMethodEvent fullWidth;
+        fullWidth.setCommitString(QStringLiteral("\u3000"));
+        QApplication::sendEvent(quiz->编辑框_名称, &fullWidth);
+    }
+    const int asked = quiz->answerRecord();
+    testing::click(quiz, QStringLiteral("按钮_答题"));
+    QCOMPARE(counters(), kResetCounters);
+    QCOMPARE(sounds_->count(platform::SoundEvent::Play), 0);
+    QCOMPARE(quiz->answerRecord(), asked);
+    QVERIFY(quiz->misses().isEmpty());
+    QVERIFY(quiz->时钟1->isActive());
+    QCOMPARE(QApplication::focusWidget(), quiz->编辑框_名称);
+    testing::click(quiz, QStringLiteral("按钮_填国名开始"));
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("正确：00\r\n错误：00")));
+    leave(quiz);
+}
+
+void QuizTest::pinyinEntrySwitch_data()
+{
+    QTest::addColumn<QString>("setting");    // 拼音输入 in USER.ini
+    QTest::addColumn<bool>("inputMethod");   // the desktop's input method composes Chinese
+    QTest::addColumn<bool>("onAtFirst");     // 选择框_拼音输入 when the window opens
+    QTest::addColumn<bool>("onAfterLetter"); // ... after a letter came as a plain key press
+    QTest::newRow("nothing chosen, no input method") << "" << false << true << true;
+    QTest::newRow("nothing chosen, input method lets a letter through") << "" << true << false << true;
+    QTest::newRow("junk reads as nothing chosen") << "yes" << true << false << true;
+    QTest::newRow("switched on, with an input method") << "1" << true << true << true;
+    QTest::newRow("switched off, without one") << "0" << false << false << false;
+}
+
+// 拼音输入 in USER.ini, or the window deciding by itself; a click on 选择框_拼音输入 is kept.
+void QuizTest::pinyinEntrySwitch()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, inputMethod);
+    QFETCH(bool, onAtFirst);
+    QFETCH(bool, onAfterLetter);
+    platform::ScopedOutside desktop({.inputMethodComposes = [inputMethod] { return inputMethod; }});
+    auto* quiz = startFillIn(setting);
+    auto* hint = quiz->findChild<QLabel*>(QStringLiteral("标签_输入法提示"));
+    QCOMPARE(quiz->选择框_拼音输入->isChecked(), onAtFirst);
+    QTest::keyClicks(quiz->编辑框_名称, QStringLiteral("z"));
+    QCOMPARE(quiz->选择框_拼音输入->isChecked(), onAfterLetter);
+    QCOMPARE(quiz->pinyinInput()->isComposing(), onAfterLetter);
+    QCOMPARE(quiz->编辑框_名称->text(), onAfterLetter ? QString() : QStringLiteral("z"));
+    QCOMPARE(hint->isVisible(), !onAfterLetter);
+    QCOMPARE(modes::readPinyinEntry(testing::settingsPath()),
+             setting == QStringLiteral("0") || setting == QStringLiteral("1") ? std::optional<bool>(setting == "1")
+                                                                              : std::nullopt);
+    // The player's click: the letters go when it is switched off, and the choice is kept.
+    QTest::mouseClick(quiz->选择框_拼音输入, Qt::LeftButton);
+    QCOMPARE(modes::readPinyinEntry(testing::settingsPath()), std::optional<bool>(!onAfterLetter));
+    QVERIFY(!quiz->pinyinInput()->isComposing());
+    QVERIFY(!hint->isVisible());
+    QCOMPARE(QApplication::focusWidget(), quiz->编辑框_名称);
+    leave(quiz);
+    // Chosen is chosen: the next visit keeps it, whatever the desktop.
+    quiz = startFillIn(QStringLiteral("%1").arg(int(!onAfterLetter)));
+    QCOMPARE(quiz->选择框_拼音输入->isChecked(), !onAfterLetter);
+    leave(quiz);
+}
+
+// Time up while letters are composed: the report, then the idle box with no letters and no row.
+void QuizTest::lettersGoWithTheRun()
+{
+    chooseLimit(1);
+    auto* quiz = startFillIn();
+    for (int i = 0; i < 59; ++i)
+        tick(quiz);
+    pressKeys(quiz->编辑框_名称, QStringLiteral("zhongguo1a"));
+    QVERIFY(quiz->pinyinInput()->row()->isVisible());
+    tick(quiz);
+    QCOMPARE(boxes_->count(), 1);
+    verifyIdle(quiz);
+    QVERIFY(!quiz->pinyinInput()->isComposing());
+    QVERIFY(!quiz->pinyinInput()->row()->isVisible());
     leave(quiz);
 }
 

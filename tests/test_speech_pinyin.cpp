@@ -2,6 +2,7 @@
 // characters, and espeak-ng's phonemes for what the engine hands it for every country name.
 // That the names themselves read as the table says is checked where they are spoken, in the
 // learn mode's test.
+#include "speech/pinyin_candidates.h"
 #include "speech/pinyin_converter.h"
 #include "speech/speech_engine.h"
 #include "tests/support/country_table.h"
@@ -182,6 +183,89 @@ private slots:
                 wrong << QStringLiteral("%1 (%2) said as %3").arg(name.zh, spoken, phonemes);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    void typedLettersSplitAsPinyinIsWritten_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("syllables");
+        QTest::newRow("two syllables") << "zhongguo"
+                                       << "zhong guo";
+        QTest::newRow("one syllable, not xi an") << "xian"
+                                                 << "xian";
+        QTest::newRow("an apostrophe parts them") << "xi'an"
+                                                  << "xi an";
+        QTest::newRow("no syllable opens with a vowel after another") << "jianada"
+                                                                      << "jia na da";
+        QTest::newRow("fan gan, since fang'an needs its apostrophe") << "fangan"
+                                                                     << "fan gan";
+        QTest::newRow("a vowel may open the first") << "eluosi"
+                                                    << "e luo si";
+        QTest::newRow("v for ü") << "feilvbin"
+                                 << "fei lv bin";
+        QTest::newRow("n is no syllable of its own") << "nan"
+                                                     << "nan";
+        QTest::newRow("a syllable's beginning last") << "zhongg"
+                                                     << "zhong g";
+        QTest::newRow("only a beginning") << "zh"
+                                          << "zh";
+        QTest::newRow("a trailing apostrophe") << "xi'"
+                                               << "xi";
+        QTest::newRow("up to where it stops being pinyin") << "zhongiguo"
+                                                           << "zhong";
+        QTest::newRow("no pinyin at all") << "iu"
+                                          << "";
+    }
+
+    void typedLettersSplitAsPinyinIsWritten()
+    {
+        QFETCH(QString, letters);
+        QFETCH(QString, syllables);
+        QCOMPARE(PinyinCandidates::instance().split(letters).join(QLatin1Char(' ')), syllables);
+    }
+
+    // Single characters, the common ones first, every reading a character has in the
+    // dictionary's words; a syllable's beginning offers the characters of all it may become.
+    void candidatesAreCommonCharactersFirst()
+    {
+        const PinyinCandidates& candidates = PinyinCandidates::instance();
+        QCOMPARE(candidates.charactersOf(QStringLiteral("zhong")).value(0), QStringLiteral("中"));
+        QVERIFY(candidates.charactersOf(QStringLiteral("du")).first(9).contains(QStringLiteral("都"))); // 首都
+        QVERIFY(candidates.charactersOf(QStringLiteral("dou")).first(3).contains(QStringLiteral("都")));
+        const QStringList zh = candidates.charactersOf(QStringLiteral("zh"));
+        QVERIFY(zh.first(9).contains(QStringLiteral("中")) && zh.first(9).contains(QStringLiteral("这")));
+        QVERIFY(zh.size() > candidates.charactersOf(QStringLiteral("zhong")).size());
+        for (const QString& syllable : {QStringLiteral("a"), QStringLiteral("ji"), QStringLiteral("z")})
+            for (const QString& c : candidates.charactersOf(syllable))
+                QVERIFY2(c.size() == 1 && PinyinConverter::isHan(c[0]), qPrintable(syllable + c));
+        QVERIFY(candidates.charactersOf(QStringLiteral("iu")).isEmpty());
+    }
+
+    // A child who types each name's syllables finds every character of it among the
+    // candidates, within four pages of nine. 秘 is bì only in 秘鲁, so it comes late under bi;
+    // a child who knows it as mì (秘密) finds it on the second page.
+    void everyCountryNameCanBeTyped()
+    {
+        const PinyinCandidates& candidates = PinyinCandidates::instance();
+        const QHash<QString, QString> knownOtherwise{{QStringLiteral("秘"), QStringLiteral("mi")}};
+        QStringList missing, deep;
+        for (const TableName& name : tableNames()) {
+            QString han = name.zh;
+            han.remove(QRegularExpression(QStringLiteral("[^\\p{Han}]")));
+            QString toneless = PinyinConverter::numberedPinyin(name.pinyin);
+            const QStringList syllables = toneless.remove(QRegularExpression(QStringLiteral("\\d"))).split(u' ');
+            QCOMPARE(syllables.size(), han.size());
+            for (qsizetype i = 0; i < han.size(); ++i) {
+                const QString c(han[i]);
+                const qsizetype at = candidates.charactersOf(syllables[i]).indexOf(c);
+                if (at < 0)
+                    missing << c + syllables[i];
+                else if (at >= 4 * 9 && candidates.charactersOf(knownOtherwise.value(c)).indexOf(c) >= 4 * 9)
+                    deep << QStringLiteral("%1 %2: page %3").arg(c, syllables[i]).arg(at / 9 + 1);
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        QVERIFY2(deep.isEmpty(), qPrintable(deep.join(QStringLiteral("; "))));
     }
 };
 
