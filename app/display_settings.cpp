@@ -4,8 +4,10 @@
 #include "platform/ini_file.h"
 
 #include <QActionGroup>
+#include <QLabel>
 #include <QMenu>
 #include <QWidget>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -28,32 +30,73 @@ bool saveSizePercent(const QString& settingsPath, int percent)
     return platform::writeIniKeys(settingsPath, kSection, {{kKey, QString::number(percent)}});
 }
 
-QSize applyDisplaySize(const QString& settingsPath)
+double scaleForSize(int percent)
 {
-    const QSizeF workArea = platform::workAreaPixels();
-    const double scale = platform::gameScale(workArea, platform::desktopScale(), readSizePercent(settingsPath));
-    platform::applyScale(scale);
-    return {platform::kDesignSide, platform::designHeight(workArea, scale)};
+    return platform::gameScale(platform::workAreaPixels(), platform::desktopScale(), percent);
 }
 
-QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath)
+QSize applyDisplaySize(int percent)
 {
-    // Qt draws a shown window at the scale it was shown with, so the new size is taken at the
-    // next start, as the title says.
-    auto* menu = new QMenu(QStringLiteral("窗口大小"), window);
-    menu->addAction(QStringLiteral("下次启动时生效"))->setEnabled(false);
-    menu->addSeparator();
+    const double scale = scaleForSize(percent);
+    platform::applyScale(scale);
+    return {platform::kDesignSide, platform::designHeight(platform::workAreaPixels(), scale)};
+}
+
+namespace {
+// A heading in bold and the text's own colour: a disabled entry would come out as grey as the
+// sizes that do not fit.
+void addHeading(QMenu* menu, const QString& text)
+{
+    auto* label = new QLabel(text, menu);
+    label->setObjectName(QStringLiteral("标签_窗口大小"));
+    QFont bold = menu->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setContentsMargins(8, 4, 8, 2);
+    auto* heading = new QWidgetAction(menu);
+    heading->setDefaultWidget(label);
+    menu->addAction(heading);
+}
+
+// Greys the sizes that make no difference on the screen as it is now (it may have changed since
+// the last time), and says why beside each.
+void markSizesThatFit(const QList<QAction*>& sizes)
+{
+    const QSizeF workArea = platform::workAreaPixels();
+    const double desktop = platform::desktopScale();
+    for (QAction* action : sizes) {
+        const int percent = action->data().toInt();
+        const bool fits = platform::sizeFits(workArea, desktop, percent);
+        action->setEnabled(fits);
+        action->setText(fits ? QStringLiteral("%1%").arg(percent) : QStringLiteral("%1%（屏幕放不下）").arg(percent));
+    }
+}
+} // namespace
+
+QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, const std::function<void(int percent)>& picked)
+{
+    auto* menu = new QMenu(kKey, window);
     menu->setObjectName(QStringLiteral("菜单_窗口大小"));
+    addHeading(menu, kKey);
+    menu->addSeparator();
     auto* group = new QActionGroup(menu);
+    QList<QAction*> sizes;
     const int saved = readSizePercent(settingsPath);
     for (int percent : platform::kScalePercents) {
         QAction* action = menu->addAction(QStringLiteral("%1%").arg(percent));
         action->setObjectName(QStringLiteral("菜单项_%1").arg(percent));
+        action->setData(percent);
         action->setCheckable(true);
         action->setChecked(percent == saved);
         group->addAction(action);
-        QObject::connect(action, &QAction::triggered, window,
-                         [settingsPath, percent] { saveSizePercent(settingsPath, percent); });
+        sizes.append(action);
+        // Drawn at the size even when USER.ini cannot take it: then only until the game ends.
+        QObject::connect(action, &QAction::triggered, window, [settingsPath, percent, picked] {
+            saveSizePercent(settingsPath, percent);
+            if (picked)
+                picked(percent);
+        });
     }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [sizes] { markSizesThatFit(sizes); });
     return menu;
 }

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QMenu;
 class QWidget;
 
@@ -11,10 +13,13 @@ class QWidget;
 int readSizePercent(const QString& settingsPath);
 // Saves the percent with the all-or-nothing save of USER.ini; false when it could not be saved.
 bool saveSizePercent(const QString& settingsPath, int percent);
-// Sets the scale every window is drawn at from the desktop, the work area and the saved choice,
-// and returns the main window's size at that scale. Called before the first window is shown.
-QSize applyDisplaySize(const QString& settingsPath);
+// The scale the game is drawn at with the player's size on the primary screen as it is now.
+double scaleForSize(int percent);
+// Sets the scale every window is drawn at from the desktop, the work area and the player's size,
+// and returns the main window's size at that scale. Called while no window is shown.
+QSize applyDisplaySize(int percent);
 
-// A menu 窗口大小 with one checkable entry per size (菜单项_100 …), the saved one checked.
-// Picking one saves it; the game is drawn at that size, clamped to what fits, from the next start.
-QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath);
+// A menu under the heading 窗口大小 with one checkable entry per size (菜单项_100 …), the saved
+// one checked. Each time it opens, the sizes that make no difference on this screen (see
+// platform::sizeFits) are greyed and say so. Picking one saves it and hands it to picked.
+QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, const std::function<void(int percent)>& picked);

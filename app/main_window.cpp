@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -188,7 +189,7 @@ void 窗口_主界面::makeControls()
 // the sizes; one on a control or in a mode's window, a flag in a quiz among them, does not.
 void 窗口_主界面::addSizeMenu()
 {
-    QMenu* sizes = makeSizeMenu(this, program_.settingsPath);
+    QMenu* sizes = makeSizeMenu(this, program_.settingsPath, [this](int percent) { 子程序_改变窗口大小(percent); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, sizes, [this, sizes](const QPoint& at) {
         if (!childAt(at))
@@ -219,7 +220,7 @@ bool 窗口_主界面::创建完毕()
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
     // Before the splash, the first window shown: every window is drawn at this scale. A short
     // work area takes the foot of the hills off the window.
-    setFixedSize(applyDisplaySize(program_.settingsPath));
+    setFixedSize(applyDisplaySize(readSizePercent(program_.settingsPath)));
     platform::placeInWorkArea(this);
     addSizeMenu();
     底层父窗口->setText(QString());
@@ -286,12 +287,43 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     sound.setTuneMode(platform::TuneMode::DoNotPlay);
     // Pictures the splash does not show: reading them loads Qt's image plugins (JPEG among them).
     setWindowIcon(programIcon());
+    drawBackground();
+    子程序_切换背景音乐();
+    return true;
+}
+
+void 窗口_主界面::drawBackground()
+{
     // Drawn at the design's size, whatever the window's height: a short window shows its top.
     background_ = platform::sharpPixmap(assets::kBackground, QSize(platform::kDesignSide, platform::kDesignSide),
                                         devicePixelRatioF());
     update();
-    子程序_切换背景音乐();
-    return true;
+}
+
+// A size picked in the menu, drawn at once. Qt takes a native window's scale when the window is
+// made, so the main window's is made anew at the new scale (hidden meanwhile, which nobody sees
+// but the window manager), and the pictures drawn for the old scale are drawn again.
+void 窗口_主界面::子程序_改变窗口大小(int percent)
+{
+    if (qAbs(scaleForSize(percent) - devicePixelRatioF()) < 0.005)
+        return; // the screen holds no more: the same scale as now
+    QWidget* focused = focusWidget();
+    // The help window, open beside the game, is made anew as well, on the page it showed.
+    const QUrl helpPage = help_ ? help_->超级编辑框_帮助页->source() : QUrl();
+    delete help_;
+    hide();
+    destroy();
+    setFixedSize(applyDisplaySize(percent));
+    drawBackground();
+    navigation_->drawWorkAreaBackground();
+    show();
+    platform::placeInWorkArea(this);
+    if (focused)
+        focused->setFocus();
+    if (!helpPage.isEmpty()) {
+        按钮帮助_被单击();
+        help_->超级编辑框_帮助页->setSource(helpPage);
+    }
 }
 
 void 窗口_主界面::paintEvent(QPaintEvent* event)

@@ -74,6 +74,8 @@ private:
     void makeControls();
     void 连接事件();
     void addSizeMenu();
+    void 子程序_改变窗口大小(int percent);
+    void drawBackground();
     // The start-up steps that wait for the splash to be painted; false when the process must end.
     bool continueStartUp(窗口_启动画面& splash);
     void 子程序_切换背景音乐();

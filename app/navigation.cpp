@@ -43,6 +43,14 @@ const ModeEntry& entryOf(子窗口 which)
             return m;
     return kModes[0];
 }
+
+// The work area's picture behind a docked window, drawn for the scale the game is drawn at.
+void paintBackground(QWidget* window, qreal devicePixelRatio)
+{
+    QPalette p = window->palette();
+    p.setBrush(QPalette::Window, QBrush(platform::sharpPixmap(assets::kWorkArea, window->size(), devicePixelRatio)));
+    window->setPalette(p);
+}
 } // namespace
 
 std::span<const ModeEntry> modeTable()
@@ -102,15 +110,18 @@ void Navigation::returnMemoryWhenQuiet()
     platform::returnFreeMemory();
 }
 
+void Navigation::drawWorkAreaBackground()
+{
+    if (docked_)
+        paintBackground(docked_, window_.devicePixelRatioF());
+}
+
 void Navigation::open(const ModeEntry& entry)
 {
     returnMemoryTimer_->stop();
     ModeWindow* window = entry.create(window_.services());
     // Mode windows never close on Esc: they are plain widgets, not dialogs.
-    QPalette p = window->palette();
-    p.setBrush(QPalette::Window,
-               QBrush(platform::sharpPixmap(assets::kWorkArea, window->size(), window->devicePixelRatioF())));
-    window->setPalette(p);
+    paintBackground(window, window_.devicePixelRatioF());
     window->setAutoFillBackground(true);
     window->标签1->setBackgroundPicture(QPixmap(assets::kTitleBar));
     window->setParent(window_.底层父窗口);

@@ -49,6 +49,8 @@ public:
     // The handler of returnMemoryTimer, which runs once the child has rested on the welcome
     // view for a moment after a mode: the memory the mode freed goes back to the system.
     void returnMemoryWhenQuiet();
+    // Draws the docked window's background again, for the main window's scale now.
+    void drawWorkAreaBackground();
 
 private:
     void open(const ModeEntry& entry);

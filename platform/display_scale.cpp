@@ -37,6 +37,20 @@ double gameScale(QSizeF workAreaPixels, double desktopScale, int playerPercent)
     return std::max(1.0, std::floor(std::min(wanted, fit) * 100.0 + 1e-9) / 100.0);
 }
 
+bool sizeFits(QSizeF workAreaPixels, double desktopScale, int playerPercent)
+{
+    const auto* offered = std::find(std::begin(kScalePercents), std::end(kScalePercents), playerPercent);
+    if (offered == std::end(kScalePercents))
+        return false;
+    if (offered == std::begin(kScalePercents))
+        return true;
+    const double fit = std::min(workAreaPixels.width(), workAreaPixels.height()) / kDesignSide;
+    const double wanted = desktopScale * playerPercent / 100.0;
+    return wanted <= fit + 1e-9
+           && gameScale(workAreaPixels, desktopScale, playerPercent)
+                  > gameScale(workAreaPixels, desktopScale, *(offered - 1));
+}
+
 int designHeight(QSizeF workAreaPixels, double scale)
 {
     const int held = int(std::floor(workAreaPixels.height() / scale + 1e-9));

@@ -20,6 +20,10 @@ constexpr int kShortestDesignHeight = 570;
 // lets the design fit the work area (the screen less its panels), in device pixels, and never
 // below 1. Rounded down to a hundredth, so the fit stays a fit.
 double gameScale(QSizeF workAreaPixels, double desktopScale, int playerPercent);
+// Whether the player's size makes a difference on this work area, so the menu offers it: 100 %
+// always (the game fits itself to the work area); a larger size only when the design drawn at
+// that size fits the work area and comes out larger than the next smaller size.
+bool sizeFits(QSizeF workAreaPixels, double desktopScale, int playerPercent);
 // The main window's height at the scale: the design's, or what the work area holds where that
 // is less, but not below kShortestDesignHeight.
 int designHeight(QSizeF workAreaPixels, double scale);

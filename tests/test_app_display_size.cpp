@@ -2,7 +2,9 @@
 // desktop and the player ask; every control of the main window inside the work area on small
 // and large screens at the usual scale factors; the player's size kept in USER.ini.
 #include "app/display_settings.h"
+#include "app/help_window.h"
 #include "app/main_window.h"
+#include "help/help_pages.h"
 #include "modes/learn_window.h"
 #include "modes/missed_review_window.h"
 #include "modes/quiz_window.h"
@@ -22,6 +24,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -31,6 +34,7 @@ namespace {
 const QString probeFlag = QStringLiteral("--display-probe");
 const QString grabFlag = QStringLiteral("--grab-probe");
 const QString windowsFlag = QStringLiteral("--windows-probe");
+const QString sizeFlag = QStringLiteral("--size-probe");
 
 // One start of the real program on the virtual screen this process was given: the scale it
 // drew at, and every control of the main window that is not wholly inside the work area.
@@ -139,6 +143,69 @@ int windowsProbe()
         checkModal(faults, [&] { testing::click(window, QString::fromUtf8(button)); });
     }
     QTextStream(stdout) << faults.join(u' ') << '\n';
+    return 0;
+}
+
+// The size menu as the player sees it: the entries that can be picked and the greyed ones with
+// their text, e.g. "100% 125% | 150%（屏幕放不下） 200%（屏幕放不下）".
+QString sizeEntries(QMenu* menu)
+{
+    QStringList offered, greyed;
+    for (int percent : platform::kScalePercents) {
+        const QAction* action = menu->findChild<QAction*>(QStringLiteral("菜单项_%1").arg(percent));
+        (action->isEnabled() ? offered : greyed) << action->text();
+    }
+    return offered.join(u' ') + QStringLiteral(" | ") + greyed.join(u' ');
+}
+
+// How the main window is drawn now: its scale, size, whether it is shown inside the work area,
+// and the window docked in it.
+QString windowState(窗口_主界面* window)
+{
+    const bool inside = window->screen()->availableGeometry().contains(window->frameGeometry());
+    return QStringLiteral("%1 %2x%3 %4 %5")
+        .arg(window->devicePixelRatioF())
+        .arg(window->width())
+        .arg(window->height())
+        .arg(window->isVisible() && inside ? QStringLiteral("shown") : QStringLiteral("not-shown"))
+        .arg(testing::dockedWindow() ? testing::dockedWindow()->objectName() : QStringLiteral("none"));
+}
+
+// One start of the real program with the learn mode and the help open: the size menu's
+// entries, then the window after each size picked (one line each), then the help windows
+// open and the page and scale of each, and the size kept in USER.ini.
+int sizeProbe()
+{
+    QTemporaryDir programDir;
+    for (const char* file : {"data.EDB", "data.EDT"})
+        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
+    ScriptedBoxes boxes;
+    ProgramRun run(programDir.path());
+    if (!run.start())
+        return 2;
+    窗口_主界面* window = run.window();
+    testing::click(window, testing::modeButtonOf(QStringLiteral("窗口_学知识")));
+    testing::click(window, QStringLiteral("按钮帮助"));
+    testing::settle();
+    auto* help = testing::topLevel(QStringLiteral("窗口_帮助"));
+    if (!help)
+        return 3;
+    static_cast<窗口_帮助*>(help)->超级编辑框_帮助页->setSource(help::pageUrl(QStringLiteral("main.html")));
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("菜单_窗口大小"));
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, QPoint(300, 12));
+    QTextStream out(stdout);
+    out << sizeEntries(menu) << '\n';
+    menu->close();
+    for (int percent : {150, 125, 100}) {
+        menu->findChild<QAction*>(QStringLiteral("菜单项_%1").arg(percent))->trigger();
+        testing::settle();
+        out << windowState(window) << '\n';
+    }
+    QStringList helps;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* open = dynamic_cast<窗口_帮助*>(top); open && open->isVisible())
+            helps << open->超级编辑框_帮助页->source().fileName() + u' ' + QString::number(open->devicePixelRatioF());
+    out << helps.join(u',') << '\n' << readSizePercent(testing::settingsPath()) << '\n';
     return 0;
 }
 
@@ -261,6 +328,61 @@ private slots:
             QVERIFY(platform::kDesignSide * got <= std::min(workArea.width(), workArea.height()));
     }
 
+    // The sizes the menu offers: those that fit and come out larger than the next smaller one.
+    void sizesThatFit_data()
+    {
+        QTest::addColumn<QSizeF>("workArea");
+        QTest::addColumn<double>("desktop");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::newRow("1024x600 x1") << QSizeF(1024, 600) << 1.0 << QList<int>{100};
+        QTest::newRow("1366x768 x1") << QSizeF(1366, 768) << 1.0 << QList<int>{100, 125};
+        // 200 % would come out at 1.27, exactly 100 %'s size.
+        QTest::newRow("1366x768 x1.5") << QSizeF(1366, 768) << 1.5 << QList<int>{100};
+        QTest::newRow("1920x1080 x1") << QSizeF(1920, 1080) << 1.0 << QList<int>{100, 125, 150};
+        QTest::newRow("1920x1080 x2") << QSizeF(1920, 1080) << 2.0 << QList<int>{100};
+        QTest::newRow("3840x2160 x1") << QSizeF(3840, 2160) << 1.0 << QList<int>{100, 125, 150, 200};
+        QTest::newRow("3840x2160 x2") << QSizeF(3840, 2160) << 2.0 << QList<int>{100, 125, 150};
+        // A desktop below 1 is drawn at 1 all the same: 125 % (1.0) is no larger than 100 %.
+        QTest::newRow("1920x1080 x0.8") << QSizeF(1920, 1080) << 0.8 << QList<int>{100, 150, 200};
+    }
+
+    void sizesThatFit()
+    {
+        QFETCH(QSizeF, workArea);
+        QFETCH(double, desktop);
+        QFETCH(QList<int>, offered);
+        QList<int> fit;
+        for (int percent : platform::kScalePercents)
+            if (platform::sizeFits(workArea, desktop, percent))
+                fit << percent;
+        QCOMPARE(fit, offered);
+        QVERIFY(!platform::sizeFits(workArea, desktop, 175));
+    }
+
+    // The real program on a 1920 × 1080 screen, in the learn mode with the help open: a size
+    // picked is drawn at once, the window whole inside the work area at the design's size,
+    // the mode still docked, the one help window on its page at the new scale, and kept.
+    void sizePickedIsDrawnAtOnce()
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, QSize(1920, 1080)));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {sizeFlag});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("100% 125% 150% | 200%（屏幕放不下）"));
+        QCOMPARE(lines.value(1), QStringLiteral("1.5 602x602 shown 窗口_学知识"));
+        QCOMPARE(lines.value(2), QStringLiteral("1.25 602x602 shown 窗口_学知识"));
+        QCOMPARE(lines.value(3), QStringLiteral("1 602x602 shown 窗口_学知识"));
+        QCOMPARE(lines.value(4), QStringLiteral("main.html 1"));
+        QCOMPARE(lines.value(5), QStringLiteral("100"));
+    }
+
     void placedInsideWorkArea_data()
     {
         QTest::addColumn<QRect>("workArea");
@@ -348,7 +470,7 @@ private slots:
 
     // A right click on the sky offers the sizes, the saved one checked; one on a control does
     // not (a right click on a quiz's flag must not open a menu that takes the next click).
-    // A size picked is saved for the next start.
+    // A size picked is saved.
     void sizeMenuOnTheSky()
     {
         QTemporaryDir programDir;
@@ -369,9 +491,15 @@ private slots:
         QVERIFY(!menu->isVisible());
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, QPoint(300, 12));
         QTRY_VERIFY(menu->isVisible());
+        // Under its heading; on this screen (whatever it is) 200 % does not fit, and a greyed
+        // size cannot be picked.
+        QVERIFY(menu->findChild<QWidget*>(QStringLiteral("标签_窗口大小")));
+        QVERIFY(sizeEntries(menu).endsWith(QStringLiteral(" 200%（屏幕放不下）")));
         menu->findChild<QAction*>(QStringLiteral("菜单项_200"))->trigger();
+        QCOMPARE(readSizePercent(ini), 125);
+        menu->findChild<QAction*>(QStringLiteral("菜单项_100"))->trigger();
         menu->close();
-        QCOMPARE(readSizePercent(ini), 200);
+        QCOMPARE(readSizePercent(ini), 100);
     }
 
     // A netbook's 1024 × 600, and the same with a 30 px panel (a screen 570 high stands in
@@ -442,6 +570,8 @@ int main(int argc, char** argv)
         return displayProbe();
     if (app.arguments().value(1) == windowsFlag)
         return windowsProbe();
+    if (app.arguments().value(1) == sizeFlag)
+        return sizeProbe();
     if (app.arguments().value(1) == grabFlag)
         return grabProbe(app.arguments().value(2));
     DisplaySizeTest test;

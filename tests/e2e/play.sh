@@ -516,8 +516,8 @@ log "voice settings saved"
 click 60 430
 ABOUT=$(wait_window '^关于 Orvanta') || fail "the about window did not open within $WAIT s"
 check_window "$ABOUT" "关于 Orvanta" 478 432 centred
-# The pink text has scrolled some way up into its panel (half a second's worth, 16 rows).
-scrolled_in() { [ "$(text_lines "$1" $((WIN_X + 85)) $((WIN_Y + 130)) 275 114 "rgb(255,80,128)")" -ge 1 ]; }
+# The deep pink text has scrolled some way up into its panel (half a second's worth, 16 rows).
+scrolled_in() { [ "$(text_lines "$1" $((WIN_X + 85)) $((WIN_Y + 130)) 275 114 "rgb(150,0,52)")" -ge 1 ]; }
 shot_until about scrolled_in || fail "no text of the about window scrolled into view within $WAIT s"
 check_credits "the about window" "$LAST_SHOT" $((WIN_X + 64)) $((WIN_Y + 312))
 OK_BUTTON="$((WIN_X - MAIN_X + 345)) $((WIN_Y - MAIN_Y + 350)) 60 30"
