@@ -157,7 +157,8 @@ QString imageRefusal(QStringView href)
     if (!dataUri.match(href).hasMatch())
         return QStringLiteral("href=\"%1\"").arg(href.left(80));
     const qsizetype start = href.lastIndexOf(u"base64,") + 7;
-    return pictureRefusal(QByteArray::fromBase64(href.mid(start).toLatin1()));
+    // The expression above let only base64 characters through, so UTF-8 is their ASCII.
+    return pictureRefusal(QByteArray::fromBase64(href.mid(start).toUtf8()));
 }
 
 QString attributeRefusal(QStringView element, const QXmlStreamAttribute& a)

@@ -43,11 +43,11 @@ PinyinCandidates::PinyinCandidates()
         const QList<QByteArray> weights = fields[2].split(' ');
         if (weights.size() != characters.size())
             continue; // a character outside the BMP: none is typed for a country's name
-        QList<Weighed>& list = bySyllable_[QString::fromLatin1(fields[0])];
+        QList<Weighed>& list = bySyllable_[QString::fromUtf8(fields[0])];
         list.reserve(characters.size());
         for (qsizetype i = 0; i < characters.size(); ++i)
             list.append({characters[i], weights[i].toDouble()});
-        syllables_.append(QString::fromLatin1(fields[0]));
+        syllables_.append(QString::fromUtf8(fields[0]));
     }
     syllables_.sort();
 }

@@ -527,7 +527,7 @@ private slots:
         QTest::newRow("neither XML nor a picture") << QByteArray("GIF89a\x04\x00\x03\x00") << "not PNG or JPEG";
         // The attacks found so far, kept as files (they seed the flag fuzzer too).
         for (const char* verdict : {"allowed", "refused"}) {
-            const QDir dir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/fixtures/flags/") + QLatin1String(verdict));
+            const QDir dir(QStringLiteral(ORVANTA_SOURCE_DIR "/tests/fixtures/flags/") + QString::fromUtf8(verdict));
             for (const QString& name : dir.entryList(QDir::Files)) {
                 QFile file(dir.filePath(name));
                 QVERIFY(file.open(QIODevice::ReadOnly));

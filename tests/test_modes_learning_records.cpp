@@ -190,7 +190,7 @@ private slots:
     {
         LearningRecords records(Quiz::PickFlag);
         for (int daysAgo = 20; daysAgo >= 0; --daysAgo)
-            records.recordAnswer(QStringLiteral("fr"), Answer::Wrong, kToday.addDays(-daysAgo));
+            records.countQuestion(kToday.addDays(-daysAgo));
         QVERIFY(records.save(path_));
         LearningRecords back(Quiz::PickFlag);
         back.load(path_);

@@ -1343,7 +1343,7 @@ void pressKeys(QWidget* target, const QString& keys)
 
 QString candidate(const char* syllable, int at)
 {
-    return PinyinCandidates::instance().charactersOf(QString::fromLatin1(syllable)).value(at);
+    return PinyinCandidates::instance().charactersOf(QString::fromUtf8(syllable)).value(at);
 }
 
 QStringList rowShown(窗口_填国名* quiz)
@@ -1436,7 +1436,7 @@ void QuizTest::pinyinEntryTypesAName()
     waitForCountry(quiz, QStringLiteral("加拿大"));
     const QStringList before = counters();
     for (const char* syllable : {"jia", "na", "da"}) {
-        pressKeys(quiz->编辑框_名称, QString::fromLatin1(syllable));
+        pressKeys(quiz->编辑框_名称, QString::fromUtf8(syllable));
         const int at = int(rowShown(quiz).indexOf(askedName(quiz).at(quiz->编辑框_名称->text().size())));
         QVERIFY2(at >= 0, syllable);
         pressKeys(quiz->编辑框_名称, QString::number(at + 1));

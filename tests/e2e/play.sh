@@ -476,8 +476,9 @@ keyboard_run pick-flag 236 3 -- space
 # 看国旗选国名: 答题 has the focus; Down chooses the first name, Return answers; back past the
 # list and 返回 to 停止.
 keyboard_run pick-name 272 Down Return -- shift+Tab shift+Tab shift+Tab space
-# 看国旗填国名: letters typed into the box, Return answers; back past 返回 to 停止.
-keyboard_run fill-name 310 m o o n Return -- shift+Tab shift+Tab space
+# 看国旗填国名: with no input method on this X server the game's own pinyin entry takes the
+# letters; Space takes the first character (中), Return answers; back past 返回 to 停止.
+keyboard_run fill-name 310 z h o n g space Return -- shift+Tab shift+Tab space
 
 # ---- voice settings: rate +3 and volume -4 with the keyboard, then 保存设置 ----
 click 60 362
