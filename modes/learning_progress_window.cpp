@@ -5,6 +5,7 @@
 #include "modes/map_projection.h"
 #include "modes/world_land.h"
 #include "platform/clock.h"
+#include "platform/display_scale.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/placed.h"
@@ -123,7 +124,7 @@ constexpr int kTitleBarAllowance = 30;
 void 窗口_学习进度::placeProgressControls()
 {
     const QScreen* on = screen();
-    const bool compact = on && on->availableGeometry().height() < kFullHeight + kTitleBarAllowance;
+    const bool compact = on && platform::workArea(on).height() < kFullHeight + kTitleBarAllowance;
     const int height = compact ? kCompactHeight : kFullHeight;
     setFixedSize(640, height);
     const int buttonsTop = height - 36;

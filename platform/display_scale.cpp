@@ -1,5 +1,7 @@
 #include "platform/display_scale.h"
 
+#include "platform/outside.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -62,12 +64,17 @@ double desktopScale()
     return desktopRatio() > 0 ? desktopRatio() : 1.0;
 }
 
+QRect workArea(const QScreen* screen)
+{
+    return outside().workArea ? outside().workArea(screen) : screen->availableGeometry();
+}
+
 QSizeF workAreaPixels()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QSizeF(kDesignSide, kDesignSide);
-    return QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio();
+    return QSizeF(workArea(screen).size()) * screen->devicePixelRatio();
 }
 
 void applyScale(double scale)
@@ -90,7 +97,7 @@ QRect placedInside(const QRect& workArea, QSize size)
 void placeInWorkArea(QWidget* window)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(placedInside(screen->availableGeometry(), window->size()).topLeft());
+        window->move(placedInside(workArea(screen), window->size()).topLeft());
 }
 
 } // namespace platform

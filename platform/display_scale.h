@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSizeF>
 
+class QScreen;
 class QWidget;
 
 namespace platform {
@@ -31,6 +32,8 @@ int designHeight(QSizeF workAreaPixels, double scale);
 // The primary screen's scale and work area in device pixels, as the desktop set them.
 double desktopScale();
 QSizeF workAreaPixels();
+// The part of the screen the desktop's panels leave free, in window pixels.
+QRect workArea(const QScreen* screen);
 
 // Draws every window from now on at the scale. Called before any window is shown.
 void applyScale(double scale);

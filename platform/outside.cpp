@@ -32,6 +32,8 @@ void merge()
             m.saveFault = o->saveFault;
         if (o->inputMethodComposes)
             m.inputMethodComposes = o->inputMethodComposes;
+        if (o->workArea)
+            m.workArea = o->workArea;
         if (!o->syncToDisk)
             m.syncToDisk = false;
     }

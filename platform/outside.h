@@ -1,15 +1,19 @@
 #pragma once
 // What the program asks of the world outside it: the time of day, a person's answer to a
-// message box, the directory it runs from, the disk keeping a saved file, and the input method
-// typing Chinese. Production uses the real ones; a test hands the program an Outside that
+// message box, the directory it runs from, the disk keeping a saved file, the input method
+// typing Chinese, and the screen's work area. Production uses the real ones; a test hands the program an Outside that
 // answers instead, and every platform function that reaches the world asks the one in force.
 #include "platform/message_box.h"
 #include "platform/safe_save.h"
+
+#include <QRect>
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+
+class QScreen;
 
 namespace platform {
 
@@ -21,6 +25,9 @@ struct Outside {
     QString programDirectory{};                  // where data, help and USER.ini are looked for
     std::function<bool(SaveStep)> saveFault{};   // true: that step of a save fails, as on a full disk
     std::function<bool()> inputMethodComposes{}; // whether the desktop's input method composes Chinese
+    // The part of a screen the desktop's panels leave free, in window pixels (Qt's offscreen
+    // screens have no panels, so tests hand one in here).
+    std::function<QRect(const QScreen*)> workArea{};
     // The fuzzer saves thousands of files a second in RAM, where syncing proves nothing and
     // costs most of the time. The program always syncs.
     bool syncToDisk = true;

@@ -10,6 +10,7 @@
 #include "modes/quiz_window.h"
 #include "platform/display_scale.h"
 #include "platform/ini_file.h"
+#include "platform/outside.h"
 #include "tests/support/test_support.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
+#include <QtMath>
 
 namespace {
 
@@ -71,7 +73,7 @@ QStringList notWhole(const QWidget* window)
 {
     QStringList faults;
     const QString name = window->objectName();
-    if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
+    if (!platform::workArea(window->screen()).contains(window->frameGeometry()))
         faults << name;
     if (window->devicePixelRatioF() < 1)
         faults << name + QStringLiteral(" below 1");
@@ -104,8 +106,17 @@ void checkModal(QStringList& faults, const std::function<void()>& open)
 }
 
 // One start of the real program: every window the player can open, each checked by notWhole.
-int windowsProbe()
+// A panel of this many device pixels along the bottom of every screen, as a desktop's task bar.
+platform::Outside panelAtTheBottom(int panelPixels)
 {
+    return {.workArea = [panelPixels](const QScreen* screen) {
+        return screen->geometry().adjusted(0, 0, 0, -qCeil(panelPixels / screen->devicePixelRatio()));
+    }};
+}
+
+int windowsProbe(int panelPixels)
+{
+    const platform::ScopedOutside panel(panelAtTheBottom(panelPixels));
     QTemporaryDir programDir;
     for (const char* file : {"data.EDB", "data.EDT"})
         QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
@@ -508,13 +519,17 @@ private slots:
     void everyWindowWholeOnANetbook_data()
     {
         QTest::addColumn<QSize>("screen");
-        QTest::newRow("1024x600") << QSize(1024, 600);
-        QTest::newRow("1024x600, a 30 px panel") << QSize(1024, 570);
+        QTest::addColumn<int>("panel");
+        QTest::newRow("1024x600") << QSize(1024, 600) << 0;
+        QTest::newRow("1024x600, a 30 px panel") << QSize(1024, 600) << 30;
+        QTest::newRow("1024x570") << QSize(1024, 570) << 0;
+        QTest::newRow("1366x768, a 48 px panel") << QSize(1366, 768) << 48;
     }
 
     void everyWindowWholeOnANetbook()
     {
         QFETCH(QSize, screen);
+        QFETCH(int, panel); // placed and sized by the full screen, the game would reach under it
         QTemporaryDir dir;
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -522,7 +537,7 @@ private slots:
                    QStringLiteral("offscreen:configfile=") + virtualScreenFile(dir, screen));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationFilePath(), {windowsFlag});
+        process.start(QCoreApplication::applicationFilePath(), {windowsFlag, QString::number(panel)});
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitCode(), 0);
         const QString faults = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -569,7 +584,7 @@ int main(int argc, char** argv)
     if (app.arguments().value(1) == probeFlag)
         return displayProbe();
     if (app.arguments().value(1) == windowsFlag)
-        return windowsProbe();
+        return windowsProbe(app.arguments().value(2).toInt());
     if (app.arguments().value(1) == sizeFlag)
         return sizeProbe();
     if (app.arguments().value(1) == grabFlag)
