@@ -230,7 +230,7 @@ private slots:
             "^约(?: [1-9]\\d* 亿(?: [1-9]\\d{0,1}00 万)?| [1-9]\\d{0,3} 万(?: [1-9]\\d{3} 人)?| [1-9]\\d{0,3} 人"
             "|[一二三四五六七八九两][零一二三四五六七八九十百千万]*万|[一二三四五六七八九两]["
             "零一二三四五六七八九十百千万]*人)"
-            "（二〇二四年）$"));
+            "（二〇二[四五六七八九]年）$"));
         QVERIFY2(population.match(valueOf(lines, Population)).hasMatch(), qPrintable(valueOf(lines, Population)));
     }
 

@@ -1140,11 +1140,37 @@ void QuizTest::typedNameComparedExactly_data()
                                       << "多民族玻利维亚国" << true;
     QTest::newRow("the other Dominica's full name") << "多米尼克"
                                                     << "多米尼加共和国" << false;
+    // Forms children commonly write: "与" for "和", older or informal names, and the first
+    // part of a long name where no other country begins the same way.
+    const struct {
+        const char* country;
+        const char* typed;
+    } commonForms[] = {
+        {"特立尼达和多巴哥", "特立尼达与多巴哥"},
+        {"安提瓜和巴布达", "安提瓜与巴布达"},
+        {"圣基茨和尼维斯", "圣基茨与尼维斯"},
+        {"圣文森特和格林纳丁斯", "圣文森特与格林纳丁斯"},
+        {"圣多美和普林西比", "圣多美与普林西比"},
+        {"波黑", "波斯尼亚与黑塞哥维那"},
+        {"俄罗斯", "俄国"},
+        {"英国", "大不列颠"},
+        {"英国", "联合王国"},
+        {"梵蒂冈", "教廷"},
+        {"斯威士兰", "埃斯瓦蒂尼王国"},
+        {"圣基茨和尼维斯", "圣基茨"},
+        {"安提瓜和巴布达", "安提瓜"},
+        {"圣多美和普林西比", "圣多美"},
+        {"所罗门群岛", "所罗门"},
+        {"马绍尔群岛", "马绍尔"},
+    };
+    for (const auto& form : commonForms)
+        QTest::newRow(form.typed) << QString::fromUtf8(form.country) << QString::fromUtf8(form.typed) << true;
+    // A short form stays wrong for any other country: 圣多美 is not 圣文森特和格林纳丁斯.
+    QTest::newRow("圣多美 for another country") << "圣文森特和格林纳丁斯"
+                                                << "圣多美" << false;
     // Names that also mean a region, a part of a country, or are older or foreign usage.
     QTest::newRow("马其顿") << "北马其顿"
                             << "马其顿" << false;
-    QTest::newRow("大不列颠") << "英国"
-                              << "大不列颠" << false;
     QTest::newRow("英格兰") << "英国"
                             << "英格兰" << false;
     QTest::newRow("尼德兰") << "荷兰"

@@ -9,8 +9,9 @@ or a note. Needs nothing beyond Python's standard library.
   the note, a capital named right after the word 首都 must be one of them, so a fact
   such as "它的首都马拉博…" cannot outlive a move of the capital.
 - 人口: the note's figure must lie within 1 % of the table's `population` column (the
-  United Nations' World Population Prospects 2024, mid-2024), and be the one the rule
-  below writes.
+  United Nations' World Population Prospects 2024, mid-2024, unless `population_year`
+  names a later year and `population_source` the figure's source), and be the one the
+  rule below writes, followed by that year.
 
     /usr/bin/python3 countries/tools/check_facts.py            # check, exit 1 on a doubt
     /usr/bin/python3 countries/tools/check_facts.py --write    # rewrite every 人口 line
@@ -31,11 +32,22 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent.parent
 YEAR = "（二〇二四年）"
+DEFAULT_YEAR = 2024
 TOLERANCE = 0.01
 # Capitals that a note may still mention as a former one; named right after 首都 they
 # would say something wrong.
 FORMER_CAPITALS = {"马拉博", "拉各斯", "阿拉木图", "仰光", "卡拉奇", "里约热内卢", "伊斯坦布尔", "波恩"}
 DIGITS = "零一二三四五六七八九"
+
+
+def year_text(year):
+    """2026 -> （二〇二六年）: read aloud as a year, not as a quantity."""
+    return "（" + "".join("〇" if d == "0" else DIGITS[int(d)] for d in str(year)) + "年）"
+
+
+def population_year(row):
+    """The year the row's population is for; a later one needs its source named."""
+    return int(row.get("population_year") or DEFAULT_YEAR)
 
 
 def read_table(root):
@@ -112,7 +124,7 @@ def usual_step(value):
     return max(step, 10_000) if value >= 100_000 else step
 
 
-def population_text(value):
+def population_text(value, year=DEFAULT_YEAR):
     step = usual_step(value)
     close = None  # the first figure within 1 %, for the Chinese numerals
     for candidate in (step, step // 10, step * 10, step // 100):
@@ -126,15 +138,15 @@ def population_text(value):
         # The 万 … 人 form keeps four digits after 万 (约 3 万 8000 人), never 约 3 万 80 人.
         rest = re.search(r"万 (\d+) 人", text)
         if not has_inner_zero(text) and not (rest and len(rest[1]) != 4):
-            return text + YEAR
+            return text + year_text(year)
     close = close or value
     unit = "" if close >= 10_000 and close % 10_000 == 0 else "人"
-    return f"约{chinese_numeral(close)}{unit}" + YEAR
+    return f"约{chinese_numeral(close)}{unit}" + year_text(year)
 
 
 def read_population(text):
     """The figure a 人口 line states, or None when it is in no known form."""
-    text = text.removesuffix(YEAR)
+    text = re.sub(r"（[〇一二三四五六七八九]{4}年）$", "", text)
     for pattern, value in (
         (r"约 (\d+) 亿(?: (\d+) 万)?", lambda m: int(m[1]) * 10 ** 8 + int(m[2] or 0) * 10 ** 4),
         (r"约 (\d+) 万(?: (\d+) 人)?", lambda m: int(m[1]) * 10 ** 4 + int(m[2] or 0)),
@@ -189,14 +201,22 @@ def check(root):
         except ValueError:
             doubts.append(f"{code}: population \"{row['population']}\" is not a number")
             continue
+        try:
+            year = population_year(row)
+        except ValueError:
+            doubts.append(f"{code}: population_year \"{row['population_year']}\" is not a year")
+            continue
+        if year != DEFAULT_YEAR and not row.get("population_source"):
+            doubts.append(f"{code}: a population for {year} needs its population_source")
         text = fields.get("人口", "")
+        expected = population_text(source, year)
         figure = read_population(text)
         if figure is None:
             doubts.append(f"{code}: cannot read the population \"{text}\"")
         elif abs(figure - source) > TOLERANCE * source:
             doubts.append(f"{code}: \"{text}\" is {100 * (figure - source) / source:+.1f} % off {source}")
-        elif text != population_text(source):
-            doubts.append(f"{code}: \"{text}\", the rule writes \"{population_text(source)}\"")
+        elif text != expected:
+            doubts.append(f"{code}: \"{text}\", the rule writes \"{expected}\"")
     return doubts
 
 
@@ -204,7 +224,8 @@ def write(root):
     for row in read_table(root):
         path = root / "notes" / f"{row['code']}.txt"
         lines = read_note(root, row["code"])
-        lines = [f"人口：{population_text(int(row['population']))}" if line.startswith("人口：") else line
+        text = population_text(int(row["population"]), population_year(row))
+        lines = [f"人口：{text}" if line.startswith("人口：") else line
                  for line in lines]
         path.write_text("\n".join(lines) + "\n", encoding="utf-8")
 

@@ -37,6 +37,12 @@ class PopulationRule(unittest.TestCase):
             with self.subTest(value=value):
                 self.assertEqual(check_facts.population_text(value), text + check_facts.YEAR)
 
+    def test_a_later_year_is_named_as_a_year(self):
+        self.assertEqual(check_facts.year_text(2026), "（二〇二六年）")
+        self.assertEqual(check_facts.population_text(1_416_096_094, 2025),  # China, 2025
+                         "约 14 亿 1600 万（二〇二五年）")
+        self.assertEqual(check_facts.read_population("约 14 亿 1600 万（二〇二五年）"), 1_416_000_000)
+
     def test_every_figure_within_one_percent_and_read_right_aloud(self):
         values = sorted({int(1.013 ** k) for k in range(200, 1700)})  # 13 to 3 billion, 1.3 % apart
         for value in values:
@@ -49,11 +55,11 @@ class PopulationRule(unittest.TestCase):
 
 
 class Check(unittest.TestCase):
-    def doubts(self, rows, notes):
+    def doubts(self, rows, notes, header=HEADER):
         with tempfile.TemporaryDirectory() as folder:
             root = Path(folder)
             (root / "notes").mkdir()
-            (root / "countries.tsv").write_text(HEADER + "".join(rows), encoding="utf-8")
+            (root / "countries.tsv").write_text(header + "".join(rows), encoding="utf-8")
             for code, text in notes.items():
                 (root / "notes" / f"{code}.txt").write_text(text, encoding="utf-8")
             return check_facts.check(root)
@@ -65,6 +71,18 @@ class Check(unittest.TestCase):
                         "首都从马拉博搬到了和平城。"),
              "bo": note("苏克雷（法定首都），拉巴斯（政府所在地）", "约 1240 万（二〇二四年）",
                         "赤道几内亚的首都和平城是新建的。")}), [])
+
+    def test_a_later_year_needs_its_source_and_the_note_names_it(self):
+        header = "code\tzh\tcapital\tpopulation\tpopulation_year\tpopulation_source\n"
+        cn = "cn\t中国\t北京\t1416096094\t2025\t{}\n"
+        for what, source, population, expected in [
+            ("as published", "WPP 2024, 1 July 2025", "约 14 亿 1600 万（二〇二五年）", 0),
+            ("no source", "", "约 14 亿 1600 万（二〇二五年）", 1),
+            ("the note names 2024", "WPP 2024, 1 July 2025", "约 14 亿 1600 万（二〇二四年）", 1),
+        ]:
+            with self.subTest(what):
+                doubts = self.doubts([cn.format(source)], {"cn": note("北京", population)}, header)
+                self.assertEqual(len(doubts), expected, doubts)
 
     def test_doubts(self):
         for what, capital, population, fact in [
