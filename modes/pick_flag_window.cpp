@@ -106,7 +106,7 @@ void 窗口_选国旗::子程序_选国旗出题()
 
 void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
 {
-    if (isShowingAnswer() || positionOf(source) == 0)
+    if (!takesAnswers() || positionOf(source) == 0)
         return; // under the shield, but a press could still reach a box directly
     pressed_ = positionOf(source);
     CountryDatabase& db = services_.countries;

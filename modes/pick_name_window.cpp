@@ -101,6 +101,8 @@ void 窗口_选国名::列表框1_选择改变()
 
 void 窗口_选国名::按钮国名答题_被单击()
 {
+    if (!takesAnswers())
+        return; // not even the box asking for a choice: the question has not been seen
     const int row = chosenRow();
     if (row < 0) {
         // No choice yet: ask for one; the question and the countdown go on.

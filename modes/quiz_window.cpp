@@ -8,6 +8,7 @@
 #include "modes/practice_scheduler.h"
 #include "modes/score_board.h"
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +29,9 @@ const QString kStartCaption = QStringLiteral("开始");
 const QString kStopCaption = QStringLiteral("停止");
 // Everything above the start/stop and Back buttons, which keep working during the pause.
 constexpr int kSkipAreaHeight = 432;
+// After the pause, on top of a double click's time: a child who pressed to go on just as the
+// pause ended has not yet looked at the new question.
+constexpr int kBlindMarginMs = 300;
 
 // Transparent: the answer shows through it, while it takes the presses and keys that would
 // otherwise answer the next question unseen.
@@ -77,6 +82,13 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     revealTimer_->setSingleShot(true);
     connect(revealTimer_, &QTimer::timeout, this, [this] { endShowingAnswer(); });
     skipArea_ = new SkipArea(this, [this] { skipShowingAnswer(); });
+    标签_暂停提示 = new QLabel(QStringLiteral("时间停住了，按空格键继续"), this);
+    标签_暂停提示->setObjectName(QStringLiteral("标签_暂停提示"));
+    标签_暂停提示->setGeometry(0, 404, 440, 24);
+    标签_暂停提示->setAlignment(Qt::AlignCenter);
+    标签_暂停提示->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 14));
+    标签_暂停提示->setAttribute(Qt::WA_TransparentForMouseEvents);
+    标签_暂停提示->hide();
 
     选择框_只练错题 = new QCheckBox(QStringLiteral("只练我的错题"), this);
     选择框_只练错题->setObjectName(QStringLiteral("选择框_只练错题"));
@@ -167,6 +179,7 @@ void QuizWindow::startRun()
         return;
     }
     running_ = true;
+    blindUntil_ = QDateTime();
     misses_.clear();
     选择框_只练错题->setEnabled(false);
     startStop_->setText(kStopCaption);
@@ -261,6 +274,8 @@ void QuizWindow::countDown()
 
 void QuizWindow::answered(bool right, int asked, const QString& given, int picked)
 {
+    if (!takesAnswers())
+        return;
     services_.scores.judge(right ? 1 : -1);
     if (keepsProgress())
         recordAnswer(right, asked, picked);
@@ -285,6 +300,8 @@ void QuizWindow::beginShowingAnswer()
     wrongPressAt_ = platform::localNow();
     时钟1->stop(); // the pause is not the child's time
     showRightAnswer();
+    标签_暂停提示->raise();
+    标签_暂停提示->show();
     skipArea_->setGeometry(0, 0, width(), kSkipAreaHeight);
     skipArea_->raise();
     skipArea_->show();
@@ -299,6 +316,7 @@ void QuizWindow::stopShowingAnswer()
     showingAnswer_ = false;
     revealTimer_->stop();
     skipArea_->hide();
+    标签_暂停提示->hide();
     hideRightAnswer();
 }
 
@@ -309,6 +327,12 @@ void QuizWindow::endShowingAnswer()
     stopShowingAnswer();
     时钟1->start(1000);
     nextQuestion();
+    blindUntil_ = questionShownAt_.addMSecs(QApplication::doubleClickInterval() + kBlindMarginMs);
+}
+
+bool QuizWindow::takesAnswers() const
+{
+    return !showingAnswer_ && (blindUntil_.isNull() || platform::localNow() >= blindUntil_);
 }
 
 void QuizWindow::skipShowingAnswer()

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 namespace modes {
@@ -47,6 +48,9 @@ public:
     // Space, Enter or a click during the pause: ends it early, though not within a double
     // click's time of the wrong press, which may have been the first half of one.
     void skipShowingAnswer();
+    // False during the pause and for a moment after it: a press meant to end the pause, or
+    // the second half of a double click that ended it, would answer a question not yet seen.
+    bool takesAnswers() const;
     QTimer* revealTimer() const { return revealTimer_; }
     // The quiz's own start/stop and Back buttons, each named as that quiz names it.
     QPushButton* startStopButton() const { return startStop_; }
@@ -68,6 +72,7 @@ public:
     QCheckBox* 选择框_只练错题;
 
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
+    QLabel* 标签_暂停提示;   // during the pause: the clock stands still, and which key goes on
 
 protected:
     QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
@@ -129,6 +134,7 @@ private:
     QHash<QString, int> recordOfCode_;
     QDateTime questionShownAt_;
     QDateTime wrongPressAt_;
+    QDateTime blindUntil_; // presses before this answer nothing
     QTimer* revealTimer_;
     QWidget* skipArea_; // over the question during the pause: takes the skip
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;

@@ -225,6 +225,9 @@ private slots:
     void unwritableFileKeepsRecordsInMemory();
     void progressWindowSumsAndClears();
 
+    void noBlindAnswerAfterThePause_data();
+    void noBlindAnswerAfterThePause();
+
 private:
     ProgramRun* run_ = nullptr;
     ScriptedBoxes* boxes_ = nullptr;
@@ -487,11 +490,13 @@ void LearningTest::skipWaitsOutADoubleClick()
     now = now.addMSecs(100);
     QTest::keyClick(skipArea, Qt::Key_Space);
     verifyNextQuestionReady(quiz);
-    // Enter skips as well, and a click.
+    // Enter skips as well, and a click (each new question once it can be answered).
+    now = now.addSecs(1);
     answerWrongly(quiz);
     now = now.addSecs(1);
     QTest::keyClick(skipArea, Qt::Key_Return);
     QVERIFY(!quiz->isShowingAnswer());
+    now = now.addSecs(1);
     answerWrongly(quiz);
     now = now.addSecs(1);
     QTest::mouseClick(skipArea, Qt::LeftButton, {}, QPoint(200, 300));
@@ -851,6 +856,101 @@ void LearningTest::progressWindowSumsAndClears()
     QCOMPARE(testing::readAll(kept.ini), kept.voice);
     QCOMPARE(window.表格_常错->rowCount(), 0);
     QVERIFY(progress.of(modes::Quiz::PickFlag).all().isEmpty());
+}
+
+namespace {
+// Answers the question on screen as a child who has not looked would: the first flag, the
+// first name, or the name box as it is.
+void pressToAnswer(QuizWindow* quiz, bool byKey)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        platform::PictureBox* first = flags->图片框(QStringLiteral("1"));
+        if (byKey)
+            QTest::keyClick(first, Qt::Key_Space);
+        else
+            QTest::mouseClick(first, Qt::LeftButton);
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        names->列表框1->setCurrentRow(0);
+        if (byKey)
+            QTest::keyClick(names->按钮国名答题, Qt::Key_Return);
+        else
+            QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        if (byKey)
+            QTest::keyClick(typed->编辑框_名称, Qt::Key_Return);
+        else
+            QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
+    }
+}
+
+int answersCounted()
+{
+    const auto count = [](platform::TransparentLabel* label) { return label->text().section(u'：', 1).toInt(); };
+    return count(testing::mainWindow()->透明标签正) + count(testing::mainWindow()->透明标签误);
+}
+} // namespace
+
+void LearningTest::noBlindAnswerAfterThePause_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("skipped");
+    for (const QString& w : {kPickFlag, kPickName, kFillName})
+        for (bool byKey : {true, false}) {
+            const QString how = byKey ? QStringLiteral(" key") : QStringLiteral(" mouse");
+            QTest::newRow(qPrintable(w + how + QStringLiteral(", pause ran out"))) << w << byKey << false;
+            QTest::newRow(qPrintable(w + how + QStringLiteral(", pause skipped"))) << w << byKey << true;
+        }
+}
+
+void LearningTest::noBlindAnswerAfterThePause()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, byKey);
+    QFETCH(bool, skipped);
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    testing::mainWindow()->setLearningSettings(answerShown());
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(quiz->isShowingAnswer());
+    // The pause says in words that the clock stands still and how to go on.
+    QVERIFY(quiz->标签_暂停提示->isVisible());
+    QCOMPARE(quiz->标签_暂停提示->text(), QStringLiteral("时间停住了，按空格键继续"));
+    now = now.addSecs(3);
+    auto* skipArea = quiz->findChild<QWidget*>(QStringLiteral("skipArea"));
+    if (!skipped)
+        quiz->endShowingAnswer();
+    else if (byKey)
+        QTest::keyClick(skipArea, Qt::Key_Space);
+    else
+        QTest::mouseClick(skipArea, Qt::LeftButton, {}, QPoint(40, 280));
+    QVERIFY(!quiz->isShowingAnswer());
+    QVERIFY(!quiz->标签_暂停提示->isVisible());
+
+    // A press just after the new question came, meant for the pause, answers nothing.
+    const QString question = questionShown(quiz);
+    now = now.addMSecs(QApplication::doubleClickInterval() + 250);
+    pressToAnswer(quiz, byKey);
+    QCOMPARE(answersCounted(), 1);
+    QCOMPARE(questionShown(quiz), question);
+    QVERIFY(!quiz->isShowingAnswer());
+    QCOMPARE(boxes_->count(), 0);
+    if (auto* typed = dynamic_cast<窗口_填国名*>(quiz))
+        QVERIFY(typed->编辑框_名称->isEnabled()); // still waiting for a name
+    // A moment later the question takes its answer.
+    now = now.addMSecs(100);
+    pressToAnswer(quiz, byKey);
+    QCOMPARE(answersCounted(), 2);
+    if (quiz->isShowingAnswer())
+        quiz->endShowingAnswer();
+    // Right answers keep their pace: the next question takes a press at once.
+    now = now.addSecs(5);
+    answerRightly(quiz);
+    answerWrongly(quiz);
+    QCOMPARE(answersCounted(), 4);
+    quiz->startStopButton()->click();
 }
 
 QTEST_MAIN(LearningTest)
