@@ -237,7 +237,7 @@ void QuizWindow::saveProgress()
         services_.progress.save(quiz());
 }
 
-void QuizWindow::endRun()
+void QuizWindow::endRun(const QString& praise)
 {
     stopShowingAnswer();
     running_ = false;
@@ -247,7 +247,7 @@ void QuizWindow::endRun()
     选择框_只练错题->setEnabled(true);
     startStop_->setText(kStartCaption);
     时钟1->stop();
-    services_.scores.report();
+    services_.scores.report(praise);
     resetToIdle();
     practice_.clear();
     if (services_.learning.reviewMisses && !misses_.isEmpty())
@@ -288,7 +288,9 @@ void QuizWindow::answered(bool right, int asked, const QString& given, int picke
         ++known->times;
         known->given = given;
     }
-    if (right || !services_.learning.showAnswer)
+    if (right && practisedEnough(asked))
+        endRun(QStringLiteral("太棒了！这些国家你都答对了！"));
+    else if (right || !services_.learning.showAnswer)
         nextQuestion();
     else
         beginShowingAnswer();
@@ -357,7 +359,8 @@ void QuizWindow::reviewMisses()
         review.exec();
         if (review.practiseChosen())
             for (const Miss& m : misses())
-                again.append(m.record);
+                for (int i = 0; i < m.times; ++i) // answered right as often as it was missed
+                    again.append(m.record);
     }
     if (!again.isEmpty())
         practise(again);
@@ -367,9 +370,27 @@ void QuizWindow::practise(const QList<int>& records)
 {
     if (running_ || records.isEmpty())
         return;
-    practice_ = records;
+    practice_.clear();
+    for (int record : records) {
+        auto known = std::find_if(practice_.begin(), practice_.end(),
+                                  [record](const Practised& p) { return p.record == record; });
+        if (known == practice_.end())
+            known = practice_.insert(practice_.end(), Practised{record, 0});
+        ++known->rightAnswersToGo;
+    }
     practiceNext_ = 0;
     startRun();
+}
+
+bool QuizWindow::practisedEnough(int asked)
+{
+    if (practice_.isEmpty())
+        return false;
+    for (Practised& p : practice_)
+        if (p.record == asked && p.rightAnswersToGo > 0)
+            --p.rightAnswersToGo;
+    return std::all_of(practice_.cbegin(), practice_.cend(),
+                       [](const Practised& p) { return p.rightAnswersToGo == 0; });
 }
 
 int QuizWindow::practiceRecord()
@@ -379,10 +400,15 @@ int QuizWindow::practiceRecord()
         const QString code = scheduler_->next();
         return code.isEmpty() ? 0 : recordOfCode_.value(code);
     }
-    if (practice_.isEmpty())
-        return 0;
-    // In turn: with two or more, never the same country twice in a row.
-    const int record = practice_[practiceNext_ % practice_.size()];
-    ++practiceNext_;
-    return record;
+    // In turn among those still to be answered right: with two or more, never the same
+    // country twice in a row.
+    const qsizetype count = practice_.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Practised& p = practice_[(practiceNext_ + i) % count];
+        if (p.rightAnswersToGo > 0) {
+            practiceNext_ = int((practiceNext_ + i + 1) % count);
+            return p.record;
+        }
+    }
+    return 0;
 }

@@ -64,7 +64,9 @@ public:
     };
     // This run's misses, most often missed first; kept after the run until the next one.
     QList<Miss> misses() const;
-    // Starts a run that asks only these countries, in turn, never one twice in a row.
+    // Starts a run that asks only these countries, in turn, never one twice in a row while
+    // two or more are left. It ends, with praise, once each has been answered right as often
+    // as it is listed.
     void practise(const QList<int>& records);
 
     // With 记录学习进度 on, and only while idle: the next run asks the countries missed before
@@ -106,7 +108,9 @@ protected:
 
 private:
     void startRun();
-    void endRun();
+    void endRun(const QString& praise = {});
+    // A right answer in a practice of the misses; true once every country is answered.
+    bool practisedEnough(int asked);
     // Asks the next question and notes when it was shown.
     void nextQuestion();
     bool keepsProgress() const;
@@ -128,7 +132,11 @@ private:
     bool running_ = false;
     bool showingAnswer_ = false;
     QList<Miss> misses_; // in the order first missed
-    QList<int> practice_;
+    struct Practised {
+        int record = 0;
+        int rightAnswersToGo = 0;
+    };
+    QList<Practised> practice_; // the countries of 再练这些
     int practiceNext_ = 0;
     std::unique_ptr<modes::PracticeScheduler> scheduler_;
     QHash<QString, int> recordOfCode_;

@@ -227,6 +227,8 @@ private slots:
 
     void noBlindAnswerAfterThePause_data();
     void noBlindAnswerAfterThePause();
+    void practiceOfTheMissesEnds_data();
+    void practiceOfTheMissesEnds();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -951,6 +953,51 @@ void LearningTest::noBlindAnswerAfterThePause()
     answerWrongly(quiz);
     QCOMPARE(answersCounted(), 4);
     quiz->startStopButton()->click();
+}
+
+void LearningTest::practiceOfTheMissesEnds_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::practiceOfTheMissesEnds()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enterReviewingMisses(window);
+    // Two countries asked in turn: the first missed twice, the second once.
+    const int twice = 7, once = 42;
+    quiz->practise({twice, once});
+    for (int i = 0; i < 3; ++i)
+        answerWrongly(quiz);
+    QCOMPARE(quiz->misses().first().times, 2);
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {},
+                            QStringLiteral("按钮_再练这些")));
+    QVERIFY(quiz->isRunning());
+    boxes_->clear();
+    // Right, wrong, right: the twice-missed one is done, the other not yet.
+    const QList<bool> answers{true, false, true};
+    for (bool right : answers) {
+        if (right)
+            answerRightly(quiz);
+        else
+            answerWrongly(quiz);
+    }
+    QVERIFY(quiz->isRunning());
+    QCOMPARE(questionRecord(quiz), once);
+    // Its right answer ends the practice with praise in the report; the miss on the way is
+    // reviewed as after any run.
+    QVERIFY(whenReviewOpens([quiz] { answerRightly(quiz); }, [](窗口_本轮错题*) {}));
+    QVERIFY(!quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    QVERIFY2(boxes_->last().text.startsWith(QStringLiteral("太棒了！")), qPrintable(boxes_->last().text));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
+    QVERIFY(!quiz->时钟1->isActive());
+
+    // One miss: one right answer ends it, rather than the same flag asked for ever.
+    quiz->practise({once});
+    answerRightly(quiz);
+    QVERIFY(!quiz->isRunning());
 }
 
 QTEST_MAIN(LearningTest)
