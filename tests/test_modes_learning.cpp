@@ -7,6 +7,7 @@
 #include "modes/learning_progress.h"
 #include "modes/learning_progress_window.h"
 #include "modes/learning_settings.h"
+#include "modes/map_projection.h"
 #include "modes/missed_review_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
@@ -229,6 +230,7 @@ private slots:
     void noBlindAnswerAfterThePause();
     void practiceOfTheMissesEnds_data();
     void practiceOfTheMissesEnds();
+    void progressKeepsTheQuizzesApart();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -998,6 +1000,100 @@ void LearningTest::practiceOfTheMissesEnds()
     quiz->practise({once});
     answerRightly(quiz);
     QVERIFY(!quiz->isRunning());
+}
+
+namespace {
+int recordOf(const QString& code)
+{
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        if (codeOf(r) == code)
+            return r;
+    return 0;
+}
+
+// The colour of a country's dot on the window's map.
+QColor dotColour(窗口_学习进度& window, const QString& code)
+{
+    testing::countries().goTo(recordOf(code));
+    const QPointF at = worldmap::fitInto(QRectF(QPointF(0, 0), QSizeF(window.图片框_世界地图->size())))
+                           .map(worldmap::project(testing::countries().readField(字段::陆地纬度).toDouble(),
+                                                  testing::countries().readField(字段::陆地经度).toDouble()));
+    const QImage map = window.图片框_世界地图->pixmap().toImage();
+    return map.pixelColor((at * map.devicePixelRatio()).toPoint());
+}
+
+QList<int> dotsByColour(窗口_学习进度& window)
+{
+    QList<int> counts;
+    for (const QVariant& n : window.图片框_世界地图->property("dotsByColour").toList())
+        counts << n.toInt();
+    return counts; // grey, orange, green, red
+}
+
+// Dark pixels, as text is drawn, in the strip above today's bar of the daily chart.
+int textAboveTodaysBar(窗口_学习进度& window)
+{
+    const QImage chart = window.标签_每日->pixmap().toImage();
+    const qreal dpr = chart.devicePixelRatio();
+    const double slot = window.标签_每日->width() / double(modes::LearningRecords::kTalliedDays);
+    int dark = 0;
+    for (int x = int(13 * slot * dpr); x < int(14 * slot * dpr); ++x)
+        for (int y = int(17 * dpr); y < int(31 * dpr); ++y) {
+            const QColor c = chart.pixelColor(x, y);
+            dark += c.alpha() > 128 && c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        }
+    return dark;
+}
+} // namespace
+
+void LearningTest::progressKeepsTheQuizzesApart()
+{
+    KeptRecords kept;
+    modes::LearningProgress& progress = testing::mainWindow()->learningProgress();
+    const QDate today = QDate::currentDate();
+    // Every flag mastered in 看国旗选国名; in 看国名选国旗 Belgium missed and Luxembourg, whose
+    // dot overlaps Belgium's, mastered.
+    modes::LearningRecords& names = progress.of(modes::Quiz::PickName);
+    const QList<int> steps{-6, -4, 0}; // boxes 2, 3, 4
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        for (int step : steps)
+            names.recordAnswer(codeOf(r), modes::Answer::RightFast, today.addDays(step));
+    modes::LearningRecords& flags = progress.of(modes::Quiz::PickFlag);
+    for (int step : steps)
+        flags.recordAnswer(QStringLiteral("lu"), modes::Answer::RightFast, today.addDays(step));
+    flags.recordAnswer(QStringLiteral("be"), modes::Answer::Wrong, today, QStringLiteral("de"));
+    for (int i = 0; i < 7; ++i)
+        flags.countQuestion(today);
+    QVERIFY(progress.save(modes::Quiz::PickName) && progress.save(modes::Quiz::PickFlag));
+    // Read back from the file, as at the start of a game in which no quiz was opened yet.
+    progress = modes::LearningProgress();
+    progress.iniPath = kept.ini;
+
+    窗口_学习进度 window(kept.ini, testing::mainWindow()->learningSettings());
+    window.showProgress(progress, testing::countries());
+    QCOMPARE(window.组合框_测验->currentText(), QStringLiteral("看国名选国旗"));
+    QCOMPARE(window.表格_各洲->item(6, 1)->text(), QStringLiteral("1")); // known: Luxembourg only
+    QCOMPARE(window.表格_各洲->item(6, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(dotsByColour(window), (QList<int>{193, 0, 1, 1}));
+    QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(220, 30, 30)); // the miss on top
+    QVERIFY(!window.标签_图例->isHidden());
+    for (const QString& word :
+         {QStringLiteral("还没练过"), QStringLiteral("答错了"), QStringLiteral("练习中"), QStringLiteral("已掌握")})
+        QVERIFY(window.标签_图例->text().contains(word));
+    QVERIFY(textAboveTodaysBar(window) > 0); // the day's count over its bar
+
+    window.组合框_测验->setCurrentIndex(1);
+    QCOMPARE(window.表格_各洲->item(6, 1)->text(), QStringLiteral("195"));
+    QCOMPARE(dotsByColour(window), (QList<int>{0, 0, 195, 0}));
+    QCOMPARE(textAboveTodaysBar(window), 0); // no questions counted in this quiz
+    window.组合框_测验->setCurrentIndex(0);
+
+    // 清除记录: No is the default; once cleared, the map is grey at once.
+    boxes_->answerNext(platform::BoxAnswer::Yes);
+    window.按钮_清除记录_被单击();
+    QCOMPARE(boxes_->last().defaultAnswer, platform::BoxAnswer::No);
+    QCOMPARE(dotsByColour(window), (QList<int>{195, 0, 0, 0}));
+    QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(150, 150, 150));
 }
 
 QTEST_MAIN(LearningTest)
