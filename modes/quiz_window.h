@@ -5,6 +5,7 @@
 // shows the right answer after a miss, what it shows and takes away again.
 #include "modes/mode_window.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -90,8 +91,13 @@ protected:
     virtual modes::Quiz quiz() const = 0;
     // The country the next question is to be about in a practice run, or 0: any country.
     int practiceRecord();
-    // What the quiz shows of the right answer during the pause, and takes away after it.
+    // What the quiz shows of the right answer during the pause, and takes away after it: in
+    // every quiz 正确答案 in one colour, and never colour alone, the right choice marked √ and
+    // the wrong one × as a teacher marks them.
     virtual void showRightAnswer() = 0;
+    static QColor rightAnswerColour() { return QColor(0, 140, 0); }
+    static QString markedRight(const QString& text) { return QStringLiteral("√ ") + text; }
+    static QString markedWrong(const QString& text) { return QStringLiteral("× ") + text; }
     virtual void hideRightAnswer() = 0;
     // Fewest countries a question needs.
     virtual int fewestRecords() const = 0;

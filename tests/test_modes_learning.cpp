@@ -39,6 +39,8 @@ namespace {
 const QString kPickFlag = QStringLiteral("窗口_选国旗");
 const QString kPickName = QStringLiteral("窗口_选国名");
 const QString kFillName = QStringLiteral("窗口_填国名");
+// 正确答案 is written in this colour in every quiz.
+const QColor kRightAnswerColour(0, 140, 0);
 
 QuizWindow* enter(const QString& window)
 {
@@ -92,7 +94,8 @@ QString questionShown(QuizWindow* quiz)
     if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
         return flags->标签2->text() + QString::number(flags->answerPosition());
     if (auto* names = dynamic_cast<窗口_选国名*>(quiz))
-        return QString::number(names->answerRecord()) + names->列表框1->item(0)->text();
+        return QString::number(names->answerRecord()) + u'/'
+               + QString::number(names->列表框1->item(0)->data(Qt::UserRole).toInt());
     return QString::number(dynamic_cast<窗口_填国名*>(quiz)->answerRecord());
 }
 
@@ -116,7 +119,9 @@ void verifyAnswerShown(QuizWindow* quiz)
         QCOMPARE(flags->图片框(QString::number(wrong))->highlight(), QColor(220, 0, 0));
         for (int i = 0; i < 5; ++i)
             QVERIFY(flags->标签_国名[i]->isVisible());
-        QCOMPARE(flags->标签_国名[right - 1]->text(), flags->标签2->text());
+        // Marked as a teacher marks them, not by colour alone.
+        QCOMPARE(flags->标签_国名[right - 1]->text(), QStringLiteral("√ ") + flags->标签2->text());
+        QVERIFY(flags->标签_国名[wrong - 1]->text().startsWith(QStringLiteral("× ")));
         QVERIFY(flags->透明标签1->isEnabled()); // no flag can be pressed
     } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
         testing::countries().goTo(names->answerRecord());
@@ -134,9 +139,20 @@ void verifyAnswerShown(QuizWindow* quiz)
         }
         QCOMPARE(green, 1);
         QCOMPARE(red, 1);
+        QCOMPARE(names->透明标签1->palette().color(QPalette::WindowText), kRightAnswerColour);
+        QStringList marks;
+        for (int row = 0; row < 5; ++row)
+            marks << names->列表框1->item(row)->text().left(2);
+        QCOMPARE(marks.count(QStringLiteral("√ ")), 1);
+        QCOMPARE(marks.count(QStringLiteral("× ")), 1);
     } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
         QCOMPARE(typed->标签_正确答案->text(), QStringLiteral("正确答案：") + chineseNameOf(typed->answerRecord()));
         QVERIFY(typed->标签_正确答案->isVisible());
+        QCOMPARE(typed->标签_正确答案->palette().color(QPalette::WindowText), kRightAnswerColour);
+        // Clear of the input method's hint under the name box, which may be showing.
+        auto* hint = typed->findChild<QWidget*>(QStringLiteral("标签_输入法提示"));
+        QVERIFY(hint);
+        QVERIFY(!hint->geometry().intersects(typed->标签_正确答案->geometry()));
         QCOMPARE(typed->编辑框_名称->text(), QStringLiteral("月亮国"));
         QVERIFY(!typed->编辑框_名称->isEnabled());
     }
@@ -155,6 +171,7 @@ void verifyNextQuestionReady(QuizWindow* quiz)
     } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
         QVERIFY(names->列表框1->isEnabled());
         QCOMPARE(names->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
+        QCOMPARE(names->透明标签1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
         QVERIFY(typed->编辑框_名称->isEnabled());
         QVERIFY(typed->编辑框_名称->text().isEmpty());
