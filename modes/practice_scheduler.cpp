@@ -34,11 +34,11 @@ void PracticeScheduler::plan(const QMap<QString, LearningRecord>& records, QDate
     QStringList missed, due, fresh;
     for (const QString& code : std::as_const(codes_)) {
         const auto record = records.constFind(code);
-        if (record == records.cend() || record->box == 0)
+        if (record == records.cend())
             fresh << code;
         else if (record->box == 1)
             missed << code;
-        else if (isDue(*record, today))
+        else if (isDue(*record, today)) // box 0, answered right but slowly, included: not a miss
             due << code;
     }
     const auto day = [&](const QString& code) { return records.value(code).day; };

@@ -1,7 +1,8 @@
 #pragma once
 // Which country a practice run (只练我的错题) asks next. The plan is made once, from the records
 // as they stood when the run began: the countries in box 1 (missed before; the longest missed
-// first), then those due again (the most overdue first), then those never yet placed in a box.
+// first), then those due again (the most overdue first; a country only answered right but
+// slowly, box 0, is due from its last answer on), then those never asked.
 // A country missed during the run comes back as soon as three other questions have passed,
 // before anything planned. No country is asked twice in a row.
 //

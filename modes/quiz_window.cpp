@@ -237,6 +237,15 @@ void QuizWindow::saveProgress()
         services_.progress.save(quiz());
 }
 
+void QuizWindow::warnOfLostRecords()
+{
+    if (keepsProgress() && services_.progress.firstLoss())
+        platform::showMessageBox(QStringLiteral("系统提示"),
+                                 QStringLiteral("学习记录没能保存：USER.ini 现在不能写入。\r\n"
+                                                "这次游戏的记录只保留到关掉游戏。请家长检查 USER.ini。"),
+                                 platform::BoxIcon::Warning);
+}
+
 void QuizWindow::endRun(const QString& praise)
 {
     stopShowingAnswer();
@@ -248,6 +257,7 @@ void QuizWindow::endRun(const QString& praise)
     startStop_->setText(kStartCaption);
     时钟1->stop();
     services_.scores.report(praise);
+    warnOfLostRecords();
     resetToIdle();
     practice_.clear();
     if (services_.learning.reviewMisses && !misses_.isEmpty())
@@ -258,8 +268,10 @@ void QuizWindow::goBack()
 {
     stopShowingAnswer(); // the report box must not see the next question come
     时钟1->stop();
-    if (running_)
+    if (running_) {
         saveProgress();
+        warnOfLostRecords();
+    }
     services_.scores.keepLimitFromKeyboard(false);
     services_.host.leaveMode(this, running_);
 }

@@ -124,6 +124,8 @@ private:
     bool planPractice();
     void recordAnswer(bool right, int asked, int picked);
     void saveProgress();
+    // Once in a game, when the records could not be written.
+    void warnOfLostRecords();
     QString codeOf(int record) const;
     // 选择框_只练错题 shown with records on, usable while idle.
     void showPracticeChoice();

@@ -817,8 +817,17 @@ void LearningTest::unwritableFileKeepsRecordsInMemory()
     quiz->startStopButton()->click();
     const int missed = questionRecord(quiz);
     answerWrongly(quiz);
-    quiz->startStopButton()->click(); // the save fails: play goes on
+    quiz->startStopButton()->click(); // the save fails: play goes on, and the parent is told
     QVERIFY(!testing::mainWindow()->learningProgress().kept());
+    QCOMPARE(boxes_->count(), 2);
+    QCOMPARE(boxes_->boxes().first().title, QStringLiteral("成绩报告"));
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("USER.ini")));
+    // Once in a game, not after every run.
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->count(), 3);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     quiz->backButton()->click();
     testing::settle();
     // A new window of the same quiz still knows the miss.
@@ -1079,6 +1088,8 @@ void LearningTest::progressKeepsTheQuizzesApart()
     for (int step : steps)
         flags.recordAnswer(QStringLiteral("lu"), modes::Answer::RightFast, today.addDays(step));
     flags.recordAnswer(QStringLiteral("be"), modes::Answer::Wrong, today, QStringLiteral("de"));
+    // Right but slow the first time: being learnt, not a miss.
+    flags.recordAnswer(QStringLiteral("cn"), modes::Answer::RightSlow, today);
     for (int i = 0; i < 7; ++i)
         flags.countQuestion(today);
     QVERIFY(progress.save(modes::Quiz::PickName) && progress.save(modes::Quiz::PickFlag));
@@ -1090,8 +1101,10 @@ void LearningTest::progressKeepsTheQuizzesApart()
     window.showProgress(progress, testing::countries());
     QCOMPARE(window.组合框_测验->currentText(), QStringLiteral("看国名选国旗"));
     QCOMPARE(window.表格_各洲->item(6, 1)->text(), QStringLiteral("1")); // known: Luxembourg only
-    QCOMPARE(window.表格_各洲->item(6, 2)->text(), QStringLiteral("2"));
-    QCOMPARE(dotsByColour(window), (QList<int>{193, 0, 1, 1}));
+    QCOMPARE(window.表格_各洲->item(6, 2)->text(), QStringLiteral("3"));
+    QCOMPARE(dotsByColour(window), (QList<int>{192, 1, 1, 1}));
+    QCOMPARE(dotColour(window, QStringLiteral("cn")), QColor(255, 150, 0));
+    QCOMPARE(window.表格_常错->rowCount(), 1);
     QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(220, 30, 30)); // the miss on top
     QVERIFY(!window.标签_图例->isHidden());
     for (const QString& word :
