@@ -106,6 +106,17 @@ bool isMastered(const LearningRecord& record)
     return record.box >= kMasteredBox;
 }
 
+std::optional<QDate> nextDueDay(const QMap<QString, LearningRecord>& records, QDate today)
+{
+    std::optional<QDate> next;
+    for (const LearningRecord& record : records) {
+        const QDate due = std::min(record.day, today).addDays(reviewInterval(record.box));
+        if (record.box > 0 && due > today && (!next || due < *next))
+            next = due;
+    }
+    return next;
+}
+
 LearningRecord afterAnswer(const std::optional<LearningRecord>& before, Answer answer, QDate today,
                            const QString& picked)
 {

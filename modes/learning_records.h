@@ -53,6 +53,8 @@ bool isDue(const LearningRecord& record, QDate today);
 // Days past the due day: 0 on it, negative before.
 int daysOverdue(const LearningRecord& record, QDate today);
 bool isMastered(const LearningRecord& record);
+// The first day after today on which one of these comes due; nothing when none will.
+std::optional<QDate> nextDueDay(const QMap<QString, LearningRecord>& records, QDate today);
 
 // The Leitner step; a day after today counts as today. Wrong: box 1. Right in time: box 2 when never placed, one box up
 // (at most 5) when due, else as it was. Right but slow: the box stays, the day is renewed. The counts always follow the

@@ -44,8 +44,11 @@ void PracticeScheduler::plan(const QMap<QString, LearningRecord>& records, QDate
     const auto day = [&](const QString& code) { return records.value(code).day; };
     const auto lateness = [&](const QString& code) { return -daysOverdue(records.value(code), today); };
     const auto none = [](const QString&) { return 0; };
-    for (const QStringList& part :
-         {ordered(missed, random_, day), ordered(due, random_, lateness), ordered(fresh, random_, none)})
+    afresh_ = fresh.size() == codes_.size();
+    QStringList newOnes = ordered(fresh, random_, none);
+    if (afresh_)
+        newOnes = newOnes.mid(0, kFirstSet);
+    for (const QStringList& part : {ordered(missed, random_, day), ordered(due, random_, lateness), newOnes})
         planned_.insert(planned_.end(), part.begin(), part.end());
 }
 

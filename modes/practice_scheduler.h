@@ -30,6 +30,9 @@ public:
 
     // True when there was nothing to practise from the start.
     bool nothingToPractise() const { return nothingPlanned_; }
+    // With no records at all, the plan is a first small set of new countries, not all of them.
+    static constexpr int kFirstSet = 10;
+    bool startsAfresh() const { return afresh_; }
     // The country to ask now; empty once the practice is over. Each call is one question.
     QString next();
     // The answer to the question next() gave last.
@@ -54,6 +57,7 @@ private:
     bool awaitingAnswer_ = false;
     int questions_ = 0;
     bool nothingPlanned_ = false;
+    bool afresh_ = false;
 };
 
 } // namespace modes

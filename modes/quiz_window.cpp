@@ -173,11 +173,15 @@ void QuizWindow::startRun()
         return;
     }
     if (keepsProgress() && 选择框_只练错题->isChecked() && practice_.isEmpty() && !planPractice()) {
-        platform::showMessageBox(QStringLiteral("系统提示"),
-                                 QStringLiteral("现在没有要练的错题。\r\n先玩几轮测验，答错的国旗会记下来。"),
-                                 platform::BoxIcon::Information);
+        platform::showMessageBox(QStringLiteral("系统提示"), nothingToPractiseText(), platform::BoxIcon::Information);
         return;
     }
+    if (scheduler_ && scheduler_->startsAfresh())
+        platform::showMessageBox(QStringLiteral("系统提示"),
+                                 QStringLiteral("还没有学习记录，%1 个国旗都是新的。\r\n我们先练 %2 个吧！")
+                                     .arg(recordCount())
+                                     .arg(modes::PracticeScheduler::kFirstSet),
+                                 platform::BoxIcon::Information);
     running_ = true;
     blindUntil_ = QDateTime();
     misses_.clear();
@@ -193,6 +197,19 @@ void QuizWindow::nextQuestion()
 {
     askQuestion();
     questionShownAt_ = platform::localNow();
+}
+
+QString QuizWindow::nothingToPractiseText() const
+{
+    const QDate today = platform::localNow().date();
+    const auto next = modes::nextDueDay(services_.progress.of(quiz()).all(), today);
+    if (!next)
+        return QStringLiteral("现在没有要练的错题。\r\n先玩几轮测验，答错的国旗会记下来。");
+    const qint64 days = today.daysTo(*next);
+    const QString when = days == 1
+                             ? QStringLiteral("明天")
+                             : QStringLiteral("%1天以后（%2月%3日）").arg(days).arg(next->month()).arg(next->day());
+    return QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是%1。").arg(when);
 }
 
 bool QuizWindow::planPractice()

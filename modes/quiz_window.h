@@ -122,6 +122,9 @@ private:
     bool keepsProgress() const;
     // The records' practice plan for a run of 只练我的错题; false when there is nothing to practise.
     bool planPractice();
+    // Why a practice run cannot start: praise and the day of the next due flags, or that no
+    // miss has been kept yet.
+    QString nothingToPractiseText() const;
     void recordAnswer(bool right, int asked, int picked);
     void saveProgress();
     // Once in a game, when the records could not be written.

@@ -248,6 +248,7 @@ private slots:
     void practiceOfTheMissesEnds_data();
     void practiceOfTheMissesEnds();
     void progressKeepsTheQuizzesApart();
+    void practiceSaysWhyOrHowMuch();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -1124,6 +1125,35 @@ void LearningTest::progressKeepsTheQuizzesApart()
     QCOMPARE(boxes_->last().defaultAnswer, platform::BoxAnswer::No);
     QCOMPARE(dotsByColour(window), (QList<int>{195, 0, 0, 0}));
     QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(150, 150, 150));
+}
+
+void LearningTest::practiceSaysWhyOrHowMuch()
+{
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    KeptRecords kept;
+    QuizWindow* quiz = enter(kPickName);
+    quiz->选择框_只练错题->setChecked(true);
+    // No records yet: says so, and a first small set is asked.
+    quiz->startStopButton()->click();
+    QVERIFY(quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QVERIFY2(boxes_->last().text.contains(QStringLiteral("先练 10 个")), qPrintable(boxes_->last().text));
+    quiz->startStopButton()->click();
+    // Everything learnt and nothing due: praise, and the day the next ones are due.
+    modes::LearningRecords& records = testing::mainWindow()->learningProgress().of(modes::Quiz::PickName);
+    records = modes::LearningRecords(modes::Quiz::PickName);
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        records.recordAnswer(codeOf(r), modes::Answer::RightFast, now.date().addDays(r == 9 ? -1 : 0));
+    boxes_->clear();
+    quiz->startStopButton()->click();
+    QVERIFY(!quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().text, QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是明天。"));
+    // Days ahead of the clock count from today.
+    now = now.addDays(-2);
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->last().text, QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是2天以后（12月13日）。"));
 }
 
 QTEST_MAIN(LearningTest)

@@ -68,6 +68,17 @@ private slots:
         }
     }
 
+    // No records at all: a first small set of new countries, not every one of them.
+    void firstSetIsSmall()
+    {
+        PracticeScheduler scheduler(codes(195), {}, kToday, 3);
+        QVERIFY(scheduler.startsAfresh());
+        const QStringList asked = run(scheduler, [](const QString&) { return true; });
+        QCOMPARE(asked.size(), PracticeScheduler::kFirstSet);
+        PracticeScheduler known(codes(195), {{"aa", boxSince(2, 0)}}, kToday, 3);
+        QVERIFY(!known.startsAfresh());
+    }
+
     void sameSeedSameQuestions()
     {
         const auto questions = [](std::uint32_t seed) {
