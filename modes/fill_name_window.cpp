@@ -49,12 +49,12 @@
 
     标签_正确答案 = new QLabel(this);
     标签_正确答案->setObjectName(QStringLiteral("标签_正确答案"));
-    标签_正确答案->setGeometry(40, 302, 360, 26);
+    标签_正确答案->setGeometry(40, 230, 360, 30); // between the flag and the name, clear of the hints under it
     标签_正确答案->setAlignment(Qt::AlignCenter);
     标签_正确答案->setTextFormat(Qt::PlainText);
     标签_正确答案->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 16));
     QPalette green = 标签_正确答案->palette();
-    green.setColor(QPalette::WindowText, QColor(0, 140, 0));
+    green.setColor(QPalette::WindowText, rightAnswerColour());
     标签_正确答案->setPalette(green);
     标签_正确答案->hide();
 

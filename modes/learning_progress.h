@@ -3,6 +3,7 @@
 // quiz window reads its quiz's records from USER.ini when it opens, unless it holds changes a
 // save could not write, which then live on in memory until the game ends.
 #include "modes/learning_records.h"
+#include "platform/clock.h"
 
 #include <array>
 
@@ -17,7 +18,7 @@ public:
     void open(Quiz quiz)
     {
         if (!of(quiz).hasUnsaved())
-            of(quiz).load(iniPath);
+            of(quiz).load(iniPath, platform::localNow().date());
     }
     // At the end of a run; false when the file could not be written.
     bool save(Quiz quiz)
@@ -27,6 +28,15 @@ public:
     }
     // False once a save failed, until one succeeds.
     bool kept() const { return kept_; }
+    // True the first time in a game that a save has failed: the parent is told once, not
+    // after every run.
+    bool firstLoss()
+    {
+        if (kept_ || lossTold_)
+            return false;
+        lossTold_ = true;
+        return true;
+    }
     // 清除记录: every quiz's records, on disk and in memory.
     bool clear()
     {
@@ -40,6 +50,7 @@ private:
     std::array<LearningRecords, 3> records_{LearningRecords(Quiz::PickFlag), LearningRecords(Quiz::PickName),
                                             LearningRecords(Quiz::FillName)};
     bool kept_ = true;
+    bool lossTold_ = false;
 };
 
 } // namespace modes

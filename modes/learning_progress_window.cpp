@@ -11,6 +11,7 @@
 #include "platform/placed.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -82,10 +83,21 @@ void 窗口_学习进度::makeControls()
                       {QStringLiteral("大洲"), QStringLiteral("已掌握"), QStringLiteral("练过"), QStringLiteral("共")},
                       {16, 160, 290, 180});
     表格_常错 = table("表格_常错", {QStringLiteral("常错的国家"), QStringLiteral("错"), QStringLiteral("当成了")},
-                      {320, 320, 304, 200});
+                      {320, 336, 304, 184});
+    组合框_测验 = placed(new QComboBox(this), "组合框_测验", {400, 118, 224, 26});
+    组合框_测验->addItems(
+        {QStringLiteral("看国名选国旗"), QStringLiteral("看国旗选国名"), QStringLiteral("看国旗填国名")});
+    组合框_测验->hide();
+    connect(组合框_测验, &QComboBox::currentIndexChanged, this, [this] {
+        if (progress_)
+            fillProgress();
+    });
     图片框_世界地图 = placed(new QLabel(this), "图片框_世界地图", {320, 160, 304, 152});
-    图片框_世界地图->setToolTip(QStringLiteral("灰色：还没练过　红色：答错了　橙色：练习中　绿色：已掌握"));
     图片框_世界地图->hide();
+    标签_图例 = placed(new QLabel(this), "标签_图例", {320, 313, 304, 20});
+    标签_图例->setTextFormat(Qt::RichText);
+    标签_图例->setAlignment(Qt::AlignCenter);
+    标签_图例->hide();
     表格_常错->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     标签_每日 = placed(new QLabel(this), "标签_每日", {16, 350, 290, 110});
     标签_每日->hide();
@@ -104,10 +116,12 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 {
     progress_ = &progress;
     countries_ = &countries;
+    // Records of a quiz not opened in this game are still only on disk.
+    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName})
+        progress.open(quiz);
     placeProgressControls();
-    for (QWidget* w :
-         {static_cast<QWidget*>(表格_各洲), static_cast<QWidget*>(表格_常错), static_cast<QWidget*>(标签_每日),
-          static_cast<QWidget*>(按钮_清除记录), static_cast<QWidget*>(图片框_世界地图)})
+    for (QWidget* w : std::initializer_list<QWidget*>{表格_各洲, 表格_常错, 标签_每日, 按钮_清除记录, 图片框_世界地图,
+                                                      标签_图例, 组合框_测验})
         w->show();
     fillProgress();
 }
@@ -141,42 +155,32 @@ void 窗口_学习进度::placeProgressControls()
 }
 
 namespace {
-struct CountrySummary {
-    bool asked = false;
-    int box = 0; // the highest of its quizzes
-    bool mastered = false;
-    int wrong = 0;
-    QString picked; // the code taken for it in the quiz where it was missed most
-};
+// In the order the dots are drawn: a missed country on top of its neighbours.
+enum DotKind { kUnasked, kLearning, kKnown, kMissed, kDotKinds };
+const std::array<QColor, kDotKinds> kDotColours{QColor(150, 150, 150), QColor(255, 150, 0), QColor(20, 170, 60),
+                                                QColor(220, 30, 30)};
 
-CountrySummary summaryOf(const modes::LearningProgress& progress, const QString& code)
+// Grey never asked; red missed and not yet answered right in time since (box 1); green
+// mastered; orange being learnt, a country so far only answered right but slowly (box 0)
+// included.
+DotKind kindOf(const std::optional<modes::LearningRecord>& record)
 {
-    CountrySummary s;
-    int mostWrong = 0;
-    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName}) {
-        const auto record = progress.of(quiz).find(code);
-        if (!record)
-            continue;
-        s.asked = true;
-        s.box = std::max(s.box, record->box);
-        s.mastered = s.mastered || modes::isMastered(*record);
-        s.wrong += record->wrong;
-        if (record->wrong > mostWrong && !record->picked.isEmpty()) {
-            mostWrong = record->wrong;
-            s.picked = record->picked;
-        }
-    }
-    return s;
+    if (!record)
+        return kUnasked;
+    if (record->box == 1)
+        return kMissed;
+    return modes::isMastered(*record) ? kKnown : kLearning;
 }
 
-// Grey never asked, red missed (box 0-1), orange being learnt (2-3), green mastered.
-QColor colourOf(const CountrySummary& s)
+QString legendText()
 {
-    if (!s.asked)
-        return QColor(150, 150, 150);
-    if (s.box <= 1)
-        return QColor(220, 30, 30);
-    return s.box <= 3 ? QColor(255, 150, 0) : QColor(20, 170, 60);
+    const QStringList words{QStringLiteral("还没练过"), QStringLiteral("练习中"), QStringLiteral("已掌握"),
+                            QStringLiteral("答错了")};
+    QStringList parts;
+    for (int kind : {kUnasked, kMissed, kLearning, kKnown})
+        parts
+            << QStringLiteral("<span style=\"color:%1\">●</span>%2").arg(kDotColours[size_t(kind)].name(), words[kind]);
+    return parts.join(QStringLiteral("&nbsp;&nbsp;"));
 }
 
 // Bars of the questions asked on each of the last days, today on the right.
@@ -192,7 +196,7 @@ QPixmap dailyChart(const QMap<QDate, int>& perDay, QDate today, const QSize& siz
     for (int d = 0; d < days; ++d)
         most = std::max(most, perDay.value(today.addDays(d - days + 1)));
     const double slot = double(size.width()) / days;
-    const int top = 18, bottom = size.height() - 16;
+    const int top = 32, bottom = size.height() - 16; // the day's number above its bar
     p.drawText(QRect(0, 0, size.width(), 16), Qt::AlignLeft, QStringLiteral("最近两周每天答题数"));
     for (int d = 0; d < days; ++d) {
         const QDate day = today.addDays(d - days + 1);
@@ -200,12 +204,19 @@ QPixmap dailyChart(const QMap<QDate, int>& perDay, QDate today, const QSize& siz
         const int h = (bottom - top) * count / most;
         const QRectF bar(d * slot + 2, bottom - h, slot - 4, h);
         p.fillRect(bar, day == today ? QColor(255, 140, 0) : QColor(70, 130, 220));
+        if (count > 0)
+            p.drawText(QRectF(d * slot - 4, bottom - h - 15, slot + 8, 14), Qt::AlignCenter, QString::number(count));
         if (d % 2 == 1 || d == days - 1)
             p.drawText(QRectF(d * slot - 6, bottom + 1, slot + 12, 14), Qt::AlignCenter, QString::number(day.day()));
     }
     return chart;
 }
 } // namespace
+
+modes::Quiz 窗口_学习进度::shownQuiz() const
+{
+    return modes::Quiz(std::clamp(组合框_测验->currentIndex(), 0, 2));
+}
 
 void 窗口_学习进度::fillProgress()
 {
@@ -217,38 +228,29 @@ void 窗口_学习进度::fillProgress()
         int wrong;
     };
     QList<Missed> missed;
+    const modes::LearningRecords& records = progress_->of(shownQuiz());
     CountryDatabase& db = *countries_;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap map = QPixmap::fromImage(worldmap::landPicture(图片框_世界地图->size(), dpr));
-    map.setDevicePixelRatio(dpr);
-    QPainter dots(&map);
-    dots.setRenderHint(QPainter::Antialiasing);
-    dots.setPen(QPen(Qt::white, 0.6));
-    const QTransform toMap = worldmap::fitInto(QRectF(QPointF(0, 0), QSizeF(图片框_世界地图->size())));
     const int current = db.recordNumber();
     QHash<QString, QString> nameOfCode;
     for (int r = 1; r <= db.recordCount(); ++r) {
         db.goTo(r);
         nameOfCode.insert(db.readText(字段::代码), db.readText(字段::中文名));
     }
+    QHash<QString, int> kindOfCode;
     for (int r = 1; r <= db.recordCount(); ++r) {
         db.goTo(r);
-        const CountrySummary s = summaryOf(*progress_, db.readText(字段::代码));
-        dots.setBrush(colourOf(s));
-        const QPointF at = toMap.map(
-            worldmap::project(db.readField(字段::陆地纬度).toDouble(), db.readField(字段::陆地经度).toDouble()));
-        dots.drawEllipse(at, 2.6, 2.6);
+        const QString code = db.readText(字段::代码);
+        const auto record = records.find(code);
+        kindOfCode.insert(code, kindOf(record));
         std::array<int, 3>& t = totals[db.readText(字段::大洲)];
-        t[0] += s.mastered;
-        t[1] += s.asked;
+        t[0] += record && modes::isMastered(*record);
+        t[1] += record.has_value();
         t[2] += 1;
-        if (s.wrong > 0)
-            missed.append({db.readText(字段::中文名), nameOfCode.value(s.picked), s.wrong});
+        if (record && record->wrong > 0)
+            missed.append({db.readText(字段::中文名), nameOfCode.value(record->picked), record->wrong});
     }
     db.goTo(current);
-    dots.end();
-    图片框_世界地图->setPixmap(map);
-    图片框_世界地图->setProperty("dots", db.recordCount());
+    drawMap(kindOfCode);
 
     表格_各洲->setRowCount(int(continents.size()) + 1);
     std::array<int, 3> all{};
@@ -274,15 +276,46 @@ void 窗口_学习进度::fillProgress()
         表格_常错->setItem(i, 2, new QTableWidgetItem(missed[i].takenFor));
     }
 
-    QMap<QDate, int> perDay;
-    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName}) {
-        const modes::LearningRecords& records = progress_->of(quiz);
-        for (auto it = records.questionsPerDay().cbegin(); it != records.questionsPerDay().cend(); ++it)
-            perDay[it.key()] += it.value();
-    }
+    const QMap<QDate, int>& perDay = records.questionsPerDay();
     标签_每日->setPixmap(dailyChart(perDay, platform::localNow().date(), 标签_每日->size(), devicePixelRatioF()));
     标签_每日->setProperty("perDay", QVariant::fromValue(perDay.values()));
     标签_不能保存->setVisible(!progress_->kept());
+}
+
+void 窗口_学习进度::drawMap(const QHash<QString, int>& kindOfCode)
+{
+    CountryDatabase& db = *countries_;
+    const qreal dpr = devicePixelRatioF();
+    // A copy: pixmaps made from the one shared land picture all have the same cache key, and
+    // the label would keep showing the first one (the old colours after 清除记录).
+    QImage map = worldmap::landPicture(图片框_世界地图->size(), dpr).copy();
+    map.setDevicePixelRatio(dpr);
+    QPainter dots(&map);
+    dots.setRenderHint(QPainter::Antialiasing);
+    dots.setPen(QPen(Qt::white, 0.6));
+    const QTransform toMap = worldmap::fitInto(QRectF(QPointF(0, 0), QSizeF(图片框_世界地图->size())));
+    std::array<QList<QPointF>, kDotKinds> places;
+    const int current = db.recordNumber();
+    for (int r = 1; r <= db.recordCount(); ++r) {
+        db.goTo(r);
+        const QPointF at = toMap.map(
+            worldmap::project(db.readField(字段::陆地纬度).toDouble(), db.readField(字段::陆地经度).toDouble()));
+        places[size_t(kindOfCode.value(db.readText(字段::代码)))].append(at);
+    }
+    db.goTo(current);
+    QVariantList counts;
+    for (int kind = 0; kind < kDotKinds; ++kind) {
+        dots.setBrush(kDotColours[size_t(kind)]);
+        for (const QPointF& at : places[size_t(kind)])
+            dots.drawEllipse(at, 2.6, 2.6);
+        counts << int(places[size_t(kind)].size());
+    }
+    dots.end();
+    图片框_世界地图->setPixmap(QPixmap::fromImage(map));
+    图片框_世界地图->setProperty("dots", db.recordCount());
+    // grey, orange, green, red
+    图片框_世界地图->setProperty("dotsByColour", counts);
+    标签_图例->setText(legendText());
 }
 
 void 窗口_学习进度::按钮_清除记录_被单击()
@@ -291,7 +324,7 @@ void 窗口_学习进度::按钮_清除记录_被单击()
         return;
     const platform::BoxAnswer answer = platform::showMessageBox(
         QStringLiteral("清除记录"), QStringLiteral("真的要清除全部学习记录吗？清除以后不能恢复。"),
-        platform::BoxIcon::Warning, platform::BoxButtons::YesNo);
+        platform::BoxIcon::Warning, platform::BoxButtons::YesNo, platform::BoxAnswer::No);
     if (answer != platform::BoxAnswer::Yes)
         return;
     if (!progress_->clear())

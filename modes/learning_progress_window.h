@@ -7,13 +7,15 @@
 
 class CountryDatabase;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 namespace modes {
 class LearningProgress;
-}
+enum class Quiz;
+} // namespace modes
 
 class 窗口_学习进度 : public QDialog {
 public:
@@ -23,7 +25,9 @@ public:
     const modes::LearningSettings& settings() const { return settings_; }
 
     void 按钮_确定_被单击();
-    // The records kept so far, below the switches: per continent, the most missed, the last days.
+    // The records kept so far of the quiz chosen in 组合框_测验, below the switches: per
+    // continent, the most missed, the last days. A flag counts as known in a quiz only from
+    // that quiz's own records.
     void showProgress(modes::LearningProgress& progress, CountryDatabase& countries);
     void 按钮_清除记录_被单击();
 
@@ -34,10 +38,12 @@ public:
     QCheckBox* 选择框_记录学习进度;
     QPushButton* 按钮_确定;
     QPushButton* 按钮_取消;
+    QComboBox* 组合框_测验;  // whose records are shown: one of the three quizzes
     QTableWidget* 表格_各洲; // 已掌握 / 练过 / 共, one row per continent
     QTableWidget* 表格_常错; // the ten most missed, with what they were taken for
     QLabel* 标签_每日;       // questions a day, the last 14 days
     QLabel* 图片框_世界地图; // a dot per country on the learn mode's map, coloured by its box
+    QLabel* 标签_图例;       // what the dots' colours mean
     QLabel* 标签_不能保存;   // shown when the records cannot be kept in USER.ini
     QPushButton* 按钮_清除记录;
 
@@ -51,6 +57,8 @@ private:
     void showHelperState();
 
     void fillProgress();
+    modes::Quiz shownQuiz() const;
+    void drawMap(const QHash<QString, int>& kindOfCode);
 
     const QString settingsPath_;
     modes::LearningProgress* progress_ = nullptr;

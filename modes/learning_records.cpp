@@ -106,10 +106,22 @@ bool isMastered(const LearningRecord& record)
     return record.box >= kMasteredBox;
 }
 
+std::optional<QDate> nextDueDay(const QMap<QString, LearningRecord>& records, QDate today)
+{
+    std::optional<QDate> next;
+    for (const LearningRecord& record : records) {
+        const QDate due = std::min(record.day, today).addDays(reviewInterval(record.box));
+        if (record.box > 0 && due > today && (!next || due < *next))
+            next = due;
+    }
+    return next;
+}
+
 LearningRecord afterAnswer(const std::optional<LearningRecord>& before, Answer answer, QDate today,
                            const QString& picked)
 {
     LearningRecord record = before.value_or(LearningRecord{0, today, 0, 0, 0, {}});
+    record.day = std::min(record.day, today); // else it would not come due before that day
     switch (answer) {
     case Answer::Wrong:
         record.box = 1;
@@ -175,8 +187,20 @@ QString formatTally(const QMap<QDate, int>& days)
 }
 } // namespace
 
+bool LearningRecords::foldLaterDaysInto(QDate day)
+{
+    int later = 0;
+    while (!perDay_.isEmpty() && perDay_.lastKey() > day)
+        later += perDay_.take(perDay_.lastKey());
+    if (later == 0)
+        return false;
+    perDay_[day] = std::min(perDay_.value(day) + later, kMostCounted);
+    return true;
+}
+
 void LearningRecords::countQuestion(QDate day)
 {
+    foldLaterDaysInto(day);
     int& count = perDay_[day];
     count = std::min(count + 1, kMostCounted);
     // Only the last days are shown; older ones would only make the file grow.
@@ -185,7 +209,7 @@ void LearningRecords::countQuestion(QDate day)
     tallyUnsaved_ = true;
 }
 
-void LearningRecords::load(const QString& iniPath)
+void LearningRecords::load(const QString& iniPath, QDate today)
 {
     records_.clear();
     unsaved_.clear();
@@ -194,12 +218,18 @@ void LearningRecords::load(const QString& iniPath)
     for (const auto& [key, value] : platform::readIniSection(iniPath, section(quiz_))) {
         if (key == kTallyKey) {
             perDay_ = parseTally(value);
+            tallyUnsaved_ = today.isValid() && foldLaterDaysInto(today);
             continue;
         }
         const auto code = parseCountryCode(key);
-        const auto record = parseLearningRecord(value);
-        if (code && record)
-            records_.insert(*code, *record);
+        auto record = parseLearningRecord(value);
+        if (!code || !record)
+            continue;
+        if (today.isValid() && record->day > today) {
+            record->day = today;
+            unsaved_.insert(*code);
+        }
+        records_.insert(*code, *record);
     }
 }
 

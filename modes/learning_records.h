@@ -53,10 +53,12 @@ bool isDue(const LearningRecord& record, QDate today);
 // Days past the due day: 0 on it, negative before.
 int daysOverdue(const LearningRecord& record, QDate today);
 bool isMastered(const LearningRecord& record);
+// The first day after today on which one of these comes due; nothing when none will.
+std::optional<QDate> nextDueDay(const QMap<QString, LearningRecord>& records, QDate today);
 
-// The Leitner step. Wrong: box 1. Right in time: box 2 when never placed, one box up (at most
-// 5) when due, else as it was. Right but slow: the box stays, the day is renewed. The counts
-// always follow the answer; picked is kept from the last wrong answer.
+// The Leitner step; a day after today counts as today. Wrong: box 1. Right in time: box 2 when never placed, one box up
+// (at most 5) when due, else as it was. Right but slow: the box stays, the day is renewed. The counts always follow the
+// answer; picked is kept from the last wrong answer.
 LearningRecord afterAnswer(const std::optional<LearningRecord>& before, Answer answer, QDate today,
                            const QString& picked = {});
 
@@ -72,8 +74,10 @@ public:
     static QStringList sections();
 
     Quiz quiz() const { return quiz_; }
-    // Replaces what is held by the quiz's section of the file; junk is left out.
-    void load(const QString& iniPath);
+    // Replaces what is held by the quiz's section of the file; junk is left out. A day after
+    // `today` (written while the clock was wrong) is taken as today, and saved so next time;
+    // without a valid `today`, days are taken as they are.
+    void load(const QString& iniPath, QDate today = {});
     // False when the file could not be written; the changes are kept for the next try.
     bool save(const QString& iniPath);
 
@@ -85,7 +89,7 @@ public:
     bool hasUnsaved() const { return !unsaved_.isEmpty() || tallyUnsaved_; }
 
     // Questions asked on each of the last kTalliedDays days, kept in the section under the key
-    // 每日题数 as "yyyymmdd:n;yyyymmdd:n".
+    // 每日题数 as "yyyymmdd:n;yyyymmdd:n". Days after the one counted are counted as it.
     static constexpr int kTalliedDays = 14;
     void countQuestion(QDate day);
     const QMap<QDate, int>& questionsPerDay() const { return perDay_; }
@@ -96,6 +100,9 @@ private:
     QSet<QString> unsaved_;
     QMap<QDate, int> perDay_;
     bool tallyUnsaved_ = false;
+
+    // Moves the counts of days after `day` onto it; true when there were any.
+    bool foldLaterDaysInto(QDate day);
 };
 
 // Removes the records of every quiz from the file, nothing else.

@@ -106,7 +106,7 @@ void 窗口_选国旗::子程序_选国旗出题()
 
 void 窗口_选国旗::图片框1_左键被按下(platform::PictureBox* source)
 {
-    if (isShowingAnswer() || positionOf(source) == 0)
+    if (!takesAnswers() || positionOf(source) == 0)
         return; // under the shield, but a press could still reach a box directly
     pressed_ = positionOf(source);
     CountryDatabase& db = services_.countries;
@@ -124,8 +124,12 @@ void 窗口_选国旗::showRightAnswer()
     for (int i = 0; i < 5; ++i) {
         db.goTo(choices_.records()[i]);
         const QString name = db.readText(字段::中文名);
-        标签_国名[i]->setFont(platform::shrunkToFit(nameFont(), name, 标签_国名[i]->width()));
-        标签_国名[i]->setText(name);
+        const int position = i + 1;
+        const QString shown = position == choices_.answerPosition() ? markedRight(name)
+                              : position == pressed_                ? markedWrong(name)
+                                                                    : name;
+        标签_国名[i]->setFont(platform::shrunkToFit(nameFont(), shown, 标签_国名[i]->width()));
+        标签_国名[i]->setText(shown);
         标签_国名[i]->show();
     }
 }

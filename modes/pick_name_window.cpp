@@ -14,6 +14,7 @@
 namespace {
 const int kRecordRole = Qt::UserRole;
 const int kLines = 5;
+const QColor kPromptColour(255, 0, 0);
 } // namespace
 
 窗口_选国名::窗口_选国名(const modes::Services& services)
@@ -27,7 +28,7 @@ const int kLines = 5;
     透明标签1 = new platform::TransparentLabel(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
     透明标签1->setGeometry(75, 226, 290, 24);
-    透明标签1->setTextColor(QColor(255, 0, 0));
+    透明标签1->setTextColor(kPromptColour);
     透明标签1->setAlignment(Qt::AlignCenter);
 
     列表框1 = new QListWidget(this);
@@ -101,6 +102,8 @@ void 窗口_选国名::列表框1_选择改变()
 
 void 窗口_选国名::按钮国名答题_被单击()
 {
+    if (!takesAnswers())
+        return; // not even the box asking for a choice: the question has not been seen
     const int row = chosenRow();
     if (row < 0) {
         // No choice yet: ask for one; the question and the countdown go on.
@@ -118,16 +121,20 @@ void 窗口_选国名::showRightAnswer()
     const int chosen = chosenRow();
     for (int row = 0; row < 列表框1->count(); ++row) {
         QListWidgetItem* line = 列表框1->item(row);
-        if (line->data(kRecordRole).toInt() == choices_.answerRecord())
+        if (line->data(kRecordRole).toInt() == choices_.answerRecord()) {
             line->setBackground(QColor(150, 230, 150));
-        else if (row == chosen)
+            line->setText(markedRight(line->text()));
+        } else if (row == chosen) {
             line->setBackground(QColor(255, 170, 170));
+            line->setText(markedWrong(line->text()));
+        }
     }
     列表框1->clearSelection(); // the selection's colour would hide the chosen line's
     db.goTo(choices_.answerRecord());
     const QString answer = QStringLiteral("正确答案：%1 %2").arg(db.readText(字段::中文名), db.readText(字段::英文名));
     promptFont_ = 透明标签1->font();
     透明标签1->setFont(platform::shrunkToFit(promptFont_, answer, 透明标签1->contentsRect().width()));
+    透明标签1->setTextColor(rightAnswerColour());
     透明标签1->setText(answer);
     列表框1->setEnabled(false);
     按钮国名答题->setEnabled(false);
@@ -136,6 +143,7 @@ void 窗口_选国名::showRightAnswer()
 void 窗口_选国名::hideRightAnswer()
 {
     透明标签1->setFont(promptFont_);
+    透明标签1->setTextColor(kPromptColour);
     列表框1->setEnabled(true);
     for (int row = 0; row < 列表框1->count(); ++row)
         列表框1->item(row)->setBackground(QBrush());

@@ -34,18 +34,21 @@ void PracticeScheduler::plan(const QMap<QString, LearningRecord>& records, QDate
     QStringList missed, due, fresh;
     for (const QString& code : std::as_const(codes_)) {
         const auto record = records.constFind(code);
-        if (record == records.cend() || record->box == 0)
+        if (record == records.cend())
             fresh << code;
         else if (record->box == 1)
             missed << code;
-        else if (isDue(*record, today))
+        else if (isDue(*record, today)) // box 0, answered right but slowly, included: not a miss
             due << code;
     }
     const auto day = [&](const QString& code) { return records.value(code).day; };
     const auto lateness = [&](const QString& code) { return -daysOverdue(records.value(code), today); };
     const auto none = [](const QString&) { return 0; };
-    for (const QStringList& part :
-         {ordered(missed, random_, day), ordered(due, random_, lateness), ordered(fresh, random_, none)})
+    afresh_ = fresh.size() == codes_.size();
+    QStringList newOnes = ordered(fresh, random_, none);
+    if (afresh_)
+        newOnes = newOnes.mid(0, kFirstSet);
+    for (const QStringList& part : {ordered(missed, random_, day), ordered(due, random_, lateness), newOnes})
         planned_.insert(planned_.end(), part.begin(), part.end());
 }
 

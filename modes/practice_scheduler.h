@@ -1,7 +1,8 @@
 #pragma once
 // Which country a practice run (只练我的错题) asks next. The plan is made once, from the records
 // as they stood when the run began: the countries in box 1 (missed before; the longest missed
-// first), then those due again (the most overdue first), then those never yet placed in a box.
+// first), then those due again (the most overdue first; a country only answered right but
+// slowly, box 0, is due from its last answer on), then those never asked.
 // A country missed during the run comes back as soon as three other questions have passed,
 // before anything planned. No country is asked twice in a row.
 //
@@ -29,6 +30,9 @@ public:
 
     // True when there was nothing to practise from the start.
     bool nothingToPractise() const { return nothingPlanned_; }
+    // With no records at all, the plan is a first small set of new countries, not all of them.
+    static constexpr int kFirstSet = 10;
+    bool startsAfresh() const { return afresh_; }
     // The country to ask now; empty once the practice is over. Each call is one question.
     QString next();
     // The answer to the question next() gave last.
@@ -53,6 +57,7 @@ private:
     bool awaitingAnswer_ = false;
     int questions_ = 0;
     bool nothingPlanned_ = false;
+    bool afresh_ = false;
 };
 
 } // namespace modes

@@ -8,6 +8,7 @@
 #include "modes/practice_scheduler.h"
 #include "modes/score_board.h"
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_box.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +29,9 @@ const QString kStartCaption = QStringLiteral("开始");
 const QString kStopCaption = QStringLiteral("停止");
 // Everything above the start/stop and Back buttons, which keep working during the pause.
 constexpr int kSkipAreaHeight = 432;
+// After the pause, on top of a double click's time: a child who pressed to go on just as the
+// pause ended has not yet looked at the new question.
+constexpr int kBlindMarginMs = 300;
 
 // Transparent: the answer shows through it, while it takes the presses and keys that would
 // otherwise answer the next question unseen.
@@ -77,6 +82,13 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     revealTimer_->setSingleShot(true);
     connect(revealTimer_, &QTimer::timeout, this, [this] { endShowingAnswer(); });
     skipArea_ = new SkipArea(this, [this] { skipShowingAnswer(); });
+    标签_暂停提示 = new QLabel(QStringLiteral("时间停住了，按空格键继续"), this);
+    标签_暂停提示->setObjectName(QStringLiteral("标签_暂停提示"));
+    标签_暂停提示->setGeometry(0, 404, 440, 24);
+    标签_暂停提示->setAlignment(Qt::AlignCenter);
+    标签_暂停提示->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 14));
+    标签_暂停提示->setAttribute(Qt::WA_TransparentForMouseEvents);
+    标签_暂停提示->hide();
 
     选择框_只练错题 = new QCheckBox(QStringLiteral("只练我的错题"), this);
     选择框_只练错题->setObjectName(QStringLiteral("选择框_只练错题"));
@@ -161,12 +173,17 @@ void QuizWindow::startRun()
         return;
     }
     if (keepsProgress() && 选择框_只练错题->isChecked() && practice_.isEmpty() && !planPractice()) {
-        platform::showMessageBox(QStringLiteral("系统提示"),
-                                 QStringLiteral("现在没有要练的错题。\r\n先玩几轮测验，答错的国旗会记下来。"),
-                                 platform::BoxIcon::Information);
+        platform::showMessageBox(QStringLiteral("系统提示"), nothingToPractiseText(), platform::BoxIcon::Information);
         return;
     }
+    if (scheduler_ && scheduler_->startsAfresh())
+        platform::showMessageBox(QStringLiteral("系统提示"),
+                                 QStringLiteral("还没有学习记录，%1 个国旗都是新的。\r\n我们先练 %2 个吧！")
+                                     .arg(recordCount())
+                                     .arg(modes::PracticeScheduler::kFirstSet),
+                                 platform::BoxIcon::Information);
     running_ = true;
+    blindUntil_ = QDateTime();
     misses_.clear();
     选择框_只练错题->setEnabled(false);
     startStop_->setText(kStopCaption);
@@ -180,6 +197,19 @@ void QuizWindow::nextQuestion()
 {
     askQuestion();
     questionShownAt_ = platform::localNow();
+}
+
+QString QuizWindow::nothingToPractiseText() const
+{
+    const QDate today = platform::localNow().date();
+    const auto next = modes::nextDueDay(services_.progress.of(quiz()).all(), today);
+    if (!next)
+        return QStringLiteral("现在没有要练的错题。\r\n先玩几轮测验，答错的国旗会记下来。");
+    const qint64 days = today.daysTo(*next);
+    const QString when = days == 1
+                             ? QStringLiteral("明天")
+                             : QStringLiteral("%1天以后（%2月%3日）").arg(days).arg(next->month()).arg(next->day());
+    return QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是%1。").arg(when);
 }
 
 bool QuizWindow::planPractice()
@@ -224,7 +254,16 @@ void QuizWindow::saveProgress()
         services_.progress.save(quiz());
 }
 
-void QuizWindow::endRun()
+void QuizWindow::warnOfLostRecords()
+{
+    if (keepsProgress() && services_.progress.firstLoss())
+        platform::showMessageBox(QStringLiteral("系统提示"),
+                                 QStringLiteral("学习记录没能保存：USER.ini 现在不能写入。\r\n"
+                                                "这次游戏的记录只保留到关掉游戏。请家长检查 USER.ini。"),
+                                 platform::BoxIcon::Warning);
+}
+
+void QuizWindow::endRun(const QString& praise)
 {
     stopShowingAnswer();
     running_ = false;
@@ -234,7 +273,8 @@ void QuizWindow::endRun()
     选择框_只练错题->setEnabled(true);
     startStop_->setText(kStartCaption);
     时钟1->stop();
-    services_.scores.report();
+    services_.scores.report(praise);
+    warnOfLostRecords();
     resetToIdle();
     practice_.clear();
     if (services_.learning.reviewMisses && !misses_.isEmpty())
@@ -245,8 +285,10 @@ void QuizWindow::goBack()
 {
     stopShowingAnswer(); // the report box must not see the next question come
     时钟1->stop();
-    if (running_)
+    if (running_) {
         saveProgress();
+        warnOfLostRecords();
+    }
     services_.scores.keepLimitFromKeyboard(false);
     services_.host.leaveMode(this, running_);
 }
@@ -261,6 +303,8 @@ void QuizWindow::countDown()
 
 void QuizWindow::answered(bool right, int asked, const QString& given, int picked)
 {
+    if (!takesAnswers())
+        return;
     services_.scores.judge(right ? 1 : -1);
     if (keepsProgress())
         recordAnswer(right, asked, picked);
@@ -273,7 +317,9 @@ void QuizWindow::answered(bool right, int asked, const QString& given, int picke
         ++known->times;
         known->given = given;
     }
-    if (right || !services_.learning.showAnswer)
+    if (right && practisedEnough(asked))
+        endRun(QStringLiteral("太棒了！这些国家你都答对了！"));
+    else if (right || !services_.learning.showAnswer)
         nextQuestion();
     else
         beginShowingAnswer();
@@ -285,6 +331,8 @@ void QuizWindow::beginShowingAnswer()
     wrongPressAt_ = platform::localNow();
     时钟1->stop(); // the pause is not the child's time
     showRightAnswer();
+    标签_暂停提示->raise();
+    标签_暂停提示->show();
     skipArea_->setGeometry(0, 0, width(), kSkipAreaHeight);
     skipArea_->raise();
     skipArea_->show();
@@ -299,6 +347,7 @@ void QuizWindow::stopShowingAnswer()
     showingAnswer_ = false;
     revealTimer_->stop();
     skipArea_->hide();
+    标签_暂停提示->hide();
     hideRightAnswer();
 }
 
@@ -309,6 +358,12 @@ void QuizWindow::endShowingAnswer()
     stopShowingAnswer();
     时钟1->start(1000);
     nextQuestion();
+    blindUntil_ = questionShownAt_.addMSecs(QApplication::doubleClickInterval() + kBlindMarginMs);
+}
+
+bool QuizWindow::takesAnswers() const
+{
+    return !showingAnswer_ && (blindUntil_.isNull() || platform::localNow() >= blindUntil_);
 }
 
 void QuizWindow::skipShowingAnswer()
@@ -333,7 +388,8 @@ void QuizWindow::reviewMisses()
         review.exec();
         if (review.practiseChosen())
             for (const Miss& m : misses())
-                again.append(m.record);
+                for (int i = 0; i < m.times; ++i) // answered right as often as it was missed
+                    again.append(m.record);
     }
     if (!again.isEmpty())
         practise(again);
@@ -343,9 +399,27 @@ void QuizWindow::practise(const QList<int>& records)
 {
     if (running_ || records.isEmpty())
         return;
-    practice_ = records;
+    practice_.clear();
+    for (int record : records) {
+        auto known = std::find_if(practice_.begin(), practice_.end(),
+                                  [record](const Practised& p) { return p.record == record; });
+        if (known == practice_.end())
+            known = practice_.insert(practice_.end(), Practised{record, 0});
+        ++known->rightAnswersToGo;
+    }
     practiceNext_ = 0;
     startRun();
+}
+
+bool QuizWindow::practisedEnough(int asked)
+{
+    if (practice_.isEmpty())
+        return false;
+    for (Practised& p : practice_)
+        if (p.record == asked && p.rightAnswersToGo > 0)
+            --p.rightAnswersToGo;
+    return std::all_of(practice_.cbegin(), practice_.cend(),
+                       [](const Practised& p) { return p.rightAnswersToGo == 0; });
 }
 
 int QuizWindow::practiceRecord()
@@ -355,10 +429,15 @@ int QuizWindow::practiceRecord()
         const QString code = scheduler_->next();
         return code.isEmpty() ? 0 : recordOfCode_.value(code);
     }
-    if (practice_.isEmpty())
-        return 0;
-    // In turn: with two or more, never the same country twice in a row.
-    const int record = practice_[practiceNext_ % practice_.size()];
-    ++practiceNext_;
-    return record;
+    // In turn among those still to be answered right: with two or more, never the same
+    // country twice in a row.
+    const qsizetype count = practice_.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Practised& p = practice_[(practiceNext_ + i) % count];
+        if (p.rightAnswersToGo > 0) {
+            practiceNext_ = int((practiceNext_ + i + 1) % count);
+            return p.record;
+        }
+    }
+    return 0;
 }

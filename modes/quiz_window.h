@@ -5,6 +5,7 @@
 // shows the right answer after a miss, what it shows and takes away again.
 #include "modes/mode_window.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 namespace modes {
@@ -47,6 +49,9 @@ public:
     // Space, Enter or a click during the pause: ends it early, though not within a double
     // click's time of the wrong press, which may have been the first half of one.
     void skipShowingAnswer();
+    // False during the pause and for a moment after it: a press meant to end the pause, or
+    // the second half of a double click that ended it, would answer a question not yet seen.
+    bool takesAnswers() const;
     QTimer* revealTimer() const { return revealTimer_; }
     // The quiz's own start/stop and Back buttons, each named as that quiz names it.
     QPushButton* startStopButton() const { return startStop_; }
@@ -60,7 +65,9 @@ public:
     };
     // This run's misses, most often missed first; kept after the run until the next one.
     QList<Miss> misses() const;
-    // Starts a run that asks only these countries, in turn, never one twice in a row.
+    // Starts a run that asks only these countries, in turn, never one twice in a row while
+    // two or more are left. It ends, with praise, once each has been answered right as often
+    // as it is listed.
     void practise(const QList<int>& records);
 
     // With 记录学习进度 on, and only while idle: the next run asks the countries missed before
@@ -68,6 +75,7 @@ public:
     QCheckBox* 选择框_只练错题;
 
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
+    QLabel* 标签_暂停提示;   // during the pause: the clock stands still, and which key goes on
 
 protected:
     QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
@@ -83,8 +91,13 @@ protected:
     virtual modes::Quiz quiz() const = 0;
     // The country the next question is to be about in a practice run, or 0: any country.
     int practiceRecord();
-    // What the quiz shows of the right answer during the pause, and takes away after it.
+    // What the quiz shows of the right answer during the pause, and takes away after it: in
+    // every quiz 正确答案 in one colour, and never colour alone, the right choice marked √ and
+    // the wrong one × as a teacher marks them.
     virtual void showRightAnswer() = 0;
+    static QColor rightAnswerColour() { return QColor(0, 140, 0); }
+    static QString markedRight(const QString& text) { return QStringLiteral("√ ") + text; }
+    static QString markedWrong(const QString& text) { return QStringLiteral("× ") + text; }
     virtual void hideRightAnswer() = 0;
     // Fewest countries a question needs.
     virtual int fewestRecords() const = 0;
@@ -101,14 +114,21 @@ protected:
 
 private:
     void startRun();
-    void endRun();
+    void endRun(const QString& praise = {});
+    // A right answer in a practice of the misses; true once every country is answered.
+    bool practisedEnough(int asked);
     // Asks the next question and notes when it was shown.
     void nextQuestion();
     bool keepsProgress() const;
     // The records' practice plan for a run of 只练我的错题; false when there is nothing to practise.
     bool planPractice();
+    // Why a practice run cannot start: praise and the day of the next due flags, or that no
+    // miss has been kept yet.
+    QString nothingToPractiseText() const;
     void recordAnswer(bool right, int asked, int picked);
     void saveProgress();
+    // Once in a game, when the records could not be written.
+    void warnOfLostRecords();
     QString codeOf(int record) const;
     // 选择框_只练错题 shown with records on, usable while idle.
     void showPracticeChoice();
@@ -123,12 +143,17 @@ private:
     bool running_ = false;
     bool showingAnswer_ = false;
     QList<Miss> misses_; // in the order first missed
-    QList<int> practice_;
+    struct Practised {
+        int record = 0;
+        int rightAnswersToGo = 0;
+    };
+    QList<Practised> practice_; // the countries of 再练这些
     int practiceNext_ = 0;
     std::unique_ptr<modes::PracticeScheduler> scheduler_;
     QHash<QString, int> recordOfCode_;
     QDateTime questionShownAt_;
     QDateTime wrongPressAt_;
+    QDateTime blindUntil_; // presses before this answer nothing
     QTimer* revealTimer_;
     QWidget* skipArea_; // over the question during the pause: takes the skip
     std::unique_ptr<modes::FlagDrawing> flagDrawing_;

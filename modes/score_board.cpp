@@ -59,9 +59,10 @@ void ScoreBoard::judge(int value)
     showCounters();
 }
 
-void ScoreBoard::report() const
+void ScoreBoard::report(const QString& praise) const
 {
-    const QString text = QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n") + rightCaption()
+    const QString text = (praise.isEmpty() ? QString() : praise + QStringLiteral("\r\n\r\n"))
+                         + QStringLiteral("您的测试结束！成绩如下：\u3000\u3000\r\n\r\n") + rightCaption()
                          + QStringLiteral("\r\n") + wrongCaption() + QStringLiteral("\r\n您的") + scoreCaption()
                          + QStringLiteral("\r\n");
     platform::showMessageBox(QStringLiteral("成绩报告"), text, platform::BoxIcon::Information);

@@ -47,8 +47,9 @@ public:
     // +1 is a right answer, anything else a wrong one: plays its sound, counts it, and adds
     // five times the value to the score.
     void judge(int value);
-    // The report box of the run's counters; returns when the player has closed it.
-    void report() const;
+    // The report box of the run's counters, under a word of praise when one is given; returns
+    // when the player has closed it.
+    void report(const QString& praise = {}) const;
     // Puts the picked limit into force: the time of day stops and the limit shows in red.
     void applyLimit();
     // During a run the limit box takes the mouse only: an arrow key meant for the quiz must

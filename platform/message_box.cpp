@@ -23,7 +23,7 @@ BoxAnswer showRealBox(const BoxRequest& request)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(request.defaultAnswer == BoxAnswer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -33,9 +33,10 @@ BoxAnswer showRealBox(const BoxRequest& request)
 }
 } // namespace
 
-BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons)
+BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons,
+                         BoxAnswer defaultAnswer)
 {
-    const BoxRequest request{title, text, icon, buttons};
+    const BoxRequest request{title, text, icon, buttons, defaultAnswer};
     // A copy: the responder may put another Outside in force while it answers.
     const BoxResponder respond = outside().boxes;
     return respond ? respond(request) : showRealBox(request);

@@ -15,11 +15,14 @@ struct BoxRequest {
     QString text;
     BoxIcon icon = BoxIcon::Information;
     BoxButtons buttons = BoxButtons::Ok;
+    BoxAnswer defaultAnswer = BoxAnswer::Yes; // of Yes and No, the one Enter presses
 };
 
 using BoxResponder = std::function<BoxAnswer(const BoxRequest&)>;
 
 // Shows the box and returns the pressed button; blocks like a modal dialog.
-BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok);
+// A question that cannot be undone makes No its default.
+BoxAnswer showMessageBox(const QString& title, const QString& text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok,
+                         BoxAnswer defaultAnswer = BoxAnswer::Yes);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "modes/learning_progress.h"
 #include "modes/learning_progress_window.h"
 #include "modes/learning_settings.h"
+#include "modes/map_projection.h"
 #include "modes/missed_review_window.h"
 #include "modes/pick_flag_window.h"
 #include "modes/pick_name_window.h"
@@ -38,6 +39,8 @@ namespace {
 const QString kPickFlag = QStringLiteral("窗口_选国旗");
 const QString kPickName = QStringLiteral("窗口_选国名");
 const QString kFillName = QStringLiteral("窗口_填国名");
+// 正确答案 is written in this colour in every quiz.
+const QColor kRightAnswerColour(0, 140, 0);
 
 QuizWindow* enter(const QString& window)
 {
@@ -91,7 +94,8 @@ QString questionShown(QuizWindow* quiz)
     if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
         return flags->标签2->text() + QString::number(flags->answerPosition());
     if (auto* names = dynamic_cast<窗口_选国名*>(quiz))
-        return QString::number(names->answerRecord()) + names->列表框1->item(0)->text();
+        return QString::number(names->answerRecord()) + u'/'
+               + QString::number(names->列表框1->item(0)->data(Qt::UserRole).toInt());
     return QString::number(dynamic_cast<窗口_填国名*>(quiz)->answerRecord());
 }
 
@@ -115,7 +119,9 @@ void verifyAnswerShown(QuizWindow* quiz)
         QCOMPARE(flags->图片框(QString::number(wrong))->highlight(), QColor(220, 0, 0));
         for (int i = 0; i < 5; ++i)
             QVERIFY(flags->标签_国名[i]->isVisible());
-        QCOMPARE(flags->标签_国名[right - 1]->text(), flags->标签2->text());
+        // Marked as a teacher marks them, not by colour alone.
+        QCOMPARE(flags->标签_国名[right - 1]->text(), QStringLiteral("√ ") + flags->标签2->text());
+        QVERIFY(flags->标签_国名[wrong - 1]->text().startsWith(QStringLiteral("× ")));
         QVERIFY(flags->透明标签1->isEnabled()); // no flag can be pressed
     } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
         testing::countries().goTo(names->answerRecord());
@@ -133,9 +139,20 @@ void verifyAnswerShown(QuizWindow* quiz)
         }
         QCOMPARE(green, 1);
         QCOMPARE(red, 1);
+        QCOMPARE(names->透明标签1->palette().color(QPalette::WindowText), kRightAnswerColour);
+        QStringList marks;
+        for (int row = 0; row < 5; ++row)
+            marks << names->列表框1->item(row)->text().left(2);
+        QCOMPARE(marks.count(QStringLiteral("√ ")), 1);
+        QCOMPARE(marks.count(QStringLiteral("× ")), 1);
     } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
         QCOMPARE(typed->标签_正确答案->text(), QStringLiteral("正确答案：") + chineseNameOf(typed->answerRecord()));
         QVERIFY(typed->标签_正确答案->isVisible());
+        QCOMPARE(typed->标签_正确答案->palette().color(QPalette::WindowText), kRightAnswerColour);
+        // Clear of the input method's hint under the name box, which may be showing.
+        auto* hint = typed->findChild<QWidget*>(QStringLiteral("标签_输入法提示"));
+        QVERIFY(hint);
+        QVERIFY(!hint->geometry().intersects(typed->标签_正确答案->geometry()));
         QCOMPARE(typed->编辑框_名称->text(), QStringLiteral("月亮国"));
         QVERIFY(!typed->编辑框_名称->isEnabled());
     }
@@ -154,6 +171,7 @@ void verifyNextQuestionReady(QuizWindow* quiz)
     } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
         QVERIFY(names->列表框1->isEnabled());
         QCOMPARE(names->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
+        QCOMPARE(names->透明标签1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
         QVERIFY(typed->编辑框_名称->isEnabled());
         QVERIFY(typed->编辑框_名称->text().isEmpty());
@@ -224,6 +242,13 @@ private slots:
     void practiceChoiceFollowsTheRecords();
     void unwritableFileKeepsRecordsInMemory();
     void progressWindowSumsAndClears();
+
+    void noBlindAnswerAfterThePause_data();
+    void noBlindAnswerAfterThePause();
+    void practiceOfTheMissesEnds_data();
+    void practiceOfTheMissesEnds();
+    void progressKeepsTheQuizzesApart();
+    void practiceSaysWhyOrHowMuch();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -487,11 +512,13 @@ void LearningTest::skipWaitsOutADoubleClick()
     now = now.addMSecs(100);
     QTest::keyClick(skipArea, Qt::Key_Space);
     verifyNextQuestionReady(quiz);
-    // Enter skips as well, and a click.
+    // Enter skips as well, and a click (each new question once it can be answered).
+    now = now.addSecs(1);
     answerWrongly(quiz);
     now = now.addSecs(1);
     QTest::keyClick(skipArea, Qt::Key_Return);
     QVERIFY(!quiz->isShowingAnswer());
+    now = now.addSecs(1);
     answerWrongly(quiz);
     now = now.addSecs(1);
     QTest::mouseClick(skipArea, Qt::LeftButton, {}, QPoint(200, 300));
@@ -791,8 +818,17 @@ void LearningTest::unwritableFileKeepsRecordsInMemory()
     quiz->startStopButton()->click();
     const int missed = questionRecord(quiz);
     answerWrongly(quiz);
-    quiz->startStopButton()->click(); // the save fails: play goes on
+    quiz->startStopButton()->click(); // the save fails: play goes on, and the parent is told
     QVERIFY(!testing::mainWindow()->learningProgress().kept());
+    QCOMPARE(boxes_->count(), 2);
+    QCOMPARE(boxes_->boxes().first().title, QStringLiteral("成绩报告"));
+    QVERIFY(boxes_->last().text.contains(QStringLiteral("USER.ini")));
+    // Once in a game, not after every run.
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->count(), 3);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
     quiz->backButton()->click();
     testing::settle();
     // A new window of the same quiz still knows the miss.
@@ -851,6 +887,273 @@ void LearningTest::progressWindowSumsAndClears()
     QCOMPARE(testing::readAll(kept.ini), kept.voice);
     QCOMPARE(window.表格_常错->rowCount(), 0);
     QVERIFY(progress.of(modes::Quiz::PickFlag).all().isEmpty());
+}
+
+namespace {
+// Answers the question on screen as a child who has not looked would: the first flag, the
+// first name, or the name box as it is.
+void pressToAnswer(QuizWindow* quiz, bool byKey)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        platform::PictureBox* first = flags->图片框(QStringLiteral("1"));
+        if (byKey)
+            QTest::keyClick(first, Qt::Key_Space);
+        else
+            QTest::mouseClick(first, Qt::LeftButton);
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        names->列表框1->setCurrentRow(0);
+        if (byKey)
+            QTest::keyClick(names->按钮国名答题, Qt::Key_Return);
+        else
+            QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
+    } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        if (byKey)
+            QTest::keyClick(typed->编辑框_名称, Qt::Key_Return);
+        else
+            QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
+    }
+}
+
+int answersCounted()
+{
+    const auto count = [](platform::TransparentLabel* label) { return label->text().section(u'：', 1).toInt(); };
+    return count(testing::mainWindow()->透明标签正) + count(testing::mainWindow()->透明标签误);
+}
+} // namespace
+
+void LearningTest::noBlindAnswerAfterThePause_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("skipped");
+    for (const QString& w : {kPickFlag, kPickName, kFillName})
+        for (bool byKey : {true, false}) {
+            const QString how = byKey ? QStringLiteral(" key") : QStringLiteral(" mouse");
+            QTest::newRow(qPrintable(w + how + QStringLiteral(", pause ran out"))) << w << byKey << false;
+            QTest::newRow(qPrintable(w + how + QStringLiteral(", pause skipped"))) << w << byKey << true;
+        }
+}
+
+void LearningTest::noBlindAnswerAfterThePause()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, byKey);
+    QFETCH(bool, skipped);
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    testing::mainWindow()->setLearningSettings(answerShown());
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    answerWrongly(quiz);
+    QVERIFY(quiz->isShowingAnswer());
+    // The pause says in words that the clock stands still and how to go on.
+    QVERIFY(quiz->标签_暂停提示->isVisible());
+    QCOMPARE(quiz->标签_暂停提示->text(), QStringLiteral("时间停住了，按空格键继续"));
+    now = now.addSecs(3);
+    auto* skipArea = quiz->findChild<QWidget*>(QStringLiteral("skipArea"));
+    if (!skipped)
+        quiz->endShowingAnswer();
+    else if (byKey)
+        QTest::keyClick(skipArea, Qt::Key_Space);
+    else
+        QTest::mouseClick(skipArea, Qt::LeftButton, {}, QPoint(40, 280));
+    QVERIFY(!quiz->isShowingAnswer());
+    QVERIFY(!quiz->标签_暂停提示->isVisible());
+
+    // A press just after the new question came, meant for the pause, answers nothing.
+    const QString question = questionShown(quiz);
+    now = now.addMSecs(QApplication::doubleClickInterval() + 250);
+    pressToAnswer(quiz, byKey);
+    QCOMPARE(answersCounted(), 1);
+    QCOMPARE(questionShown(quiz), question);
+    QVERIFY(!quiz->isShowingAnswer());
+    QCOMPARE(boxes_->count(), 0);
+    if (auto* typed = dynamic_cast<窗口_填国名*>(quiz))
+        QVERIFY(typed->编辑框_名称->isEnabled()); // still waiting for a name
+    // A moment later the question takes its answer.
+    now = now.addMSecs(100);
+    pressToAnswer(quiz, byKey);
+    QCOMPARE(answersCounted(), 2);
+    if (quiz->isShowingAnswer())
+        quiz->endShowingAnswer();
+    // Right answers keep their pace: the next question takes a press at once.
+    now = now.addSecs(5);
+    answerRightly(quiz);
+    answerWrongly(quiz);
+    QCOMPARE(answersCounted(), 4);
+    quiz->startStopButton()->click();
+}
+
+void LearningTest::practiceOfTheMissesEnds_data()
+{
+    switchesOffChangeNothing_data();
+}
+
+void LearningTest::practiceOfTheMissesEnds()
+{
+    QFETCH(QString, window);
+    QuizWindow* quiz = enterReviewingMisses(window);
+    // Two countries asked in turn: the first missed twice, the second once.
+    const int twice = 7, once = 42;
+    quiz->practise({twice, once});
+    for (int i = 0; i < 3; ++i)
+        answerWrongly(quiz);
+    QCOMPARE(quiz->misses().first().times, 2);
+    QVERIFY(whenReviewOpens([quiz] { quiz->startStopButton()->click(); }, [](窗口_本轮错题*) {},
+                            QStringLiteral("按钮_再练这些")));
+    QVERIFY(quiz->isRunning());
+    boxes_->clear();
+    // Right, wrong, right: the twice-missed one is done, the other not yet.
+    const QList<bool> answers{true, false, true};
+    for (bool right : answers) {
+        if (right)
+            answerRightly(quiz);
+        else
+            answerWrongly(quiz);
+    }
+    QVERIFY(quiz->isRunning());
+    QCOMPARE(questionRecord(quiz), once);
+    // Its right answer ends the practice with praise in the report; the miss on the way is
+    // reviewed as after any run.
+    QVERIFY(whenReviewOpens([quiz] { answerRightly(quiz); }, [](窗口_本轮错题*) {}));
+    QVERIFY(!quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().title, QStringLiteral("成绩报告"));
+    QVERIFY2(boxes_->last().text.startsWith(QStringLiteral("太棒了！")), qPrintable(boxes_->last().text));
+    QCOMPARE(quiz->startStopButton()->text(), QStringLiteral("开始"));
+    QVERIFY(!quiz->时钟1->isActive());
+
+    // One miss: one right answer ends it, rather than the same flag asked for ever.
+    quiz->practise({once});
+    answerRightly(quiz);
+    QVERIFY(!quiz->isRunning());
+}
+
+namespace {
+int recordOf(const QString& code)
+{
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        if (codeOf(r) == code)
+            return r;
+    return 0;
+}
+
+// The colour of a country's dot on the window's map.
+QColor dotColour(窗口_学习进度& window, const QString& code)
+{
+    testing::countries().goTo(recordOf(code));
+    const QPointF at = worldmap::fitInto(QRectF(QPointF(0, 0), QSizeF(window.图片框_世界地图->size())))
+                           .map(worldmap::project(testing::countries().readField(字段::陆地纬度).toDouble(),
+                                                  testing::countries().readField(字段::陆地经度).toDouble()));
+    const QImage map = window.图片框_世界地图->pixmap().toImage();
+    return map.pixelColor((at * map.devicePixelRatio()).toPoint());
+}
+
+QList<int> dotsByColour(窗口_学习进度& window)
+{
+    QList<int> counts;
+    for (const QVariant& n : window.图片框_世界地图->property("dotsByColour").toList())
+        counts << n.toInt();
+    return counts; // grey, orange, green, red
+}
+
+// Dark pixels, as text is drawn, in the strip above today's bar of the daily chart.
+int textAboveTodaysBar(窗口_学习进度& window)
+{
+    const QImage chart = window.标签_每日->pixmap().toImage();
+    const qreal dpr = chart.devicePixelRatio();
+    const double slot = window.标签_每日->width() / double(modes::LearningRecords::kTalliedDays);
+    int dark = 0;
+    for (int x = int(13 * slot * dpr); x < int(14 * slot * dpr); ++x)
+        for (int y = int(17 * dpr); y < int(31 * dpr); ++y) {
+            const QColor c = chart.pixelColor(x, y);
+            dark += c.alpha() > 128 && c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        }
+    return dark;
+}
+} // namespace
+
+void LearningTest::progressKeepsTheQuizzesApart()
+{
+    KeptRecords kept;
+    modes::LearningProgress& progress = testing::mainWindow()->learningProgress();
+    const QDate today = QDate::currentDate();
+    // Every flag mastered in 看国旗选国名; in 看国名选国旗 Belgium missed and Luxembourg, whose
+    // dot overlaps Belgium's, mastered.
+    modes::LearningRecords& names = progress.of(modes::Quiz::PickName);
+    const QList<int> steps{-6, -4, 0}; // boxes 2, 3, 4
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        for (int step : steps)
+            names.recordAnswer(codeOf(r), modes::Answer::RightFast, today.addDays(step));
+    modes::LearningRecords& flags = progress.of(modes::Quiz::PickFlag);
+    for (int step : steps)
+        flags.recordAnswer(QStringLiteral("lu"), modes::Answer::RightFast, today.addDays(step));
+    flags.recordAnswer(QStringLiteral("be"), modes::Answer::Wrong, today, QStringLiteral("de"));
+    // Right but slow the first time: being learnt, not a miss.
+    flags.recordAnswer(QStringLiteral("cn"), modes::Answer::RightSlow, today);
+    for (int i = 0; i < 7; ++i)
+        flags.countQuestion(today);
+    QVERIFY(progress.save(modes::Quiz::PickName) && progress.save(modes::Quiz::PickFlag));
+    // Read back from the file, as at the start of a game in which no quiz was opened yet.
+    progress = modes::LearningProgress();
+    progress.iniPath = kept.ini;
+
+    窗口_学习进度 window(kept.ini, testing::mainWindow()->learningSettings());
+    window.showProgress(progress, testing::countries());
+    QCOMPARE(window.组合框_测验->currentText(), QStringLiteral("看国名选国旗"));
+    QCOMPARE(window.表格_各洲->item(6, 1)->text(), QStringLiteral("1")); // known: Luxembourg only
+    QCOMPARE(window.表格_各洲->item(6, 2)->text(), QStringLiteral("3"));
+    QCOMPARE(dotsByColour(window), (QList<int>{192, 1, 1, 1}));
+    QCOMPARE(dotColour(window, QStringLiteral("cn")), QColor(255, 150, 0));
+    QCOMPARE(window.表格_常错->rowCount(), 1);
+    QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(220, 30, 30)); // the miss on top
+    QVERIFY(!window.标签_图例->isHidden());
+    for (const QString& word :
+         {QStringLiteral("还没练过"), QStringLiteral("答错了"), QStringLiteral("练习中"), QStringLiteral("已掌握")})
+        QVERIFY(window.标签_图例->text().contains(word));
+    QVERIFY(textAboveTodaysBar(window) > 0); // the day's count over its bar
+
+    window.组合框_测验->setCurrentIndex(1);
+    QCOMPARE(window.表格_各洲->item(6, 1)->text(), QStringLiteral("195"));
+    QCOMPARE(dotsByColour(window), (QList<int>{0, 0, 195, 0}));
+    QCOMPARE(textAboveTodaysBar(window), 0); // no questions counted in this quiz
+    window.组合框_测验->setCurrentIndex(0);
+
+    // 清除记录: No is the default; once cleared, the map is grey at once.
+    boxes_->answerNext(platform::BoxAnswer::Yes);
+    window.按钮_清除记录_被单击();
+    QCOMPARE(boxes_->last().defaultAnswer, platform::BoxAnswer::No);
+    QCOMPARE(dotsByColour(window), (QList<int>{195, 0, 0, 0}));
+    QCOMPARE(dotColour(window, QStringLiteral("be")), QColor(150, 150, 150));
+}
+
+void LearningTest::practiceSaysWhyOrHowMuch()
+{
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    KeptRecords kept;
+    QuizWindow* quiz = enter(kPickName);
+    quiz->选择框_只练错题->setChecked(true);
+    // No records yet: says so, and a first small set is asked.
+    quiz->startStopButton()->click();
+    QVERIFY(quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QVERIFY2(boxes_->last().text.contains(QStringLiteral("先练 10 个")), qPrintable(boxes_->last().text));
+    quiz->startStopButton()->click();
+    // Everything learnt and nothing due: praise, and the day the next ones are due.
+    modes::LearningRecords& records = testing::mainWindow()->learningProgress().of(modes::Quiz::PickName);
+    records = modes::LearningRecords(modes::Quiz::PickName);
+    for (int r = 1; r <= testing::countries().recordCount(); ++r)
+        records.recordAnswer(codeOf(r), modes::Answer::RightFast, now.date().addDays(r == 9 ? -1 : 0));
+    boxes_->clear();
+    quiz->startStopButton()->click();
+    QVERIFY(!quiz->isRunning());
+    QCOMPARE(boxes_->count(), 1);
+    QCOMPARE(boxes_->last().text, QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是明天。"));
+    // Days ahead of the clock count from today.
+    now = now.addDays(-2);
+    quiz->startStopButton()->click();
+    QCOMPARE(boxes_->last().text, QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是2天以后（12月13日）。"));
 }
 
 QTEST_MAIN(LearningTest)

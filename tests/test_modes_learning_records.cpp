@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("box 5 one day early") << 5 << 29 << fast << 5 << false;
         QTest::newRow("box 3 due, slow") << 3 << 10 << slow << 3 << true;
         QTest::newRow("box 2 not due, slow") << 2 << 0 << slow << 2 << true;
-        QTest::newRow("day in the future (clock put back)") << 2 << -3 << fast << 2 << false;
+        QTest::newRow("day in the future (clock put back): taken as today") << 2 << -3 << fast << 2 << true;
     }
     void leitnerStep()
     {
@@ -200,6 +200,34 @@ private slots:
             QCOMPARE(days.firstKey(), kToday.addDays(-13));
             QCOMPARE(days.lastKey(), kToday);
         }
+    }
+
+    // A clock once set years ahead: what it wrote counts as today, and comes due again.
+    void futureDayTakenAsToday()
+    {
+        writeAll(path_, settingsFile()
+                            + toGbk(QStringLiteral("[进度_选国旗]\r\ncn=3,20991231,4,0,0,\r\nfr=2,20261212,1,0,0,\r\n"
+                                                   "每日题数=20261212:2;20991231:5\r\n")));
+        LearningRecords records(Quiz::PickFlag);
+        records.load(path_, kToday);
+        QCOMPARE(records.find(QStringLiteral("cn"))->day, kToday);
+        QCOMPARE(records.find(QStringLiteral("fr"))->day, QDate(2026, 12, 12));
+        QCOMPARE(records.questionsPerDay(), (QMap<QDate, int>{{kToday.addDays(-1), 2}, {kToday, 5}}));
+        QVERIFY(records.save(path_));
+        LearningRecords back(Quiz::PickFlag);
+        back.load(path_);
+        QCOMPARE(back.all(), records.all());
+        QCOMPARE(back.questionsPerDay(), records.questionsPerDay());
+
+        // Met in memory, as when the clock is put right during a game: the same.
+        const LearningRecord ahead{3, QDate(2099, 12, 31), 4, 0, 0, {}};
+        const LearningRecord now = modes::afterAnswer(ahead, Answer::RightFast, kToday);
+        QCOMPARE(now.day, kToday);
+        QCOMPARE(modes::afterAnswer(now, Answer::RightFast, kToday.addDays(4)).box, 4);
+        LearningRecords counted(Quiz::PickFlag);
+        counted.countQuestion(QDate(2099, 12, 31));
+        counted.countQuestion(kToday);
+        QCOMPARE(counted.questionsPerDay(), (QMap<QDate, int>{{kToday, 2}}));
     }
 
     // Every country of the three quizzes, at the widest, beside the player's settings: read back

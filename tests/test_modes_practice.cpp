@@ -53,7 +53,7 @@ private slots:
             {"b1", boxSince(1, 1)}, {"b3", boxSince(1, 3)}, {"b0", boxSince(1, 0)},  // missed
             {"d3", boxSince(2, 5)}, {"d0", boxSince(3, 4)}, {"dx", boxSince(5, 40)}, // due, overdue 3, 0, 10
             {"n2", boxSince(2, 1)}, {"n4", boxSince(4, 2)}, {"n5", boxSince(5, 29)}, // not due yet
-            {"z0", boxSince(0, 9)},                                                  // slow, never placed
+            {"z0", boxSince(0, 9)}, // right but slow only, 9 days ago: due, not a miss
         };
         QStringList all = records.keys();
         all << QStringLiteral("f1") << QStringLiteral("f2") << QStringLiteral("f3");
@@ -61,11 +61,22 @@ private slots:
             PracticeScheduler scheduler(all, records, kToday, seed);
             QVERIFY(!scheduler.nothingToPractise());
             const QStringList asked = run(scheduler, [](const QString&) { return true; });
-            QCOMPARE(asked.mid(0, 6), (QStringList{"b3", "b1", "b0", "dx", "d3", "d0"}));
-            QStringList rest = asked.mid(6);
+            QCOMPARE(asked.mid(0, 7), (QStringList{"b3", "b1", "b0", "dx", "z0", "d3", "d0"}));
+            QStringList rest = asked.mid(7);
             rest.sort();
-            QCOMPARE(rest, (QStringList{"f1", "f2", "f3", "z0"}));
+            QCOMPARE(rest, (QStringList{"f1", "f2", "f3"}));
         }
+    }
+
+    // No records at all: a first small set of new countries, not every one of them.
+    void firstSetIsSmall()
+    {
+        PracticeScheduler scheduler(codes(195), {}, kToday, 3);
+        QVERIFY(scheduler.startsAfresh());
+        const QStringList asked = run(scheduler, [](const QString&) { return true; });
+        QCOMPARE(asked.size(), PracticeScheduler::kFirstSet);
+        PracticeScheduler known(codes(195), {{"aa", boxSince(2, 0)}}, kToday, 3);
+        QVERIFY(!known.startsAfresh());
     }
 
     void sameSeedSameQuestions()
