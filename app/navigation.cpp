@@ -89,6 +89,9 @@ Navigation::Navigation(窗口_主界面& window) : window_(window), returnMemory
 
 void Navigation::returnMemoryWhenQuiet()
 {
+    // The anthem kept for a second hearing in the learn mode is the largest of all: up to
+    // 101 MiB for a long one.
+    window_.services().sound.forgetKeptAnthem();
     platform::returnFreeMemory();
 }
 
