@@ -17,7 +17,6 @@
 #include "platform/transparent_label.h"
 
 #include <QComboBox>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -93,11 +92,6 @@ void Navigation::returnMemoryWhenQuiet()
     // The anthem kept for a second hearing in the learn mode is the largest of all: up to
     // 101 MiB for a long one.
     window_.services().sound.forgetKeptAnthem();
-    // Qt's style keeps the pieces it draws under the palette of their window, and each mode
-    // window is made anew with a palette of its own: the pieces of the windows gone are never
-    // asked for again, yet they filled the cache to its bound over an hour of play. The few the
-    // welcome view needs are drawn again at once.
-    QPixmapCache::clear();
     platform::returnFreeMemory();
 }
 

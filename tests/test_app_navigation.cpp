@@ -115,7 +115,7 @@ private slots:
     void backDuringQuizRunReportsFirst();
     void modeVisitsLeaveNothingBehind();
     void restOnWelcomeViewReturnsFreeMemory();
-    void restAfterModeVisitsLeavesTheHeapAsItWas();
+    void modeVisitsLeaveTheHeapAsItWas();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -358,11 +358,10 @@ void NavigationTest::restOnWelcomeViewReturnsFreeMemory()
     testing::settle();
 }
 
-// Each mode window is made anew with a palette of its own, and Qt's style keeps the pieces it
-// draws under that palette, where no later window asks for them: the heap in use rose by
-// about 37 KB a visit until the style's cache was full. Resting on the welcome view lets
-// them go.
-void NavigationTest::restAfterModeVisitsLeavesTheHeapAsItWas()
+// Each mode window is made anew with palettes of its own, and Qt's style cached the pieces it
+// drew under them, where no later window asked for them: the heap in use rose by about 37 KB
+// a visit.
+void NavigationTest::modeVisitsLeaveTheHeapAsItWas()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("glibc's heap figures mean nothing under the sanitizer's allocator");
