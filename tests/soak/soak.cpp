@@ -555,9 +555,8 @@ int main(int argc, char** argv)
         qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qint64(600 + 60 * gRounds) * 1000));
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    // The program bounds Qt's style pixmap cache at start-up (a few MB, keyed by each
-    // window's palette); the soak plays with that same bound, so the cache filling up is
-    // part of what is judged.
+    // The program turns Qt's style pixmap cache off at start-up (app/startup.cpp), before its
+    // first window; ProgramRun does the same, so the soak judges the program as it runs.
     SoakTest test;
     return QTest::qExec(&test, count, args.data());
 }
