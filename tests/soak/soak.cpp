@@ -71,8 +71,8 @@ namespace {
 
 int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
-// Between rounds, after the tenth: by then every country has come up in the learn mode and
-// the caches below hold what play needs.
+// Between rounds, after the tenth: by then most countries have come up in the learn mode and
+// the program's caches hold what play needs.
 double gMaxCreepMb = 3.0;
 constexpr int kSettlingRounds = 10;
 
@@ -516,7 +516,7 @@ void SoakTest::anHourOfPlay()
                                                     .arg(kSanitized ? "the live heap" : "resident memory")
                                                     .arg(growth, 0, 'f', 1)));
     // Between rounds nothing plays and no window is open: there memory must stay flat once
-    // the caches are warm (a short run judges from its third round on).
+    // the caches are warm (a short run judges from the end of its first third).
     if (gRounds >= 4) {
         const qsizetype settled = std::min<qsizetype>(kSettlingRounds, gRounds / 3) - 1;
         const bool heapFlat = staysFlat("heap in use", roundHeap_, settled);
