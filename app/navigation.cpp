@@ -107,6 +107,9 @@ Navigation::Navigation(窗口_主界面& window) : window_(window), returnMemory
 
 void Navigation::returnMemoryWhenQuiet()
 {
+    // The anthem let go of as the mode was left may still have been fading out then; it has
+    // ended by now.
+    window_.services().sound.forgetKeptAnthem();
     platform::returnFreeMemory();
 }
 
@@ -206,5 +209,8 @@ void Navigation::leaveMode(QWidget* window, bool runInProgress)
     // went to the next button that happened to be enabled, or, when the window manager
     // activated the window after the worker had enabled the mode buttons, to the first of them.
     window_.按钮帮助->setFocus();
+    // The anthem kept for a second hearing in the learn mode is the largest thing a mode
+    // leaves: up to 101 MiB for a long one. Its memory goes back once the child rests here.
+    window_.services().sound.forgetKeptAnthem();
     returnMemoryTimer_->start();
 }

@@ -9,19 +9,17 @@
 #include <QPixmapCache>
 #include <QPointer>
 
-namespace {
-constexpr int kStylePixmapCacheKb = 2048;
-} // namespace
-
 void preparePlatform()
 {
     platform::installFontSubstitutions();
     platform::installQtChineseTranslations();
-    // Qt's style keeps the pieces it draws in a pixmap cache of up to 10 MB, keyed by the
-    // palette of each window; every window we create anew adds keys. Under X, quiz play
-    // grew resident memory by about 0.4 MB a round until that cache was full. A small cache
-    // still holds every piece the current window needs.
-    QPixmapCache::setCacheLimit(kStylePixmapCacheKb);
+    // Qt's style keeps the pieces it draws in a pixmap cache keyed by the palette of their
+    // window, and every mode window is made anew with palettes of its own: no later window
+    // asks for the pieces again. Bounded at 2 MB, the cache still grew the heap in use by
+    // about 37 KB a mode visit, as Qt 6.4 keeps the text key of every piece it has dropped
+    // (and of every piece QPixmapCache::clear() drops); over an hour of play that was 1.2 MB.
+    // Without the cache each piece is drawn where it is painted, as on its first paint.
+    QPixmapCache::setCacheLimit(0);
 }
 
 int runProgram(QApplication& /*app: exists for the whole run*/, platform::Outside outside)

@@ -35,7 +35,8 @@ struct SoundChannel::Impl {
     bool pending = false; // a decode for the latest play() is under way
     SoundVoices voices;   // under the mutex
     // The last anthem (MIDI or compressed) decoded to its end: the child often asks for the
-    // same anthem twice. A different one lets it go, so at most one is kept.
+    // same anthem twice. A different one lets it go, so at most one is kept, and leaving the
+    // mode lets it go too (forgetKeptAnthem).
     QByteArray lastAnthemBytes;
     std::shared_ptr<const RenderedMidi> lastAnthem;
     // The latest play()'s anthem once decoded to its end, in frames; -1 before, or for others.
@@ -221,6 +222,14 @@ qint64 SoundChannel::decodedFrames()
 {
     std::lock_guard lock(d->mutex);
     return d->latestFrames;
+}
+
+void SoundChannel::forgetKeptAnthem()
+{
+    std::lock_guard lock(d->mutex);
+    d->voices.reapFinished();
+    d->lastAnthem.reset();
+    d->lastAnthemBytes.clear();
 }
 
 bool SoundChannel::playing()

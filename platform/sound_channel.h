@@ -31,6 +31,9 @@ public:
     // The latest MIDI or compressed sound's length in the mixer's frames once decoded to its
     // end or cut at an anthem's length; -1 before that, and for other sounds.
     qint64 decodedFrames();
+    // Lets go of the anthem kept for a second hearing, up to an anthem's length of samples
+    // (about 101 MiB), and of the sounds that have ended; a sound still sounding keeps its own.
+    void forgetKeptAnthem();
 
     SoundChannel(const SoundChannel&) = delete;
     SoundChannel& operator=(const SoundChannel&) = delete;

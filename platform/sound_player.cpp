@@ -263,6 +263,12 @@ qint64 SoundPlayer::decodedFrames() const
     return d->open ? d->sound.decodedFrames() : -1;
 }
 
+void SoundPlayer::forgetKeptAnthem()
+{
+    if (d->open)
+        d->sound.forgetKeptAnthem();
+}
+
 void SoundPlayer::setObserver(std::function<void(const SoundEvent&)> observer)
 {
     d->observer = std::move(observer);

@@ -50,6 +50,10 @@ public:
     // end or cut at an anthem's length (kMaxAnthemSeconds); -1 before that, for other sounds
     // and without a device.
     qint64 decodedFrames() const;
+    // Once the anthems are no longer wanted (a mode left): lets go of the one kept for a second
+    // hearing, up to an anthem's length of samples. Decoded on another thread, its memory
+    // stays resident until returnFreeMemory() (free_memory.h) hands it back.
+    void forgetKeptAnthem();
 
     // Tests and tools see every request, whether or not a device is open.
     void setObserver(std::function<void(const SoundEvent&)> observer);

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 #include <unistd.h>
@@ -65,6 +66,36 @@ QString backButtonOf(const QString& window)
 {
     return window == QStringLiteral("窗口_选国名") ? QStringLiteral("按钮1") : QStringLiteral("按钮_返回");
 }
+
+struct Mode {
+    const char* button;
+    const char* window;
+};
+const Mode kModes[] = {Mode{"按钮学习", "窗口_学知识"}, Mode{"按钮选国旗", "窗口_选国旗"},
+                       Mode{"按钮选国名", "窗口_选国名"}, Mode{"按钮填国名", "窗口_填国名"}};
+
+// Into the mode and back, the windows drawn on the way.
+void visit(const Mode& mode)
+{
+    const QString window = QString::fromUtf8(mode.window);
+    testing::click(testing::mainWindow(), QString::fromUtf8(mode.button));
+    testing::settle();
+    QCOMPARE(liveModeWindows(), QStringList{window});
+    QVERIFY(testing::docked(window)->isVisible());
+    testing::mainWindow()->repaint();
+    testing::click(testing::docked(window), backButtonOf(window));
+    testing::settle();
+    QCOMPARE(liveModeWindows(), QStringList{QStringLiteral("窗口_欢迎")});
+    testing::mainWindow()->repaint();
+}
+
+// The heap in use once the child has rested on the welcome view, in KB.
+[[maybe_unused]] double restedHeapKb()
+{
+    testing::mainWindow()->navigation().returnMemoryWhenQuiet();
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1024.0;
+}
 } // namespace
 
 class NavigationTest : public QObject {
@@ -84,6 +115,7 @@ private slots:
     void backDuringQuizRunReportsFirst();
     void modeVisitsLeaveNothingBehind();
     void restOnWelcomeViewReturnsFreeMemory();
+    void modeVisitsLeaveTheHeapAsItWas();
 
 private:
     ProgramRun* run_ = nullptr;
@@ -287,21 +319,9 @@ void NavigationTest::modeVisitsLeaveNothingBehind()
     const QList<QWidget*> topLevels = sortedTopLevels();
     const qsizetype widgets = QApplication::allWidgets().size();
     const qsizetype mainWindowObjects = testing::mainWindow()->findChildren<QObject*>().size();
-    struct Mode {
-        const char* button;
-        const char* window;
-    };
-    for (const Mode& m : {Mode{"按钮学习", "窗口_学知识"}, Mode{"按钮选国旗", "窗口_选国旗"},
-                          Mode{"按钮选国名", "窗口_选国名"}, Mode{"按钮填国名", "窗口_填国名"}}) {
-        const QString window = QString::fromUtf8(m.window);
-        for (int visit = 0; visit < 10; ++visit) {
-            testing::click(testing::mainWindow(), QString::fromUtf8(m.button));
-            QCOMPARE(liveModeWindows(), QStringList{window});
-            QVERIFY(testing::docked(window)->isVisible());
-            testing::click(testing::docked(window), backButtonOf(window));
-            QCOMPARE(liveModeWindows(), QStringList{QStringLiteral("窗口_欢迎")});
-        }
-    }
+    for (const Mode& m : kModes)
+        for (int i = 0; i < 10; ++i)
+            visit(m);
     QCOMPARE(sortedTopLevels(), topLevels);
     QCOMPARE(QApplication::allWidgets().size(), widgets);
     QCOMPARE(testing::mainWindow()->findChildren<QObject*>().size(), mainWindowObjects);
@@ -342,6 +362,26 @@ void NavigationTest::restOnWelcomeViewReturnsFreeMemory()
     QVERIFY(!timer->isActive()); // never while a mode is in use
     testing::click(testing::docked(QStringLiteral("窗口_选国旗")), QStringLiteral("按钮_返回"));
     testing::settle();
+}
+
+// Each mode window is made anew with palettes of its own, and Qt's style cached the pieces it
+// drew under them, where no later window asked for them: the heap in use rose by about 37 KB
+// a visit.
+void NavigationTest::modeVisitsLeaveTheHeapAsItWas()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("glibc's heap figures mean nothing under the sanitizer's allocator");
+#else
+    for (const Mode& m : kModes)
+        visit(m); // the caches of what play needs fill
+    const double before = restedHeapKb();
+    for (int i = 0; i < 10; ++i)
+        for (const Mode& m : kModes)
+            visit(m);
+    const double after = restedHeapKb();
+    QVERIFY2(after - before < 256,
+             qPrintable(QStringLiteral("the heap in use rose by %1 KB over 40 visits").arg(after - before, 0, 'f', 0)));
+#endif
 }
 
 QTEST_MAIN(NavigationTest)

@@ -5,8 +5,10 @@
 // a call made, or from a mark taken once the call has returned, so how long a call takes (which
 // bench/bench_platform_sound.cpp measures) never decides a test. Only waits have (generous)
 // time bounds.
+#include "platform/free_memory.h"
 #include "platform/midi_render.h"
 #include "platform/sound_player.h"
+#include "tests/encoded_sound.h"
 #include "tests/sound_fixtures.h"
 
 #include <SDL.h>
@@ -26,6 +28,7 @@
 using platform::SoundEvent;
 using platform::SoundPlayer;
 using platform::TuneMode;
+using sound_fixtures::encodedTone;
 using sound_fixtures::longMidi;
 using sound_fixtures::repeatedOgg;
 using sound_fixtures::silentMp3;
@@ -163,27 +166,6 @@ class SoundPlayerTest : public QObject {
     SoundPlayer& player = SoundPlayer::instance();
     QList<SoundEvent> events;
     QTemporaryDir scratch;
-
-    // A 441 Hz tone at half scale for `toneMs`, then silence to `totalMs`, mono, encoded by
-    // libsndfile as `format`.
-    QByteArray encoded(int format, int rate, int toneMs, int totalMs)
-    {
-        const QString path = scratch.filePath(QStringLiteral("encoded"));
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = 1;
-        info.format = format;
-        SNDFILE* file = sf_open(path.toUtf8().constData(), SFM_WRITE, &info);
-        if (!file)
-            return {};
-        std::vector<float> samples(size_t(qint64(rate) * totalMs / 1000));
-        for (size_t i = 0; i < samples.size() && qint64(i) * 1000 < qint64(rate) * toneMs; ++i)
-            samples[i] = 0.5f * float(std::sin(2 * M_PI * 441 * double(i) / rate));
-        sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
-        sf_close(file);
-        QFile out(path);
-        return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
-    }
 
     void listen()
     {
@@ -494,9 +476,9 @@ private slots:
     void compressedAudioPlaysOnce_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("OGG") << encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1000, 1000);
-        QTest::newRow("MP3") << encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1000, 1000);
-        QTest::newRow("FLAC") << encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1000, 1000);
+        QTest::newRow("OGG") << encodedTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1000, 1000);
+        QTest::newRow("MP3") << encodedTone(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 1000, 1000);
+        QTest::newRow("FLAC") << encodedTone(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1000, 1000);
     }
 
     void compressedAudioPlaysOnce()
@@ -523,7 +505,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("audible");
         // A minute at 8 kHz that begins with a second of tone, its pages repeated for three hours.
-        const QByteArray minute = encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1000, 60000);
+        const QByteArray minute = encodedTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1000, 60000);
         QTest::newRow("three hours of OGG") << repeatedOgg(minute, 180) << true;
         QTest::newRow("three hours of MP3") << silentMp3(3 * 3600) << false;
     }
@@ -557,6 +539,48 @@ private slots:
                                    .arg(capKb / 1024);
         QVERIFY2(growthKb < capKb + 64 * 1024, qPrintable(figure));
         qInfo().noquote() << figure;
+    }
+
+    // An hour of OGG in a few hundred KB decodes to an anthem's length (about 101 MiB), kept for
+    // a second hearing until the mode is left. Then it is let go and its memory goes back to
+    // the system, while a hearing under way plays on from its own.
+    void forgottenAnthemGoesBackToTheSystem()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator keeps freed memory to itself");
+#else
+        const QByteArray minute = encodedTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 60000, 60000);
+        const QByteArray hour = repeatedOgg(minute, 60);
+        player.play(tinyMidi(), false); // lets an earlier test's anthem go
+        player.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), kDeadlineMs);
+        player.forgetKeptAnthem();
+        platform::returnFreeMemory();
+        const qint64 beforeKb = statusKb("VmRSS");
+
+        player.play(hour, true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.decodedFrames() > 0, kDeadlineMs);
+        player.forgetKeptAnthem();
+        QVERIFY(loudest(mark(), 0, 500) > kSounding); // a hearing under way plays on
+        player.stop();
+        player.play(hour, true);
+        QCOMPARE(player.decodedFrames(), -1); // decoded again, not started from a kept copy
+        QTRY_VERIFY_WITH_TIMEOUT(player.decodedFrames() > 0, kDeadlineMs);
+        player.stop();
+        // Faded out, as it has long before the child has rested on the welcome view.
+        QTRY_VERIFY_WITH_TIMEOUT(!Mix_Playing(-1), kDeadlineMs);
+        const qint64 keptKb = statusKb("VmRSS");
+        player.forgetKeptAnthem();
+        platform::returnFreeMemory();
+        const qint64 forgottenKb = statusKb("VmRSS");
+
+        const QString figures = QStringLiteral("resident MiB over the start: stopped %1, forgotten %2")
+                                    .arg((keptKb - beforeKb) / 1024)
+                                    .arg((forgottenKb - beforeKb) / 1024);
+        qInfo().noquote() << figures;
+        QVERIFY2(keptKb - beforeKb > 80 * 1024, qPrintable(figures)); // what is measured is there
+        QVERIFY2(forgottenKb - beforeKb < 16 * 1024, qPrintable(figures));
+#endif
     }
 
     void bytesThatAreNoAudioDoNothing_data()

@@ -4,16 +4,20 @@
 // are ticked by hand, so no real second is waited for.
 //
 // Memory is sampled every few hundred actions and printed; the test fails when it grows
-// more than a few MB after the warm-up. Run it under the sanitizer build to have leaks and
-// memory errors reported as well; there the live heap is judged, as the sanitizer's own
-// resident size creeps whatever the program does.
+// more than a few MB after the warm-up, or when the heap in use or the resident size at the
+// end of a round rises above that of round 10 by more than a few MB. Run it under the
+// sanitizer build to have leaks and memory errors reported as well; there the live heap is
+// judged, as the sanitizer's own resident size creeps whatever the program does.
 //
 //   soak                   CI size: 30 rounds, under a minute under the sanitizers
 //   soak --hour            the full hour: 60 rounds, each 50 answers in every quiz,
 //                          16 countries chosen in the learn mode and 11 mode switches
 //   soak --rounds=N        N rounds
 //   soak --max-growth-mb=M growth allowed after the warm-up (default 6)
-//   soak --max-creep-mb=M  rise allowed in memory between rounds after the second (default 3)
+//   soak --max-creep-mb=M  rise allowed in memory between rounds after the tenth (default 3)
+//
+// A long run takes longer than Qt Test's 5-minute watchdog: unless QTEST_FUNCTION_TIMEOUT is
+// set, the soak sets one from the number of rounds.
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "data/country_database.h"
@@ -67,10 +71,10 @@ namespace {
 
 int gRounds = 30; // CI size: under a minute in the sanitizer build
 double gMaxGrowthMb = 6.0;
-// Between rounds, after the second. Caches still fill as countries come up for the first time:
-// over 30 rounds the heap in use rose by 1 MB and the resident size by 2.6 MB, most of it
-// by round 10 (0.05 MB a round after).
+// Between rounds, after the tenth: by then most countries have come up in the learn mode and
+// the program's caches hold what play needs.
 double gMaxCreepMb = 3.0;
+constexpr int kSettlingRounds = 10;
 
 // One round of play; sixty make the hour.
 constexpr int kLearnVisits = 2;
@@ -85,15 +89,22 @@ const QString kFillName = QStringLiteral("窗口_填国名");
 const QString kLearn = QStringLiteral("窗口_学知识");
 const QString kWelcome = QStringLiteral("窗口_欢迎");
 
-// The bytes the program holds on the heap, where the sanitizer's allocator can say: its
-// own resident size creeps with fragmentation and its bookkeeping, hiding what the program
-// does. Negative when unknown.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The bytes the program holds on the heap, as its allocator counts them: the sanitizer's
+// resident size creeps with its own bookkeeping, and glibc's with fragmentation, hiding
+// what the program does.
 double liveHeapMb()
 {
 #if defined(__SANITIZE_ADDRESS__)
     return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
 #else
-    return -1;
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 #endif
 }
 
@@ -115,6 +126,15 @@ QString listed(const QList<double>& series)
     for (double mb : series)
         text += QString::number(mb, 'f', 1) + u' ';
     return text;
+}
+
+// The most `series` rose after its entry `settled`, printed; false when more than allowed.
+bool staysFlat(const char* what, const QList<double>& series, qsizetype settled)
+{
+    const double creep = *std::max_element(series.begin() + settled + 1, series.end()) - series[settled];
+    std::printf("soak: %s MB at the end of each round: %s; after round %d it rose by at most %.1f MB (allowed %.1f)\n",
+                what, qPrintable(listed(series)), int(settled + 1), creep, gMaxCreepMb);
+    return creep <= gMaxCreepMb;
 }
 
 // A field of /proc/self/statm in MB: 1 all resident pages, 2 those backed by files.
@@ -477,7 +497,7 @@ void SoakTest::anHourOfPlay()
         std::printf("soak: round %d done after %.1f s, %d actions, %.1f MB resident (%.1f MB of files), heap %.1f MB "
                     "in use, %.1f MB free in the heap\n",
                     round + 1, double(clock.elapsed()) / 1000.0, actions_, roundEnds_.last(), fileBackedMb(),
-                    double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0), double(heap.fordblks) / (1024.0 * 1024.0));
+                    roundHeap_.last(), double(heap.fordblks) / (1024.0 * 1024.0));
         std::fflush(stdout);
     }
     resident_ << residentMb();
@@ -487,26 +507,22 @@ void SoakTest::anHourOfPlay()
     std::printf("soak: resident MB every %d actions, from %.1f at start: %s\n", kSampleEvery, start,
                 qPrintable(listed(resident_)));
     QVERIFY2(resident_.size() >= 6, "too short a run to judge memory: use more rounds");
-    const bool sanitized = heap_.first() >= 0;
-    if (sanitized)
-        std::printf("soak: live heap MB at the same points: %s\n", qPrintable(listed(heap_)));
-    std::printf("soak: growth after warm-up: resident %.1f MB, live heap %s MB (allowed %.1f)\n", growthOf(resident_),
-                sanitized ? qPrintable(QString::number(growthOf(heap_), 'f', 1)) : "-", gMaxGrowthMb);
+    std::printf("soak: heap MB in use at the same points: %s\n", qPrintable(listed(heap_)));
+    std::printf("soak: growth after warm-up: resident %.1f MB, heap in use %.1f MB (allowed %.1f)\n",
+                growthOf(resident_), growthOf(heap_), gMaxGrowthMb);
     // Under the sanitizer the live heap stands in for the resident size.
-    const double growth = growthOf(sanitized ? heap_ : resident_);
+    const double growth = growthOf(kSanitized ? heap_ : resident_);
     QVERIFY2(growth <= gMaxGrowthMb, qPrintable(QStringLiteral("%1 grew by %2 MB after the warm-up")
-                                                    .arg(sanitized ? "the live heap" : "resident memory")
+                                                    .arg(kSanitized ? "the live heap" : "resident memory")
                                                     .arg(growth, 0, 'f', 1)));
     // Between rounds nothing plays and no window is open: there memory must stay flat once
-    // the second round has been played (the first still meets a few things for the first time).
+    // the caches are warm (a short run judges from the end of its first third).
     if (gRounds >= 4) {
-        const QList<double>& ends = sanitized ? roundHeap_ : roundEnds_;
-        const double creep = *std::max_element(ends.begin() + 2, ends.end()) - ends[1];
-        std::printf("soak: %s MB at the end of each round: %s; after round 2 it rose by at most %.1f MB "
-                    "(allowed %.1f)\n",
-                    sanitized ? "live heap" : "resident", qPrintable(listed(ends)), creep, gMaxCreepMb);
-        QVERIFY2(creep <= gMaxCreepMb,
-                 qPrintable(QStringLiteral("memory between rounds rose by %1 MB after round 2").arg(creep, 0, 'f', 1)));
+        const qsizetype settled = std::min<qsizetype>(kSettlingRounds, gRounds / 3) - 1;
+        const bool heapFlat = staysFlat("heap in use", roundHeap_, settled);
+        const bool residentFlat = kSanitized || staysFlat("resident", roundEnds_, settled);
+        QVERIFY2(heapFlat, "the heap in use between rounds rose after the caches were warm");
+        QVERIFY2(residentFlat, "resident memory between rounds rose after the caches were warm");
     }
 }
 
@@ -533,11 +549,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
+    // A round takes a few seconds, up to half a minute on a slow machine under the sanitizers;
+    // Qt Test's watchdog would end a long run at 5 minutes.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qint64(600 + 60 * gRounds) * 1000));
     QApplication app(count, args.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
-    // The program bounds Qt's style pixmap cache at start-up (a few MB, keyed by each
-    // window's palette); the soak plays with that same bound, so the cache filling up is
-    // part of what is judged.
+    // The program turns Qt's style pixmap cache off at start-up (app/startup.cpp), before its
+    // first window; ProgramRun does the same, so the soak judges the program as it runs.
     SoakTest test;
     return QTest::qExec(&test, count, args.data());
 }
