@@ -68,8 +68,10 @@ MemoryState MemoryModel::reviewed(const MemoryState& state, Grade grade, QDate d
 
 int MemoryModel::intervalDays(double stability, double retention) const
 {
-    // A retention of 1 would ask again at once, 0 never: both are kept just inside.
-    const double r = std::clamp(retention, 0.01, 0.99);
+    // A retention of 1 would ask again at once, 0 never: both are kept just inside, and one
+    // that is not a number at all (a damaged setting) is the usual one.
+    const double wanted = std::isnan(retention) ? parameters_.desiredRetention : retention;
+    const double r = std::clamp(wanted, 0.01, 0.99);
     const double days = clampStability(stability) / curveFactor() * (std::pow(r, -1.0 / decay()) - 1.0);
     const double rounded = std::round(days);
     return static_cast<int>(std::clamp(rounded, 1.0, static_cast<double>(parameters_.maximumInterval)));

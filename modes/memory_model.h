@@ -59,7 +59,7 @@ public:
     MemoryState reviewed(const MemoryState& state, Grade grade, QDate day) const;
 
     // Whole days (at least 1, at most maximumInterval) until the chance of recall falls to
-    // `retention`, which is kept within (0, 1).
+    // `retention`, which is kept within (0, 1); not a number: the desired retention.
     int intervalDays(double stability, double retention) const;
     int intervalDays(double stability) const { return intervalDays(stability, parameters_.desiredRetention); }
     // The day a country is due again; invalid for one never asked.

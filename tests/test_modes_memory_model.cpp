@@ -255,6 +255,76 @@ private slots:
             QVERIFY2(near(recall, c.recall), describe("recall", recall, c.recall));
         }
     }
+    void answersMapToGrades_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<Grade>("grade");
+        QTest::newRow("wrong") << false << false << Grade::Again;
+        QTest::newRow("wrong and slow") << false << true << Grade::Again;
+        QTest::newRow("right but slow") << true << true << Grade::Hard;
+        QTest::newRow("right fast") << true << false << Grade::Good;
+    }
+
+    void answersMapToGrades()
+    {
+        QFETCH(bool, right);
+        QFETCH(bool, slow);
+        QFETCH(Grade, grade);
+        QCOMPARE(modes::gradeOfAnswer(right, slow), grade);
+    }
+
+    void aCountryNeverAskedHasNoRecallAndNoDueDay()
+    {
+        const MemoryModel model;
+        const MemoryState never;
+        QVERIFY(never.isNew());
+        QCOMPARE(model.recall(never, kFirstDay), 0.0);
+        QVERIFY(!model.dueDay(never).isValid());
+    }
+
+    // A record dated after today (a clock set back) is read as reviewed today: full recall,
+    // the same-day rule, and its date kept rather than moved back.
+    void aDayBeforeTheLastReviewCountsAsTheSameDay()
+    {
+        const MemoryModel model;
+        const MemoryState first = model.reviewed({}, Grade::Good, kFirstDay);
+        const QDate earlier = kFirstDay.addDays(-30);
+        QCOMPARE(model.recall(first, earlier), 1.0);
+        const MemoryState sameDay = model.reviewed(first, Grade::Again, kFirstDay);
+        const MemoryState backwards = model.reviewed(first, Grade::Again, earlier);
+        QCOMPARE(backwards.stability, sameDay.stability);
+        QCOMPARE(backwards.difficulty, sameDay.difficulty);
+        QCOMPARE(backwards.lastReview, kFirstDay);
+    }
+
+    // A retention of 1 or more, or 0 or less, still gives a whole number of days in range.
+    void retentionOutOfRangeStaysInRange()
+    {
+        const MemoryModel model;
+        QCOMPARE(model.intervalDays(10, 1.0), 1);
+        QCOMPARE(model.intervalDays(10, 1.5), 1);
+        QCOMPARE(model.intervalDays(10, 0.0), model.parameters().maximumInterval);
+        QCOMPARE(model.intervalDays(10, -1.0), model.parameters().maximumInterval);
+        QCOMPARE(model.intervalDays(10, std::numeric_limits<double>::quiet_NaN()), 10);
+    }
+
+    // Every number comes from the parameters: a lower desired retention asks later, other
+    // weights give another state.
+    void theParametersDecide()
+    {
+        MemoryModelParameters relaxed;
+        relaxed.desiredRetention = 0.8;
+        const MemoryModel standard;
+        const MemoryModel model(relaxed);
+        const MemoryState state = model.reviewed({}, Grade::Good, kFirstDay);
+        QCOMPARE(model.dueDay(state), kFirstDay.addDays(8)); // 2 days at 0.9
+        QCOMPARE(standard.dueDay(state), kFirstDay.addDays(2));
+
+        MemoryModelParameters other;
+        other.weights[2] = 5;
+        QCOMPARE(MemoryModel(other).reviewed({}, Grade::Good, kFirstDay).stability, 5.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(MemoryModelTest)
