@@ -48,7 +48,7 @@ public:
 
     const MemoryModelParameters& parameters() const { return parameters_; }
 
-    // The chance of recall on day after `elapsedDays` days with this stability.
+    // The chance of recall `elapsedDays` days after a review that left this stability.
     double recall(double stability, int elapsedDays) const;
     // The chance of recall on a day; 0 for a country never asked. A day before the last review
     // (a clock set back) counts as the day of the last review.
