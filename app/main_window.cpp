@@ -95,6 +95,9 @@ void reportDataFileFault()
 
 窗口_主界面::~窗口_主界面()
 {
+    // A run under way when the game closes keeps its answers, as if it had been stopped.
+    if (learning_.keepProgress)
+        progress_.saveUnsaved();
     // The docked window goes first: it holds references to the score board.
     delete navigation_->current();
     program_.countries.close();

@@ -28,7 +28,8 @@ class PictureButton;
 class 窗口_主界面 : public QWidget {
 public:
     explicit 窗口_主界面(Program& program);
-    // About to be destroyed: closes the country database.
+    // About to be destroyed (the game closes): saves the records a run under way holds, then
+    // closes the country database.
     ~窗口_主界面() override;
 
     // The created handler: the start-up steps in their fixed order. Returns false when the

@@ -102,6 +102,8 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 {
     progress_ = &progress;
     countries_ = &countries;
+    // Opened before any quiz, right after a start, it shows what earlier games kept.
+    progress.openAll();
     setFixedSize(640, 572);
     按钮_确定->move(430, 536);
     按钮_取消->move(530, 536);

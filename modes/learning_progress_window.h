@@ -23,7 +23,8 @@ public:
     const modes::LearningSettings& settings() const { return settings_; }
 
     void 按钮_确定_被单击();
-    // The records kept so far, below the switches: per continent, the most missed, the last days.
+    // The records kept so far, read from USER.ini as the window opens, below the switches: per
+    // continent, the most missed, the last days.
     void showProgress(modes::LearningProgress& progress, CountryDatabase& countries);
     void 按钮_清除记录_被单击();
 
