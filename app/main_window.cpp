@@ -13,6 +13,7 @@
 #include "platform/click_shield.h"
 #include "platform/display_scale.h"
 #include "platform/fonts.h"
+#include "platform/ini_file.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
@@ -188,9 +189,9 @@ void 窗口_主界面::makeControls()
 
 // A right click on the window's own background (the sky of the title area, the margins) offers
 // the sizes; one on a control or in a mode's window, a flag in a quiz among them, does not.
-void 窗口_主界面::addSizeMenu()
+void 窗口_主界面::addSizeMenu(int savedPercent)
 {
-    QMenu* sizes = makeSizeMenu(this, program_.settingsPath);
+    QMenu* sizes = makeSizeMenu(this, program_.settingsPath, savedPercent);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, sizes, [this, sizes](const QPoint& at) {
         if (!childAt(at))
@@ -220,10 +221,12 @@ void 窗口_主界面::连接事件()
 bool 窗口_主界面::创建完毕()
 {
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
+    // Read once for every setting start-up takes from it: a long file is read once, not once a key.
+    const platform::IniSnapshot settings = platform::IniSnapshot::read(program_.settingsPath);
     // Before the splash, the first window shown: every window is drawn at this scale.
-    applyDisplaySize(program_.settingsPath);
+    applyDisplaySize(settings);
     platform::placeInWorkArea(this);
-    addSizeMenu();
+    addSizeMenu(readSizePercent(settings));
     底层父窗口->setText(QString());
     navigation_->子程序_转移模式按钮事件();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -234,7 +237,7 @@ bool 窗口_主界面::创建完毕()
     bool started = false;
     {
         窗口_启动画面 splash(this);
-        splash.whenPainted([this, &splash, &started] { started = continueStartUp(splash); });
+        splash.whenPainted([this, &splash, &settings, &started] { started = continueStartUp(splash, settings); });
         splash.exec();
         splash.runWhenPainted();
     }
@@ -249,13 +252,13 @@ bool 窗口_主界面::创建完毕()
         reportDataFileFault();
         return false;
     }
-    learning_ = modes::readLearningSettings(program_.settingsPath);
+    learning_ = modes::readLearningSettings(settings);
     progress_.iniPath = program_.settingsPath;
     navigation_->载入欢迎窗口();
     return true;
 }
 
-bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
+bool 窗口_主界面::continueStartUp(窗口_启动画面& splash, const platform::IniSnapshot& settings)
 {
     // The country database must be there and usable before any window that shows it.
     if (!databaseUsable()) {
@@ -279,7 +282,7 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     }
     speech.selectVoice(SpeechEngine::kChineseVoiceName);
     // The player's saved volume and rate hold from the first name spoken.
-    子程序_应用语音设置(speech, program_.settingsPath);
+    子程序_应用语音设置(speech, settings);
     // Tune and picture; the tune starts as do-not-play, so the toggle starts it. No audio
     // device is not a reason to stop: the game then runs silently.
     auto& sound = platform::SoundPlayer::instance();

@@ -20,6 +20,7 @@ namespace modes {
 class ScoreBoard;
 }
 namespace platform {
+class IniSnapshot;
 class TransparentLabel;
 class ClickShield;
 class PictureButton;
@@ -72,9 +73,10 @@ protected:
 private:
     void makeControls();
     void 连接事件();
-    void addSizeMenu();
-    // The start-up steps that wait for the splash to be painted; false when the process must end.
-    bool continueStartUp(窗口_启动画面& splash);
+    void addSizeMenu(int savedPercent);
+    // The start-up steps that wait for the splash to be painted, with USER.ini as start-up read
+    // it; false when the process must end.
+    bool continueStartUp(窗口_启动画面& splash, const platform::IniSnapshot& settings);
     void 子程序_切换背景音乐();
     bool 子程序_检查语音库(const QString& voiceName) const;
     void 按钮语音设置_被单击();

@@ -4,6 +4,7 @@
 // unless they hold changes a save could not write, which then live on in memory until the game
 // ends.
 #include "modes/learning_records.h"
+#include "platform/ini_file.h"
 
 #include <array>
 
@@ -20,10 +21,13 @@ public:
         if (!of(quiz).hasUnsaved())
             of(quiz).load(iniPath);
     }
+    // One read of the file for the three.
     void openAll()
     {
-        for (const LearningRecords& records : records_)
-            open(records.quiz());
+        const platform::IniSnapshot settings = platform::IniSnapshot::read(iniPath);
+        for (LearningRecords& records : records_)
+            if (!records.hasUnsaved())
+                records.load(settings);
     }
     // At the end of a run; false when the file could not be written.
     bool save(Quiz quiz)

@@ -17,6 +17,10 @@
 
 #include <optional>
 
+namespace platform {
+class IniSnapshot;
+}
+
 namespace modes {
 
 enum class Quiz { PickFlag, PickName, FillName };
@@ -74,6 +78,7 @@ public:
     Quiz quiz() const { return quiz_; }
     // Replaces what is held by the quiz's section of the file; junk is left out.
     void load(const QString& iniPath);
+    void load(const platform::IniSnapshot& settings);
     // False when the file could not be written; the changes are kept for the next try.
     bool save(const QString& iniPath);
 

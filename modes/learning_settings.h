@@ -4,6 +4,10 @@
 // section absent every quiz plays exactly as it always has.
 #include <QString>
 
+namespace platform {
+class IniSnapshot;
+}
+
 namespace modes {
 
 struct LearningSettings {
@@ -19,6 +23,7 @@ struct LearningSettings {
 };
 
 // Missing, junk or out-of-range values read as their defaults.
+LearningSettings readLearningSettings(const platform::IniSnapshot& settings);
 LearningSettings readLearningSettings(const QString& iniFile);
 // All four keys in one replacement of the file; false (the file untouched) when it could not
 // be written.

@@ -19,6 +19,10 @@ struct Line {
 struct Lines {
     bool utf8 = false;
     QList<Line> lines;
+    // The file's bytes, which the raw lines split from it point into rather than copy: a long
+    // file is mostly comment lines, and a copy of each cost more than the rest of a read. A
+    // line taken out of its Lines must not outlive them.
+    QByteArray bytes;
 };
 
 // LF, CR LF, CR CR LF (Windows text mode writing "\r\n") and a lone CR all end a line.
