@@ -74,7 +74,9 @@ bool isIniSpace(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QStringView trimmedView(QStringView text)
+// On a line's decoded text, or on the bytes of an ASCII line as they are.
+template <typename View>
+View trimmedView(View text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && isIniSpace(text[begin]))
@@ -111,9 +113,10 @@ QString foldedName(QString name)
     return name;
 }
 
-bool isQuoted(QStringView value)
+template <typename View>
+bool isQuoted(View value)
 {
-    return value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
+    return value.size() >= 2 && QChar(value.front()) == u'"' && QChar(value.back()) == u'"';
 }
 
 // A value that would not read back as it stands (spaces at its ends, quotes around it) is
@@ -133,28 +136,35 @@ struct Entry {
 };
 
 // Only names and values are copied out: most lines of a long file are comments.
-Entry parse(const Line& line)
+template <typename View>
+Entry parseText(View line)
 {
     Entry entry;
-    if (!line.text)
-        return entry; // junk is kept but says nothing
-    const QStringView t = trimmedView(line.decoded);
+    const View t = trimmedView(line);
+    const QChar first = t.isEmpty() ? QChar() : QChar(t.front());
     if (t.isEmpty()) {
         entry.kind = Kind::Blank;
-    } else if (t.front() == u';' || t.front() == u'#') {
+    } else if (first == u';' || first == u'#') {
         entry.kind = Kind::Comment;
-    } else if (t.front() == u'[') {
-        const qsizetype close = t.indexOf(u']');
+    } else if (first == u'[') {
+        const qsizetype close = t.indexOf(QChar(u']'));
         entry.kind = close < 0 ? Kind::Unclosed : Kind::Section;
         if (close >= 0)
-            entry.name = trimmedIni(t.mid(1, close - 1));
-    } else if (const qsizetype equals = t.indexOf(u'='); equals > 0) {
+            entry.name = trimmedView(t.mid(1, close - 1)).toString();
+    } else if (const qsizetype equals = t.indexOf(QChar(u'=')); equals > 0) {
         entry.kind = Kind::Key;
-        entry.name = trimmedIni(t.left(equals));
-        const QStringView value = trimmedView(t.mid(equals + 1));
+        entry.name = trimmedView(t.left(equals)).toString();
+        const View value = trimmedView(t.mid(equals + 1));
         entry.value = (isQuoted(value) ? value.mid(1, value.size() - 2) : value).toString();
     }
     return entry;
+}
+
+Entry parse(const Line& line)
+{
+    if (!line.text)
+        return {}; // junk is kept but says nothing
+    return line.ascii ? parseText(QLatin1String(line.raw)) : parseText(QStringView(line.decoded));
 }
 
 bool isHeader(Kind kind)
@@ -175,8 +185,9 @@ Line keyLine(const std::pair<QString, QString>& keyAndValue)
     return changedLine(keyAndValue.first + u'=' + storedForm(keyAndValue.second));
 }
 
-// The keys asked for, each name once: a name given twice takes its later value in the place
-// of the first, as two saves one after the other would leave it. places: folded name → index.
+// The keys asked for, each name once: a name given twice is written as given the second time,
+// in the place of the first, as two saves one after the other would leave it. places: folded
+// name → index.
 QList<std::pair<QString, QString>> distinctKeys(const QList<std::pair<QString, QString>>& keysAndValues,
                                                 QHash<QString, qsizetype>* places)
 {
@@ -184,7 +195,7 @@ QList<std::pair<QString, QString>> distinctKeys(const QList<std::pair<QString, Q
     for (const auto& [key, value] : keysAndValues) {
         const QString folded = foldedName(key);
         if (const auto known = places->constFind(folded); known != places->cend()) {
-            keys[*known].second = value;
+            keys[*known] = {key, value};
         } else {
             places->insert(folded, keys.size());
             keys.append({key, value});
@@ -271,15 +282,19 @@ bool dropSections(Lines* ini, const QStringList& sections)
     return dropped;
 }
 
-// What each line tells a reader: its text, or nothing for a blank line, a comment or junk.
-QStringList meanings(const QList<Line>& lines)
+// What a line tells a reader: its text, or nothing (null) for a blank line, a comment or junk.
+QString meaning(const Line& line)
 {
-    QStringList result;
-    for (const Line& line : lines) {
-        const Kind kind = parse(line).kind;
-        result << (line.text && kind != Kind::Blank && kind != Kind::Comment ? line.decoded : QString());
-    }
-    return result;
+    if (!line.text)
+        return {};
+    const Kind kind = parse(line).kind;
+    return kind == Kind::Blank || kind == Kind::Comment ? QString() : ini::textOf(line);
+}
+
+bool sameMeanings(const QList<Line>& a, const QList<Line>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Line& x, const Line& y) { return meaning(x) == meaning(y); });
 }
 
 // GBK when the file reads back in GBK as the same lines. Converting a UTF-8 file can fail
@@ -289,17 +304,17 @@ QStringList meanings(const QList<Line>& lines)
 // a line that says something is commented out.
 bool encodeFaithfully(Lines ini, QByteArray* bytes)
 {
-    const QStringList wanted = meanings(ini.lines);
+    // Commenting junk out below changes no line's meaning.
     const auto readsBack = [&](bool utf8) {
         const Lines back = ini::split(*bytes);
-        return back.utf8 == utf8 && meanings(back.lines) == wanted;
+        return back.utf8 == utf8 && sameMeanings(back.lines, ini.lines);
     };
     if (ini::join(ini, false, bytes) && readsBack(false))
         return true;
     for (Line& line : ini.lines) {
         QString decoded;
         if (!line.text && ini::decodesAsUtf8Text(line.raw, &decoded)
-            && !meanings({Line{line.raw, true, decoded}}).front().isNull())
+            && !meaning(Line{line.raw, true, decoded}).isNull())
             line.raw.prepend("; ");
     }
     return ini::join(ini, true, bytes) && readsBack(true);

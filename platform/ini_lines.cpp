@@ -89,17 +89,13 @@ bool decodeGbk(const QByteArray& bytes, QString* text)
     return true;
 }
 
-// A line of ASCII reads the same in every encoding we read: it needs no converter, and most
-// lines of a long file are such (comments, keys of country codes).
-bool decodeLine(const QByteArray& raw, bool utf8, QString* text)
+// A line of ASCII reads the same in every encoding we read: it is left in raw, undecoded.
+void decodeLine(bool utf8, Line* line)
 {
-    if (isBinary(raw))
-        return false;
-    if (isAscii(raw)) {
-        *text = QString::fromLatin1(raw);
-        return true;
-    }
-    return utf8 ? decodeUtf8(raw, text) : decodeGbk(raw, text);
+    if (isBinary(line->raw))
+        return;
+    line->ascii = isAscii(line->raw);
+    line->text = line->ascii || (utf8 ? decodeUtf8(line->raw, &line->decoded) : decodeGbk(line->raw, &line->decoded));
 }
 
 // Windows editors also save "Unicode", UTF-16 with a BOM. Left as bytes, a save would break
@@ -120,6 +116,7 @@ QByteArray utf16AsUtf8(const QByteArray& bytes)
 QList<QByteArray> rawLines(const QByteArray& bytes)
 {
     QList<QByteArray> lines;
+    lines.reserve(bytes.count('\n') + 1);
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype begin = 0;
@@ -157,21 +154,27 @@ bool looksUtf8(const QList<QByteArray>& raws)
     return utf8Lines > otherLines;
 }
 
-// Lines not changed go back as they came when the file keeps its encoding; junk always does.
+// Lines not changed go back as they came when the file keeps its encoding; junk and ASCII
+// always do.
 bool encodeLine(const Line& line, bool sourceIsUtf8, bool targetIsUtf8, QByteArray* out)
 {
-    if (!line.text || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
+    if (!line.text || line.ascii || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
         *out = line.raw;
         return true;
     }
     if (targetIsUtf8) {
-        *out = line.decoded.toUtf8();
+        *out = textOf(line).toUtf8();
         return true;
     }
-    return convert(true, line.decoded.toUtf8(), out);
+    return convert(true, textOf(line).toUtf8(), out);
 }
 
 } // namespace
+
+QString textOf(const Line& line)
+{
+    return line.ascii ? QString::fromLatin1(line.raw) : line.decoded;
+}
 
 bool decodesAsUtf8Text(const QByteArray& raw, QString* text)
 {
@@ -193,8 +196,8 @@ Lines split(QByteArray bytes)
     for (const QByteArray& raw : raws) {
         Line line;
         line.raw = raw;
-        line.text = decodeLine(raw, ini.utf8, &line.decoded);
-        ini.lines << line;
+        decodeLine(ini.utf8, &line);
+        ini.lines << std::move(line);
     }
     return ini;
 }

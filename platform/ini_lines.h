@@ -12,9 +12,15 @@ namespace platform::ini {
 struct Line {
     QByteArray raw; // as on disk, without the line end
     bool text = false;
-    QString decoded; // when text
+    QString decoded; // when text, unless ascii
     bool changed = false;
+    // Text of ASCII only, which reads the same in every encoding: raw holds it, and decoded
+    // stays empty, since most lines of a long file are such (comments, country codes).
+    bool ascii = false;
 };
+
+// The text of a line that is text.
+QString textOf(const Line& line);
 
 struct Lines {
     bool utf8 = false;
