@@ -74,16 +74,46 @@ bool isIniSpace(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-// On a line's decoded text, or on the bytes of an ASCII line as they are.
+// A line is looked at as its decoded text, or, when it is ASCII, as its bytes: these read the
+// same in every encoding, one byte a character.
+QChar charAt(QStringView text, qsizetype i)
+{
+    return text[i];
+}
+
+QChar charAt(QByteArrayView ascii, qsizetype i)
+{
+    return QChar(char16_t(uchar(ascii[i])));
+}
+
+QString toText(QStringView text)
+{
+    return text.toString();
+}
+
+QString toText(QByteArrayView ascii)
+{
+    return QString::fromUtf8(ascii);
+}
+
+template <typename View>
+qsizetype indexIn(View text, char16_t c)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (charAt(text, i) == c)
+            return i;
+    return -1;
+}
+
 template <typename View>
 View trimmedView(View text)
 {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && isIniSpace(text[begin]))
+    while (begin < end && isIniSpace(charAt(text, begin)))
         ++begin;
-    while (end > begin && isIniSpace(text[end - 1]))
+    while (end > begin && isIniSpace(charAt(text, end - 1)))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 QString trimmedIni(QStringView text)
@@ -116,14 +146,14 @@ QString foldedName(QString name)
 template <typename View>
 bool isQuoted(View value)
 {
-    return value.size() >= 2 && QChar(value.front()) == u'"' && QChar(value.back()) == u'"';
+    return value.size() >= 2 && charAt(value, 0) == u'"' && charAt(value, value.size() - 1) == u'"';
 }
 
 // A value that would not read back as it stands (spaces at its ends, quotes around it) is
 // written in quotes.
 QString storedForm(const QString& value)
 {
-    return trimmedIni(value) != value || isQuoted(value) ? u'"' + value + u'"' : value;
+    return trimmedIni(value) != value || isQuoted(QStringView(value)) ? u'"' + value + u'"' : value;
 }
 
 // Unclosed: a '[' line without its ']'. It ends the section before it.
@@ -141,21 +171,21 @@ Entry parseText(View line)
 {
     Entry entry;
     const View t = trimmedView(line);
-    const QChar first = t.isEmpty() ? QChar() : QChar(t.front());
+    const QChar first = t.isEmpty() ? QChar() : charAt(t, 0);
     if (t.isEmpty()) {
         entry.kind = Kind::Blank;
     } else if (first == u';' || first == u'#') {
         entry.kind = Kind::Comment;
     } else if (first == u'[') {
-        const qsizetype close = t.indexOf(QChar(u']'));
+        const qsizetype close = indexIn(t, u']');
         entry.kind = close < 0 ? Kind::Unclosed : Kind::Section;
         if (close >= 0)
-            entry.name = trimmedView(t.mid(1, close - 1)).toString();
-    } else if (const qsizetype equals = t.indexOf(QChar(u'=')); equals > 0) {
+            entry.name = toText(trimmedView(t.sliced(1, close - 1)));
+    } else if (const qsizetype equals = indexIn(t, u'='); equals > 0) {
         entry.kind = Kind::Key;
-        entry.name = trimmedView(t.left(equals)).toString();
-        const View value = trimmedView(t.mid(equals + 1));
-        entry.value = (isQuoted(value) ? value.mid(1, value.size() - 2) : value).toString();
+        entry.name = toText(trimmedView(t.first(equals)));
+        const View value = trimmedView(t.sliced(equals + 1));
+        entry.value = toText(isQuoted(value) ? value.sliced(1, value.size() - 2) : value);
     }
     return entry;
 }
@@ -164,7 +194,7 @@ Entry parse(const Line& line)
 {
     if (!line.text)
         return {}; // junk is kept but says nothing
-    return line.ascii ? parseText(QLatin1String(line.raw)) : parseText(QStringView(line.decoded));
+    return line.ascii ? parseText(QByteArrayView(line.raw)) : parseText(QStringView(line.decoded));
 }
 
 bool isHeader(Kind kind)

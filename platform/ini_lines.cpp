@@ -173,7 +173,7 @@ bool encodeLine(const Line& line, bool sourceIsUtf8, bool targetIsUtf8, QByteArr
 
 QString textOf(const Line& line)
 {
-    return line.ascii ? QString::fromLatin1(line.raw) : line.decoded;
+    return line.ascii ? QString::fromUtf8(line.raw) : line.decoded; // ASCII: one byte a character
 }
 
 bool decodesAsUtf8Text(const QByteArray& raw, QString* text)
