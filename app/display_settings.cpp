@@ -16,13 +16,18 @@ const QString kSection = QStringLiteral("显示设置");
 const QString kKey = QStringLiteral("窗口大小");
 } // namespace
 
-int readSizePercent(const QString& settingsPath)
+int readSizePercent(const platform::IniSnapshot& settings)
 {
     bool ok = false;
-    const int percent = platform::readIniKey(settingsPath, kSection, kKey, QString()).trimmed().toInt(&ok);
+    const int percent = settings.value(kSection, kKey, QString()).trimmed().toInt(&ok);
     const bool offered = std::find(std::begin(platform::kScalePercents), std::end(platform::kScalePercents), percent)
                          != std::end(platform::kScalePercents);
     return ok && offered ? percent : 100;
+}
+
+int readSizePercent(const QString& settingsPath)
+{
+    return readSizePercent(platform::IniSnapshot::read(settingsPath));
 }
 
 bool saveSizePercent(const QString& settingsPath, int percent)
@@ -73,7 +78,8 @@ void markSizesThatFit(const QList<QAction*>& sizes)
 }
 } // namespace
 
-QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, const std::function<void(int percent)>& picked)
+QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, int savedPercent,
+                    const std::function<void(int percent)>& picked)
 {
     auto* menu = new QMenu(kKey, window);
     menu->setObjectName(QStringLiteral("菜单_窗口大小"));
@@ -81,13 +87,12 @@ QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, const std::fun
     menu->addSeparator();
     auto* group = new QActionGroup(menu);
     QList<QAction*> sizes;
-    const int saved = readSizePercent(settingsPath);
     for (int percent : platform::kScalePercents) {
         QAction* action = menu->addAction(QStringLiteral("%1%").arg(percent));
         action->setObjectName(QStringLiteral("菜单项_%1").arg(percent));
         action->setData(percent);
         action->setCheckable(true);
-        action->setChecked(percent == saved);
+        action->setChecked(percent == savedPercent);
         group->addAction(action);
         sizes.append(action);
         // Drawn at the size even when USER.ini cannot take it: then only until the game ends.

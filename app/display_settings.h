@@ -8,8 +8,12 @@
 
 class QMenu;
 class QWidget;
+namespace platform {
+class IniSnapshot;
+}
 
 // The percent saved in the file; 100 when it is missing or not one of the sizes offered.
+int readSizePercent(const platform::IniSnapshot& settings);
 int readSizePercent(const QString& settingsPath);
 // Saves the percent with the all-or-nothing save of USER.ini; false when it could not be saved.
 bool saveSizePercent(const QString& settingsPath, int percent);
@@ -20,6 +24,7 @@ double scaleForSize(int percent);
 QSize applyDisplaySize(int percent);
 
 // A menu under the heading 窗口大小 with one checkable entry per size (菜单项_100 …), the saved
-// one checked. Each time it opens, the sizes that make no difference on this screen (see
+// one (savedPercent) checked. Each time it opens, the sizes that make no difference on this screen (see
 // platform::sizeFits) are greyed and say so. Picking one saves it and hands it to picked.
-QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, const std::function<void(int percent)>& picked);
+QMenu* makeSizeMenu(QWidget* window, const QString& settingsPath, int savedPercent,
+                    const std::function<void(int percent)>& picked);

@@ -14,6 +14,7 @@
 #include "platform/click_shield.h"
 #include "platform/display_scale.h"
 #include "platform/fonts.h"
+#include "platform/ini_file.h"
 #include "platform/input_filters.h"
 #include "platform/message_box.h"
 #include "platform/picture_button.h"
@@ -97,6 +98,9 @@ void reportDataFileFault()
 
 窗口_主界面::~窗口_主界面()
 {
+    // A run under way when the game closes keeps its answers, as if it had been stopped.
+    if (learning_.keepProgress)
+        progress_.saveUnsaved();
     // The docked window goes first: it holds references to the score board.
     delete navigation_->current();
     program_.countries.close();
@@ -187,9 +191,10 @@ void 窗口_主界面::makeControls()
 
 // A right click on the window's own background (the sky of the title area, the margins) offers
 // the sizes; one on a control or in a mode's window, a flag in a quiz among them, does not.
-void 窗口_主界面::addSizeMenu()
+void 窗口_主界面::addSizeMenu(int savedPercent)
 {
-    QMenu* sizes = makeSizeMenu(this, program_.settingsPath, [this](int percent) { 子程序_改变窗口大小(percent); });
+    QMenu* sizes =
+        makeSizeMenu(this, program_.settingsPath, savedPercent, [this](int percent) { 子程序_改变窗口大小(percent); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, sizes, [this, sizes](const QPoint& at) {
         if (!childAt(at))
@@ -218,11 +223,13 @@ void 窗口_主界面::连接事件()
 bool 窗口_主界面::创建完毕()
 {
     program_.settingsPath = platform::settingsFilePath(QStringLiteral("USER.ini"));
+    // Read once for every setting start-up takes from it: a long file is read once, not once a key.
+    const platform::IniSnapshot settings = platform::IniSnapshot::read(program_.settingsPath);
     // Before the splash, the first window shown: every window is drawn at this scale. A short
     // work area takes the foot of the hills off the window.
-    setFixedSize(applyDisplaySize(readSizePercent(program_.settingsPath)));
+    setFixedSize(applyDisplaySize(readSizePercent(settings)));
     platform::placeInWorkArea(this);
-    addSizeMenu();
+    addSizeMenu(readSizePercent(settings));
     底层父窗口->setText(QString());
     navigation_->子程序_转移模式按钮事件();
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -233,7 +240,7 @@ bool 窗口_主界面::创建完毕()
     bool started = false;
     {
         窗口_启动画面 splash(this);
-        splash.whenPainted([this, &splash, &started] { started = continueStartUp(splash); });
+        splash.whenPainted([this, &splash, &settings, &started] { started = continueStartUp(splash, settings); });
         splash.exec();
         splash.runWhenPainted();
     }
@@ -248,13 +255,13 @@ bool 窗口_主界面::创建完毕()
         reportDataFileFault();
         return false;
     }
-    learning_ = modes::readLearningSettings(program_.settingsPath);
+    learning_ = modes::readLearningSettings(settings);
     progress_.iniPath = program_.settingsPath;
     navigation_->载入欢迎窗口();
     return true;
 }
 
-bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
+bool 窗口_主界面::continueStartUp(窗口_启动画面& splash, const platform::IniSnapshot& settings)
 {
     // The country database must be there and usable before any window that shows it.
     if (!databaseUsable()) {
@@ -278,7 +285,7 @@ bool 窗口_主界面::continueStartUp(窗口_启动画面& splash)
     }
     speech.selectVoice(SpeechEngine::kChineseVoiceName);
     // The player's saved volume and rate hold from the first name spoken.
-    子程序_应用语音设置(speech, program_.settingsPath);
+    子程序_应用语音设置(speech, settings);
     // Tune and picture; the tune starts as do-not-play, so the toggle starts it. No audio
     // device is not a reason to stop: the game then runs silently.
     auto& sound = platform::SoundPlayer::instance();

@@ -22,6 +22,7 @@ namespace modes {
 class ScoreBoard;
 }
 namespace platform {
+class IniSnapshot;
 class TransparentLabel;
 class ClickShield;
 class PictureButton;
@@ -30,7 +31,8 @@ class PictureButton;
 class 窗口_主界面 : public QWidget {
 public:
     explicit 窗口_主界面(Program& program);
-    // About to be destroyed: closes the country database.
+    // About to be destroyed (the game closes): saves the records a run under way holds, then
+    // closes the country database.
     ~窗口_主界面() override;
 
     // The created handler: the start-up steps in their fixed order. Returns false when the
@@ -73,11 +75,12 @@ protected:
 private:
     void makeControls();
     void 连接事件();
-    void addSizeMenu();
+    void addSizeMenu(int savedPercent);
     void 子程序_改变窗口大小(int percent);
     void drawBackground();
-    // The start-up steps that wait for the splash to be painted; false when the process must end.
-    bool continueStartUp(窗口_启动画面& splash);
+    // The start-up steps that wait for the splash to be painted, with USER.ini as start-up read
+    // it; false when the process must end.
+    bool continueStartUp(窗口_启动画面& splash, const platform::IniSnapshot& settings);
     void 子程序_切换背景音乐();
     bool 子程序_检查语音库(const QString& voiceName) const;
     void 按钮语音设置_被单击();

@@ -1,9 +1,11 @@
 #pragma once
 // The records of the three quizzes, kept by the main window for the program's whole run: a
-// quiz window reads its quiz's records from USER.ini when it opens, unless it holds changes a
-// save could not write, which then live on in memory until the game ends.
+// quiz window reads its quiz's records from USER.ini when it opens, and 窗口_学习进度 all three,
+// unless they hold changes a save could not write, which then live on in memory until the game
+// ends.
 #include "modes/learning_records.h"
 #include "platform/clock.h"
+#include "platform/ini_file.h"
 
 #include <array>
 
@@ -20,11 +22,28 @@ public:
         if (!of(quiz).hasUnsaved())
             of(quiz).load(iniPath, platform::localNow().date());
     }
+    // One read of the file for the three.
+    void openAll()
+    {
+        const platform::IniSnapshot settings = platform::IniSnapshot::read(iniPath);
+        const QDate today = platform::localNow().date();
+        for (LearningRecords& records : records_)
+            if (!records.hasUnsaved())
+                records.load(settings, today);
+    }
     // At the end of a run; false when the file could not be written.
     bool save(Quiz quiz)
     {
         kept_ = of(quiz).save(iniPath);
         return kept_;
+    }
+    // As the game closes: what no run's end has written yet (a run under way, a save that
+    // failed), one save for each quiz that holds any.
+    void saveUnsaved()
+    {
+        for (const LearningRecords& records : records_)
+            if (records.hasUnsaved())
+                save(records.quiz());
     }
     // False once a save failed, until one succeeds.
     bool kept() const { return kept_; }

@@ -116,9 +116,9 @@ void 窗口_学习进度::showProgress(modes::LearningProgress& progress, Countr
 {
     progress_ = &progress;
     countries_ = &countries;
-    // Records of a quiz not opened in this game are still only on disk.
-    for (modes::Quiz quiz : {modes::Quiz::PickFlag, modes::Quiz::PickName, modes::Quiz::FillName})
-        progress.open(quiz);
+    // Opened before any quiz, right after a start, it shows what earlier games kept: the
+    // three quizzes' records in one read of the file.
+    progress.openAll();
     placeProgressControls();
     for (QWidget* w : std::initializer_list<QWidget*>{表格_各洲, 表格_常错, 标签_每日, 按钮_清除记录, 图片框_世界地图,
                                                       标签_图例, 组合框_测验})

@@ -25,9 +25,9 @@ public:
     const modes::LearningSettings& settings() const { return settings_; }
 
     void 按钮_确定_被单击();
-    // The records kept so far of the quiz chosen in 组合框_测验, below the switches: per
-    // continent, the most missed, the last days. A flag counts as known in a quiz only from
-    // that quiz's own records.
+    // The records kept so far of the quiz chosen in 组合框_测验, read from USER.ini as the window
+    // opens, below the switches: per continent, the most missed, the last days. A flag counts
+    // as known in a quiz only from that quiz's own records.
     void showProgress(modes::LearningProgress& progress, CountryDatabase& countries);
     void 按钮_清除记录_被单击();
 

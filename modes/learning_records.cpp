@@ -211,11 +211,16 @@ void LearningRecords::countQuestion(QDate day)
 
 void LearningRecords::load(const QString& iniPath, QDate today)
 {
+    load(platform::IniSnapshot::read(iniPath), today);
+}
+
+void LearningRecords::load(const platform::IniSnapshot& settings, QDate today)
+{
     records_.clear();
     unsaved_.clear();
     perDay_.clear();
     tallyUnsaved_ = false;
-    for (const auto& [key, value] : platform::readIniSection(iniPath, section(quiz_))) {
+    for (const auto& [key, value] : settings.section(section(quiz_))) {
         if (key == kTallyKey) {
             perDay_ = parseTally(value);
             tallyUnsaved_ = today.isValid() && foldLaterDaysInto(today);

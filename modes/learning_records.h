@@ -17,6 +17,10 @@
 
 #include <optional>
 
+namespace platform {
+class IniSnapshot;
+}
+
 namespace modes {
 
 enum class Quiz { PickFlag, PickName, FillName };
@@ -78,6 +82,7 @@ public:
     // `today` (written while the clock was wrong) is taken as today, and saved so next time;
     // without a valid `today`, days are taken as they are.
     void load(const QString& iniPath, QDate today = {});
+    void load(const platform::IniSnapshot& settings, QDate today = {});
     // False when the file could not be written; the changes are kept for the next try.
     bool save(const QString& iniPath);
 

@@ -13,16 +13,16 @@ const QString kKeepProgress = QStringLiteral("记录学习进度");
 const QString kPinyinEntry = QStringLiteral("拼音输入");
 
 // The whole value, trimmed, as a whole number in [lowest, highest]; else the default.
-int readNumber(const QString& file, const QString& key, int lowest, int highest, int defaultValue)
+int readNumber(const platform::IniSnapshot& settings, const QString& key, int lowest, int highest, int defaultValue)
 {
     bool ok = false;
-    const int value = platform::readIniKey(file, kSection, key, QString()).trimmed().toInt(&ok);
+    const int value = settings.value(kSection, key, QString()).trimmed().toInt(&ok);
     return ok && value >= lowest && value <= highest ? value : defaultValue;
 }
 
-bool readSwitch(const QString& file, const QString& key)
+bool readSwitch(const platform::IniSnapshot& settings, const QString& key)
 {
-    return readNumber(file, key, 0, 1, 0) == 1;
+    return readNumber(settings, key, 0, 1, 0) == 1;
 }
 
 QString switchText(bool on)
@@ -31,15 +31,20 @@ QString switchText(bool on)
 }
 } // namespace
 
-LearningSettings readLearningSettings(const QString& iniFile)
+LearningSettings readLearningSettings(const platform::IniSnapshot& settings)
 {
     LearningSettings s;
-    s.showAnswer = readSwitch(iniFile, kShowAnswer);
-    s.revealSeconds = readNumber(iniFile, kRevealSeconds, LearningSettings::kFewestRevealSeconds,
+    s.showAnswer = readSwitch(settings, kShowAnswer);
+    s.revealSeconds = readNumber(settings, kRevealSeconds, LearningSettings::kFewestRevealSeconds,
                                  LearningSettings::kMostRevealSeconds, s.revealSeconds);
-    s.reviewMisses = readSwitch(iniFile, kReviewMisses);
-    s.keepProgress = readSwitch(iniFile, kKeepProgress);
+    s.reviewMisses = readSwitch(settings, kReviewMisses);
+    s.keepProgress = readSwitch(settings, kKeepProgress);
     return s;
+}
+
+LearningSettings readLearningSettings(const QString& iniFile)
+{
+    return readLearningSettings(platform::IniSnapshot::read(iniFile));
 }
 
 bool saveLearningSettings(const QString& iniFile, const LearningSettings& settings)

@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace platform {
+class IniSnapshot;
+}
+
 namespace modes {
 
 struct LearningSettings {
@@ -21,6 +25,7 @@ struct LearningSettings {
 };
 
 // Missing, junk or out-of-range values read as their defaults.
+LearningSettings readLearningSettings(const platform::IniSnapshot& settings);
 LearningSettings readLearningSettings(const QString& iniFile);
 // All four keys in one replacement of the file; false (the file untouched) when it could not
 // be written.

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -75,14 +74,51 @@ bool isIniSpace(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QString trimmedIni(QStringView text)
+// A line is looked at as its decoded text, or, when it is ASCII, as its bytes: these read the
+// same in every encoding, one byte a character.
+QChar charAt(QStringView text, qsizetype i)
+{
+    return text[i];
+}
+
+QChar charAt(QByteArrayView ascii, qsizetype i)
+{
+    return QChar(char16_t(uchar(ascii[i])));
+}
+
+QString toText(QStringView text)
+{
+    return text.toString();
+}
+
+QString toText(QByteArrayView ascii)
+{
+    return QString::fromUtf8(ascii);
+}
+
+template <typename View>
+qsizetype indexIn(View text, char16_t c)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (charAt(text, i) == c)
+            return i;
+    return -1;
+}
+
+template <typename View>
+View trimmedView(View text)
 {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && isIniSpace(text[begin]))
+    while (begin < end && isIniSpace(charAt(text, begin)))
         ++begin;
-    while (end > begin && isIniSpace(text[end - 1]))
+    while (end > begin && isIniSpace(charAt(text, end - 1)))
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimmedIni(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -107,16 +143,17 @@ QString foldedName(QString name)
     return name;
 }
 
-bool isQuoted(const QString& value)
+template <typename View>
+bool isQuoted(View value)
 {
-    return value.size() >= 2 && value.front() == u'"' && value.back() == u'"';
+    return value.size() >= 2 && charAt(value, 0) == u'"' && charAt(value, value.size() - 1) == u'"';
 }
 
 // A value that would not read back as it stands (spaces at its ends, quotes around it) is
 // written in quotes.
 QString storedForm(const QString& value)
 {
-    return trimmedIni(value) != value || isQuoted(value) ? u'"' + value + u'"' : value;
+    return trimmedIni(value) != value || isQuoted(QStringView(value)) ? u'"' + value + u'"' : value;
 }
 
 // Unclosed: a '[' line without its ']'. It ends the section before it.
@@ -128,58 +165,41 @@ struct Entry {
     QString value; // of a key
 };
 
-Entry parse(const Line& line)
+// Only names and values are copied out: most lines of a long file are comments.
+template <typename View>
+Entry parseText(View line)
 {
     Entry entry;
-    if (!line.text)
-        return entry; // junk is kept but says nothing
-    const QString t = trimmedIni(line.decoded);
+    const View t = trimmedView(line);
+    const QChar first = t.isEmpty() ? QChar() : charAt(t, 0);
     if (t.isEmpty()) {
         entry.kind = Kind::Blank;
-    } else if (t.front() == u';' || t.front() == u'#') {
+    } else if (first == u';' || first == u'#') {
         entry.kind = Kind::Comment;
-    } else if (t.front() == u'[') {
-        const qsizetype close = t.indexOf(u']');
+    } else if (first == u'[') {
+        const qsizetype close = indexIn(t, u']');
         entry.kind = close < 0 ? Kind::Unclosed : Kind::Section;
         if (close >= 0)
-            entry.name = trimmedIni(QStringView(t).mid(1, close - 1));
-    } else if (const qsizetype equals = t.indexOf(u'='); equals > 0) {
+            entry.name = toText(trimmedView(t.sliced(1, close - 1)));
+    } else if (const qsizetype equals = indexIn(t, u'='); equals > 0) {
         entry.kind = Kind::Key;
-        entry.name = trimmedIni(QStringView(t).left(equals));
-        const QString value = trimmedIni(QStringView(t).mid(equals + 1));
-        entry.value = isQuoted(value) ? value.mid(1, value.size() - 2) : value;
+        entry.name = toText(trimmedView(t.first(equals)));
+        const View value = trimmedView(t.sliced(equals + 1));
+        entry.value = toText(isQuoted(value) ? value.sliced(1, value.size() - 2) : value);
     }
     return entry;
 }
 
-struct Place {
-    qsizetype key = -1;         // the line holding the key
-    qsizetype insertAfter = -1; // where a new key would go: -1 when the section is missing
-};
-
-// With a key given twice, or a section given twice, the first such key in the file counts.
-// A new key goes after the last key of the section's first occurrence.
-Place find(const Lines& ini, const QString& section, const QString& key)
+Entry parse(const Line& line)
 {
-    Place place;
-    bool inSection = false, inFirstSection = false;
-    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
-        const Entry entry = parse(ini.lines[i]);
-        if (entry.kind == Kind::Section || entry.kind == Kind::Unclosed) {
-            inSection = entry.kind == Kind::Section && sameName(entry.name, section);
-            inFirstSection = inSection && place.insertAfter < 0;
-            if (inFirstSection)
-                place.insertAfter = i;
-        } else if (entry.kind == Kind::Key && inSection) {
-            if (sameName(entry.name, key)) {
-                place.key = i;
-                return place;
-            }
-            if (inFirstSection)
-                place.insertAfter = i;
-        }
-    }
-    return place;
+    if (!line.text)
+        return {}; // junk is kept but says nothing
+    return line.ascii ? parseText(QByteArrayView(line.raw)) : parseText(QStringView(line.decoded));
+}
+
+bool isHeader(Kind kind)
+{
+    return kind == Kind::Section || kind == Kind::Unclosed;
 }
 
 Line changedLine(const QString& text)
@@ -190,24 +210,79 @@ Line changedLine(const QString& text)
     return line;
 }
 
-void setKey(Lines* ini, const QString& section, const QString& key, const QString& value)
+Line keyLine(const std::pair<QString, QString>& keyAndValue)
 {
-    const Line entry = changedLine(key + u'=' + storedForm(value));
-    const Place place = find(*ini, section, key);
-    if (place.key >= 0) {
-        ini->lines[place.key] = entry;
-    } else if (place.insertAfter >= 0) {
-        ini->lines.insert(place.insertAfter + 1, entry);
-    } else {
-        if (!ini->lines.isEmpty() && parse(ini->lines.last()).kind != Kind::Blank)
-            ini->lines << changedLine(QString());
-        ini->lines << changedLine(u'[' + section + u']') << entry;
-    }
+    return changedLine(keyAndValue.first + u'=' + storedForm(keyAndValue.second));
 }
 
-bool isHeader(Kind kind)
+// The keys asked for, each name once: a name given twice is written as given the second time,
+// in the place of the first, as two saves one after the other would leave it. places: folded
+// name → index.
+QList<std::pair<QString, QString>> distinctKeys(const QList<std::pair<QString, QString>>& keysAndValues,
+                                                QHash<QString, qsizetype>* places)
 {
-    return kind == Kind::Section || kind == Kind::Unclosed;
+    QList<std::pair<QString, QString>> keys;
+    for (const auto& [key, value] : keysAndValues) {
+        const QString folded = foldedName(key);
+        if (const auto known = places->constFind(folded); known != places->cend()) {
+            keys[*known] = {key, value};
+        } else {
+            places->insert(folded, keys.size());
+            keys.append({key, value});
+        }
+    }
+    return keys;
+}
+
+// A new section goes at the end, after a blank line.
+void appendSection(Lines* ini, const QString& section, const QList<Line>& keys)
+{
+    if (!ini->lines.isEmpty() && parse(ini->lines.last()).kind != Kind::Blank)
+        ini->lines << changedLine(QString());
+    ini->lines << changedLine(u'[' + section + u']');
+    ini->lines += keys;
+}
+
+// All the keys in one pass over the file, whatever its length. With a section or a key given
+// twice, the first such key in the file is the one changed; a new key goes after the last key
+// of the section's first occurrence, the new ones in the order given.
+void setKeys(Lines* ini, const QString& section, const QList<std::pair<QString, QString>>& keysAndValues)
+{
+    QHash<QString, qsizetype> places;
+    const QList<std::pair<QString, QString>> keys = distinctKeys(keysAndValues, &places);
+    QList<bool> found(keys.size(), false);
+    qsizetype insertAfter = -1; // -1 while the section is missing
+    bool inSection = false, inFirstSection = false;
+    for (qsizetype i = 0; i < ini->lines.size(); ++i) {
+        const Entry entry = parse(ini->lines[i]);
+        if (isHeader(entry.kind)) {
+            inSection = entry.kind == Kind::Section && sameName(entry.name, section);
+            inFirstSection = inSection && insertAfter < 0;
+            if (inFirstSection)
+                insertAfter = i;
+        } else if (entry.kind == Kind::Key && inSection) {
+            const qsizetype k = places.value(foldedName(entry.name), -1);
+            if (k >= 0 && !found[k]) {
+                ini->lines[i] = keyLine(keys[k]);
+                found[k] = true;
+            }
+            if (inFirstSection)
+                insertAfter = i;
+        }
+    }
+    QList<Line> added;
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        if (!found[k])
+            added << keyLine(keys[k]);
+    if (added.isEmpty())
+        return;
+    if (insertAfter < 0) {
+        appendSection(ini, section, added);
+        return;
+    }
+    // Room made once for all of them: a long file is moved along once, not once a key.
+    ini->lines.insert(insertAfter + 1, added.size(), Line());
+    std::copy(added.cbegin(), added.cend(), ini->lines.begin() + insertAfter + 1);
 }
 
 bool namedIn(const QString& name, const QStringList& sections)
@@ -237,15 +312,19 @@ bool dropSections(Lines* ini, const QStringList& sections)
     return dropped;
 }
 
-// What each line tells a reader: its text, or nothing for a blank line, a comment or junk.
-QStringList meanings(const QList<Line>& lines)
+// What a line tells a reader: its text, or nothing (null) for a blank line, a comment or junk.
+QString meaning(const Line& line)
 {
-    QStringList result;
-    for (const Line& line : lines) {
-        const Kind kind = parse(line).kind;
-        result << (line.text && kind != Kind::Blank && kind != Kind::Comment ? line.decoded : QString());
-    }
-    return result;
+    if (!line.text)
+        return {};
+    const Kind kind = parse(line).kind;
+    return kind == Kind::Blank || kind == Kind::Comment ? QString() : ini::textOf(line);
+}
+
+bool sameMeanings(const QList<Line>& a, const QList<Line>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Line& x, const Line& y) { return meaning(x) == meaning(y); });
 }
 
 // GBK when the file reads back in GBK as the same lines. Converting a UTF-8 file can fail
@@ -255,17 +334,17 @@ QStringList meanings(const QList<Line>& lines)
 // a line that says something is commented out.
 bool encodeFaithfully(Lines ini, QByteArray* bytes)
 {
-    const QStringList wanted = meanings(ini.lines);
+    // Commenting junk out below changes no line's meaning.
     const auto readsBack = [&](bool utf8) {
         const Lines back = ini::split(*bytes);
-        return back.utf8 == utf8 && meanings(back.lines) == wanted;
+        return back.utf8 == utf8 && sameMeanings(back.lines, ini.lines);
     };
     if (ini::join(ini, false, bytes) && readsBack(false))
         return true;
     for (Line& line : ini.lines) {
         QString decoded;
         if (!line.text && ini::decodesAsUtf8Text(line.raw, &decoded)
-            && !meanings({Line{line.raw, true, decoded}}).front().isNull())
+            && !meaning(Line{line.raw, true, decoded}).isNull())
             line.raw.prepend("; ");
     }
     return ini::join(ini, true, bytes) && readsBack(true);
@@ -304,13 +383,46 @@ bool mayReplace(const QString& file)
 
 } // namespace
 
-QString readIniKey(const QString& file, const QString& section, const QString& key, const QString& defaultText)
+IniSnapshot IniSnapshot::read(const QString& file)
 {
+    IniSnapshot snapshot;
     Lines ini;
     if (readLines(file, &ini) != Read::Ok)
+        return snapshot;
+    // Sections are added to the hash only at a header, where `current` is taken anew.
+    Section* current = nullptr;
+    for (const Line& line : std::as_const(ini.lines)) {
+        const Entry entry = parse(line);
+        if (isHeader(entry.kind)) {
+            current = entry.kind == Kind::Section ? &snapshot.sections_[foldedName(entry.name)] : nullptr;
+        } else if (entry.kind == Kind::Key && current) {
+            const QString name = foldedName(entry.name);
+            if (current->byName.contains(name))
+                continue;
+            current->byName.insert(name, current->keys.size());
+            current->keys.append({entry.name, entry.value});
+        }
+    }
+    return snapshot;
+}
+
+QString IniSnapshot::value(const QString& section, const QString& key, const QString& defaultText) const
+{
+    const auto s = sections_.constFind(foldedName(section));
+    if (s == sections_.cend())
         return defaultText;
-    const qsizetype line = find(ini, section, key).key;
-    return line < 0 ? defaultText : parse(ini.lines[line]).value;
+    const auto k = s->byName.constFind(foldedName(key));
+    return k == s->byName.cend() ? defaultText : s->keys[*k].second;
+}
+
+QList<std::pair<QString, QString>> IniSnapshot::section(const QString& section) const
+{
+    return sections_.value(foldedName(section)).keys;
+}
+
+QString readIniKey(const QString& file, const QString& section, const QString& key, const QString& defaultText)
+{
+    return IniSnapshot::read(file).value(section, key, defaultText);
 }
 
 bool writeIniKeys(const QString& file, const QString& section, const QList<std::pair<QString, QString>>& keysAndValues)
@@ -327,8 +439,7 @@ bool writeIniKeys(const QString& file, const QString& section, const QList<std::
         break;
     case Read::Missing: break;
     }
-    for (const auto& [key, value] : keysAndValues)
-        setKey(&ini, section, key, value);
+    setKeys(&ini, section, keysAndValues);
     QByteArray bytes;
     return encodeFaithfully(ini, &bytes) && replaceFileContents(file, bytes);
 }
@@ -340,22 +451,7 @@ bool writeIniKey(const QString& file, const QString& section, const QString& key
 
 QList<std::pair<QString, QString>> readIniSection(const QString& file, const QString& section)
 {
-    QList<std::pair<QString, QString>> keys;
-    Lines ini;
-    if (readLines(file, &ini) != Read::Ok)
-        return keys;
-    QSet<QString> seen;
-    bool inSection = false;
-    for (const Line& line : std::as_const(ini.lines)) {
-        const Entry entry = parse(line);
-        if (isHeader(entry.kind))
-            inSection = entry.kind == Kind::Section && sameName(entry.name, section);
-        else if (entry.kind == Kind::Key && inSection && !seen.contains(foldedName(entry.name))) {
-            seen.insert(foldedName(entry.name));
-            keys.append({entry.name, entry.value});
-        }
-    }
-    return keys;
+    return IniSnapshot::read(file).section(section);
 }
 
 bool removeIniSections(const QString& file, const QStringList& sections)

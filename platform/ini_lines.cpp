@@ -89,6 +89,15 @@ bool decodeGbk(const QByteArray& bytes, QString* text)
     return true;
 }
 
+// A line of ASCII reads the same in every encoding we read: it is left in raw, undecoded.
+void decodeLine(bool utf8, Line* line)
+{
+    if (isBinary(line->raw))
+        return;
+    line->ascii = isAscii(line->raw);
+    line->text = line->ascii || (utf8 ? decodeUtf8(line->raw, &line->decoded) : decodeGbk(line->raw, &line->decoded));
+}
+
 // Windows editors also save "Unicode", UTF-16 with a BOM. Left as bytes, a save would break
 // its line ends; taken as UTF-8 text, it is written back like any editor's file.
 QByteArray utf16AsUtf8(const QByteArray& bytes)
@@ -103,16 +112,30 @@ QByteArray utf16AsUtf8(const QByteArray& bytes)
 }
 
 // GBK never uses CR or LF inside a character, so splitting the bytes is safe before decoding.
+// The lines point into bytes, which must outlive them.
 QList<QByteArray> rawLines(const QByteArray& bytes)
 {
-    QList<QByteArray> pieces = bytes.split('\n');
-    if (!pieces.isEmpty() && pieces.last().isEmpty())
-        pieces.removeLast(); // after the last line end
     QList<QByteArray> lines;
-    for (QByteArray& piece : pieces) {
-        while (piece.endsWith('\r'))
-            piece.chop(1);
-        lines += piece.split('\r');
+    lines.reserve(bytes.count('\n') + 1);
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype begin = 0;
+    while (begin < size) {
+        qsizetype end = begin;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        lines << QByteArray::fromRawData(data + begin, end - begin);
+        // LF, CR LF and CR CR LF end a line, as do CRs at the very end; any other CR ends one
+        // line on its own.
+        qsizetype next = end;
+        while (next < size && data[next] == '\r')
+            ++next;
+        if (next == size)
+            begin = size;
+        else if (data[next] == '\n')
+            begin = next + 1;
+        else
+            begin = end + 1;
     }
     return lines;
 }
@@ -131,21 +154,27 @@ bool looksUtf8(const QList<QByteArray>& raws)
     return utf8Lines > otherLines;
 }
 
-// Lines not changed go back as they came when the file keeps its encoding; junk always does.
+// Lines not changed go back as they came when the file keeps its encoding; junk and ASCII
+// always do.
 bool encodeLine(const Line& line, bool sourceIsUtf8, bool targetIsUtf8, QByteArray* out)
 {
-    if (!line.text || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
+    if (!line.text || line.ascii || (!line.changed && sourceIsUtf8 == targetIsUtf8)) {
         *out = line.raw;
         return true;
     }
     if (targetIsUtf8) {
-        *out = line.decoded.toUtf8();
+        *out = textOf(line).toUtf8();
         return true;
     }
-    return convert(true, line.decoded.toUtf8(), out);
+    return convert(true, textOf(line).toUtf8(), out);
 }
 
 } // namespace
+
+QString textOf(const Line& line)
+{
+    return line.ascii ? QString::fromUtf8(line.raw) : line.decoded; // ASCII: one byte a character
+}
 
 bool decodesAsUtf8Text(const QByteArray& raw, QString* text)
 {
@@ -160,14 +189,15 @@ Lines split(QByteArray bytes)
         ini.utf8 = true;
         bytes.remove(0, utf8Bom.size());
     }
-    const QList<QByteArray> raws = rawLines(bytes);
+    ini.bytes = bytes;
+    const QList<QByteArray> raws = rawLines(ini.bytes);
     ini.utf8 = ini.utf8 || looksUtf8(raws);
     ini.lines.reserve(raws.size());
     for (const QByteArray& raw : raws) {
         Line line;
         line.raw = raw;
-        line.text = !isBinary(raw) && (ini.utf8 ? decodeUtf8(raw, &line.decoded) : decodeGbk(raw, &line.decoded));
-        ini.lines << line;
+        decodeLine(ini.utf8, &line);
+        ini.lines << std::move(line);
     }
     return ini;
 }
@@ -177,11 +207,15 @@ Lines split(QByteArray bytes)
 bool join(const Lines& ini, bool targetIsUtf8, QByteArray* bytes)
 {
     *bytes = targetIsUtf8 ? utf8Bom : QByteArray();
+    qsizetype size = bytes->size();
+    for (const Line& line : ini.lines)
+        size += line.raw.size() + 2;
+    bytes->reserve(size); // changed lines may make it a little longer still
     QByteArray encoded;
     for (const Line& line : ini.lines) {
         if (!encodeLine(line, ini.utf8, targetIsUtf8, &encoded))
             return false;
-        *bytes += encoded + "\r\n";
+        bytes->append(encoded).append("\r\n");
     }
     return true;
 }

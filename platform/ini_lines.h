@@ -12,13 +12,23 @@ namespace platform::ini {
 struct Line {
     QByteArray raw; // as on disk, without the line end
     bool text = false;
-    QString decoded; // when text
+    QString decoded; // when text, unless ascii
     bool changed = false;
+    // Text of ASCII only, which reads the same in every encoding: raw holds it, and decoded
+    // stays empty, since most lines of a long file are such (comments, country codes).
+    bool ascii = false;
 };
+
+// The text of a line that is text.
+QString textOf(const Line& line);
 
 struct Lines {
     bool utf8 = false;
     QList<Line> lines;
+    // The file's bytes, which the raw lines split from it point into rather than copy: a long
+    // file is mostly comment lines, and a copy of each cost more than the rest of a read. A
+    // line taken out of its Lines must not outlive them.
+    QByteArray bytes;
 };
 
 // LF, CR LF, CR CR LF (Windows text mode writing "\r\n") and a lone CR all end a line.

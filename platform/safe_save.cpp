@@ -71,9 +71,31 @@ void syncDirectory(const QByteArray& dir)
     }
 }
 
-bool fill(int fd, const QByteArray& bytes, mode_t mode)
+// The new file takes the old one's owner and group. Run as root with a player's HOME (sudo -E),
+// a save would otherwise leave a root-owned file that refuses the player's own saves from then
+// on. Where they cannot be given (another user's file, and we are not root), the save fails
+// rather than take the file over.
+bool keepOwner(int fd, const struct stat* old)
 {
-    return ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && syncFile(fd);
+    struct stat now {};
+    if (!old)
+        return true;
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if (now.st_uid == old->st_uid && now.st_gid == old->st_gid)
+        return true;
+    const uid_t owner = now.st_uid == old->st_uid ? uid_t(-1) : old->st_uid;
+    const gid_t group = now.st_gid == old->st_gid ? gid_t(-1) : old->st_gid;
+    return ::fchown(fd, owner, group) == 0;
+}
+
+// old: the file being replaced, nullptr for a new one. The permissions are set after the
+// owner, since a change of owner may clear some of them.
+bool fill(int fd, const QByteArray& bytes, const struct stat* old)
+{
+    // The file keeps its permissions; a new one gets the usual rw-r--r--.
+    const mode_t mode = old ? old->st_mode & 07777 : 0644;
+    return keepOwner(fd, old) && ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && syncFile(fd);
 }
 
 bool closeFile(int fd)
@@ -149,12 +171,13 @@ enum class Outcome { Replaced, Failed, Unsupported };
 // The temporary has no name while it is written, so a save killed at any moment before it
 // takes the target's place leaves nothing behind. Unsupported: this file system has no
 // unnamed files, or cannot name one; nothing was changed.
-Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, const QByteArray& bytes, mode_t mode)
+Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, const QByteArray& bytes,
+                              const struct stat* old)
 {
     const int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported : Outcome::Failed;
-    if (!fill(fd, bytes, mode) || injected(SaveStep::Rename)) {
+    if (!fill(fd, bytes, old) || injected(SaveStep::Rename)) {
         ::close(fd);
         return Outcome::Failed;
     }
@@ -174,13 +197,13 @@ Outcome replaceThroughUnnamed(const QByteArray& target, const QByteArray& dir, c
 
 // Where unnamed files are missing: a named temporary, removed on failure here and by a later
 // save if the process dies first.
-bool replaceThroughNamed(const QByteArray& target, const QByteArray& bytes, mode_t mode)
+bool replaceThroughNamed(const QByteArray& target, const QByteArray& bytes, const struct stat* old)
 {
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool filled = fill(fd, bytes, mode);
+    const bool filled = fill(fd, bytes, old);
     if (!closeFile(fd) || !filled || injected(SaveStep::Rename)
         || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
@@ -198,16 +221,16 @@ bool replaceFileContents(const QString& path, const QByteArray& bytes)
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists ? !S_ISREG(old.st_mode) : errno != ENOENT)
         return false;
-    // The file keeps its permissions; a new one gets the usual rw-r--r--.
-    const mode_t mode = exists ? old.st_mode & 07777 : 0644;
+    const struct stat* replaced = exists ? &old : nullptr;
     const QFileInfo info(path);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     removeStaleTemporaries(dir, QFile::encodeName(info.fileName()));
 
     // rename() replaces the directory entry itself: had a link appeared at the path since
     // the check, it would be replaced, never followed.
-    const Outcome outcome = replaceThroughUnnamed(target, dir, bytes, mode);
-    if (outcome == Outcome::Failed || (outcome == Outcome::Unsupported && !replaceThroughNamed(target, bytes, mode)))
+    const Outcome outcome = replaceThroughUnnamed(target, dir, bytes, replaced);
+    if (outcome == Outcome::Failed
+        || (outcome == Outcome::Unsupported && !replaceThroughNamed(target, bytes, replaced)))
         return false;
     syncDirectory(dir);
     return true;

@@ -16,7 +16,9 @@ namespace platform {
 enum class SaveStep { Write, Sync, Close, Rename };
 
 // False when the file could not be replaced; the old one is then untouched. Only a regular
-// file (or none) is replaced: a link is never written through, nor replaced.
+// file (or none) is replaced: a link is never written through, nor replaced. The new file
+// keeps the old one's permissions, owner and group; when it cannot be given them (another
+// user's file, without root), nothing is replaced.
 bool replaceFileContents(const QString& path, const QByteArray& bytes);
 
 } // namespace platform

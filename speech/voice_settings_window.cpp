@@ -56,9 +56,14 @@ int cutInto(double value, int lowest, int highest)
     return int(cut);
 }
 
-QString readSettingFrom(const QString& path, const QString& key, const QString& defaultText)
+int storedVolume(const platform::IniSnapshot& settings)
 {
-    return platform::readIniKey(path, kSection, key, defaultText);
+    return cutInto(storedNumber(settings.value(kSection, kVolumeKey, QStringLiteral("100"))), 0, 100);
+}
+
+int storedRate(const platform::IniSnapshot& settings)
+{
+    return cutInto(storedNumber(settings.value(kSection, kRateKey, QStringLiteral("0"))), -10, 10);
 }
 
 bool isFilteredOut(QChar c)
@@ -121,8 +126,9 @@ void TestTextEdit::inputMethodEvent(QInputMethodEvent* event)
     : speech_(speech), settingsPath_(settingsPath)
 {
     makeControls();
-    滑块条音量->setValue(cutInto(storedNumber(readSetting(kVolumeKey, QStringLiteral("100"))), 0, 100));
-    滑块条语速->setValue(cutInto(storedNumber(readSetting(kRateKey, QStringLiteral("0"))) + 10, 0, 20));
+    const platform::IniSnapshot settings = platform::IniSnapshot::read(settingsPath);
+    滑块条音量->setValue(storedVolume(settings));
+    滑块条语速->setValue(cutInto(storedNumber(settings.value(kSection, kRateKey, QStringLiteral("0"))) + 10, 0, 20));
     滑块条音量_位置被改变();
     滑块条语速_位置被改变();
     connect(滑块条音量, &QSlider::valueChanged, this, [this] { 滑块条音量_位置被改变(); });
@@ -134,11 +140,6 @@ void TestTextEdit::inputMethodEvent(QInputMethodEvent* event)
 窗口_语音设置::~窗口_语音设置()
 {
     speech_.stop();
-}
-
-QString 窗口_语音设置::readSetting(const QString& key, const QString& defaultText) const
-{
-    return readSettingFrom(settingsPath_, key, defaultText);
 }
 
 void 窗口_语音设置::makeControls()
@@ -250,6 +251,11 @@ void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsP
 // engine's own default, as in the window.
 void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath)
 {
-    speech.setVolume(cutInto(storedNumber(readSettingFrom(settingsPath, kVolumeKey, QStringLiteral("100"))), 0, 100));
-    speech.setRate(cutInto(storedNumber(readSettingFrom(settingsPath, kRateKey, QStringLiteral("0"))), -10, 10));
+    子程序_应用语音设置(speech, platform::IniSnapshot::read(settingsPath));
+}
+
+void 子程序_应用语音设置(SpeechEngine& speech, const platform::IniSnapshot& settings)
+{
+    speech.setVolume(storedVolume(settings));
+    speech.setRate(storedRate(settings));
 }

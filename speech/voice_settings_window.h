@@ -9,6 +9,7 @@ class QPushButton;
 class QSlider;
 class SpeechEngine;
 namespace platform {
+class IniSnapshot;
 class SoundPlayer;
 class TransparentLabel;
 } // namespace platform
@@ -56,7 +57,6 @@ public:
 
 private:
     void makeControls();
-    QString readSetting(const QString& key, const QString& defaultText) const;
     SpeechEngine& speech_;
     const QString settingsPath_;
 };
@@ -68,3 +68,5 @@ void 按钮语音设置_被单击(SpeechEngine& speech, const QString& settingsP
 // Reads both settings from the settings file and hands them to the speech engine (a missing
 // key counts as the default: volume 100, rate 0). Run at start-up and after a save.
 void 子程序_应用语音设置(SpeechEngine& speech, const QString& settingsPath);
+// The same from settings read already (start-up reads USER.ini once for all it needs).
+void 子程序_应用语音设置(SpeechEngine& speech, const platform::IniSnapshot& settings);

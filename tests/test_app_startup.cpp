@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -31,6 +33,7 @@ private slots:
     void missingVoiceTellsWhatToInstall();
     void exitClosesDatabase();
     void savedVoiceSettingsHoldFromFirstName();
+    void settingsReadInOneGo();
 };
 
 void StartupTest::damagedDatabaseEndsBeforeAnyWindow_data()
@@ -242,6 +245,62 @@ void StartupTest::savedVoiceSettingsHoldFromFirstName()
     QCOMPARE(speech->volume(), 30);
     QCOMPARE(speech->rate(), -10);
     QCOMPARE(SpeechSynthesis::wordsPerMinute(rateAtFirst), 80); // not espeak-ng's 175
+}
+
+namespace {
+// Counts the opens of one file in a directory, from when it is made until it is asked.
+class OpenCounter {
+public:
+    OpenCounter(const QString& dir, QByteArray name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name))
+    {
+        // Closes are watched too: the kernel merges an event into the same one unread before it.
+        ::inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    int opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens_ += (event->mask & IN_OPEN) && event->len > 0 && name_ == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens_;
+    }
+
+private:
+    int fd_;
+    QByteArray name_;
+    int opens_ = 0;
+};
+} // namespace
+
+// Start-up takes every setting it needs from one read of USER.ini, however long the file: the
+// window size, the voice and the learning aids' switches.
+void StartupTest::settingsReadInOneGo()
+{
+    QTemporaryDir dir;
+    QVERIFY(testing::makeFixtureDatabase(dir.path(), 2));
+    testing::writeAll(dir.filePath(QStringLiteral("USER.ini")),
+                      testing::toGbk(QStringLiteral("[显示设置]\r\n窗口大小=100\r\n[语音设置]\r\n朗读音量=30\r\n"
+                                                    "朗读语速=-10\r\n[学习设置]\r\n答错显示答案=1\r\n显示答案秒数=6\r\n"
+                                                    "本轮错题回顾=1\r\n记录学习进度=1\r\n")));
+    OpenCounter counter(dir.path(), "USER.ini");
+    ScriptedBoxes boxes;
+    ProgramRun run(dir.path());
+    QVERIFY(run.start());
+    QCOMPARE(counter.opens(), 1);
+    QCOMPARE(testing::speech()->volume(), 30);
+    QCOMPARE(testing::speech()->rate(), -10);
+    const modes::LearningSettings& learning = run.window()->learningSettings();
+    QVERIFY(learning.showAnswer && learning.reviewMisses && learning.keepProgress);
+    QCOMPARE(learning.revealSeconds, 6);
 }
 
 QTEST_MAIN(StartupTest)

@@ -369,6 +369,34 @@ private slots:
         kept.chop(2);
         QVERIFY(readAll(path_).startsWith(kept));
     }
+    // Several keys in one save land where saving them one after the other would put them: in
+    // the first place a key stands in any occurrence of the section, new ones after the last key
+    // of its first occurrence in the order given, a name given twice as given the second time.
+    void manyKeysInOneSave_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("second occurrence, new keys")
+            << QByteArray("[s]\r\nx=1\r\n; note\r\n[t]\r\nb=0\r\n[S]\r\na=0\r\nb=0\r\n")
+            << QByteArray("[s]\r\nx=1\r\nc=3\r\n; note\r\n[t]\r\nb=0\r\n[S]\r\nA=1\r\nB=2\r\n");
+        QTest::newRow("section missing") << QByteArray("[t]\r\nb=0")
+                                         << QByteArray("[t]\r\nb=0\r\n\r\n[s]\r\nA=1\r\nc=3\r\nB=2\r\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("[s]\r\nA=1\r\nc=3\r\nB=2\r\n");
+    }
+    void manyKeysInOneSave()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeAll(path_, before);
+        QVERIFY(platform::writeIniKeys(path_, QStringLiteral("s"),
+                                       {{QStringLiteral("a"), QStringLiteral("9")},
+                                        {QStringLiteral("c"), QStringLiteral("3")},
+                                        {QStringLiteral("b"), QStringLiteral("8")},
+                                        {QStringLiteral("A"), QStringLiteral("1")},
+                                        {QStringLiteral("B"), QStringLiteral("2")}}));
+        QCOMPARE(readAll(path_), after);
+    }
+
     // A section as readIniKey sees it: every occurrence, the first of a key, names in either case.
     void readsWholeSection()
     {

@@ -220,6 +220,49 @@ private slots:
         QVERIFY(QDir(dir_.path()).rmdir(QStringLiteral("USER.ini.d1R2x3")));
     }
 
+    // Run as root with a player's HOME (sudo -E), a save leaves the player's file the player's:
+    // a root-owned one would refuse every later save the player makes.
+    void ownerIsKept()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root, as CI has it");
+        const QByteArray name = QFile::encodeName(path_);
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QVERIFY(saveBoth(path_));
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_uid, uid_t(65534));
+        QCOMPARE(after.st_gid, gid_t(65534));
+        QVERIFY(readAll(path_).contains("Volume=20"));
+    }
+
+    // Without root, another user's file is never taken over, even where the file and its
+    // directory let anyone write: the save fails and the file stays as it was, theirs.
+    void othersFileIsNotTakenOver()
+    {
+        if (::geteuid() != 0)
+            QSKIP("making a file of another user needs root, as CI has it");
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFile::Permissions(0x7777)));
+        const QString file = shared.filePath(QStringLiteral("USER.ini"));
+        writeAll(file, settingsFile());
+        QVERIFY(QFile::setPermissions(file, QFile::Permissions(0x6666)));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                _exit(2);
+            _exit(saveBoth(file) ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readAll(file), settingsFile());
+        QCOMPARE(QFileInfo(file).ownerId(), uint(0));
+        QCOMPARE(entries(shared.path()), QStringList{QStringLiteral("USER.ini")});
+    }
+
     // The link stays, the file it points to is not touched, and the save reports failure so
     // that the settings go where they can be kept.
     void linkIsNeverWrittenThrough()
