@@ -58,7 +58,7 @@ bool saveLearningSettings(const QString& iniFile, const LearningSettings& settin
 
 std::optional<bool> readPinyinEntry(const QString& iniFile)
 {
-    const int value = readNumber(iniFile, kPinyinEntry, 0, 1, -1);
+    const int value = readNumber(platform::IniSnapshot::read(iniFile), kPinyinEntry, 0, 1, -1);
     return value < 0 ? std::nullopt : std::optional<bool>(value == 1);
 }
 

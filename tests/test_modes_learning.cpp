@@ -899,7 +899,7 @@ void LearningTest::progressWindowSumsAndClears()
 
 namespace {
 // Answers the question on screen as a child who has not looked would: the first flag, the
-// first name, or the name box as it is.
+// first name, or a name typed in the box.
 void pressToAnswer(QuizWindow* quiz, bool byKey)
 {
     if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
@@ -915,6 +915,8 @@ void pressToAnswer(QuizWindow* quiz, bool byKey)
         else
             QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
     } else if (auto* typed = dynamic_cast<窗口_填国名*>(quiz)) {
+        // Something typed: an empty box is no answer at all.
+        typed->编辑框_名称->setText(QStringLiteral("中国"));
         if (byKey)
             QTest::keyClick(typed->编辑框_名称, Qt::Key_Return);
         else
@@ -1162,120 +1164,126 @@ void LearningTest::practiceSaysWhyOrHowMuch()
     now = now.addDays(-2);
     quiz->startStopButton()->click();
     QCOMPARE(boxes_->last().text, QStringLiteral("真棒！要练的国旗你都练好了。\r\n下次再练是2天以后（12月13日）。"));
+}
 
-    void LearningTest::runAlone(const QString& dir, const std::function<void(ProgramRun&)>& test)
+void LearningTest::runAlone(const QString& dir, const std::function<void(ProgramRun&)>& test)
+{
+    delete run_;
+    run_ = nullptr;
+    const auto restart = qScopeGuard([this] {
+        run_ = new ProgramRun;
+        QVERIFY(run_->start());
+    });
+    ProgramRun alone(dir);
+    QVERIFY(alone.start());
+    test(alone);
+}
+
+namespace {
+// A program directory of its own: the real data and the USER.ini given, as a player's game
+// holds them before it starts.
+struct OwnGame {
+    QTemporaryDir dir;
+    QString ini = dir.filePath(QStringLiteral("USER.ini"));
+    explicit OwnGame(const QString& userIni)
     {
-        delete run_;
-        run_ = nullptr;
-        const auto restart = qScopeGuard([this] {
-            run_ = new ProgramRun;
-            QVERIFY(run_->start());
-        });
-        ProgramRun alone(dir);
-        QVERIFY(alone.start());
-        test(alone);
+        for (const QString& file : {QStringLiteral("data.EDB"), QStringLiteral("data.EDT")})
+            QVERIFY(QFile::copy(testing::binDir() + u'/' + file, dir.filePath(file)));
+        testing::writeAll(ini, testing::toGbk(userIni));
     }
+};
 
-    namespace {
-    // A program directory of its own: the real data and the USER.ini given, as a player's game
-    // holds them before it starts.
-    struct OwnGame {
-        QTemporaryDir dir;
-        QString ini = dir.filePath(QStringLiteral("USER.ini"));
-        explicit OwnGame(const QString& userIni)
-        {
-            for (const QString& file : {QStringLiteral("data.EDB"), QStringLiteral("data.EDT")})
-                QVERIFY(QFile::copy(testing::binDir() + u'/' + file, dir.filePath(file)));
-            testing::writeAll(ini, testing::toGbk(userIni));
-        }
-    };
-
-    // Runs `look` on 窗口_学习进度 as the main window's button opens it, then cancels it.
-    void whenProgressOpens(const std::function<void(窗口_学习进度*)>& look)
-    {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = dynamic_cast<窗口_学习进度*>(testing::topLevel(QStringLiteral("窗口_学习进度")));
-            if (!window)
-                return;
-            opened = true;
-            look(window);
-            window->按钮_取消->click();
-        });
-        testing::click(testing::mainWindow(), QStringLiteral("按钮学习进度"));
-        QVERIFY(opened);
-    }
-    } // namespace
-
-    // The records a game kept are there when the game starts again, before any quiz is opened.
-    void LearningTest::progressShownAfterARestart()
-    {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        OwnGame game(QStringLiteral("[学习设置]\r\n记录学习进度=1\r\n[进度_选国旗]\r\ncn=1,%1,0,3,0,vn\r\n"
-                                    "每日题数=%1:3\r\n[进度_填国名]\r\nfr=4,%1,5,0,0,\r\n")
-                         .arg(today));
-        runAlone(game.dir.path(), [](ProgramRun&) {
-            whenProgressOpens([](窗口_学习进度* window) {
-                QCOMPARE(window->表格_各洲->item(6, 2)->text(), QStringLiteral("2")); // 练过, all continents
-                QCOMPARE(window->表格_各洲->item(6, 1)->text(), QStringLiteral("1")); // 已掌握
-                QCOMPARE(window->表格_常错->rowCount(), 1);
-                QCOMPARE(window->表格_常错->item(0, 0)->text(), QStringLiteral("中国"));
-                QCOMPARE(window->表格_常错->item(0, 2)->text(), QStringLiteral("越南"));
-                QCOMPARE(window->标签_每日->property("perDay").value<QList<int>>(), QList<int>{3});
-            });
-        });
-    }
-
-    void LearningTest::closingTheGameKeepsTheRun_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<bool>("pausedOnTheAnswer");
-        QTest::newRow("pick flag") << kPickFlag << false;
-        QTest::newRow("fill in, on the answer shown") << kFillName << true;
-    }
-
-    // Closing the game in the middle of a run keeps the run's answers, in one save; a game closed
-    // with nothing new to keep writes nothing.
-    void LearningTest::closingTheGameKeepsTheRun()
-    {
-        QFETCH(QString, window);
-        QFETCH(bool, pausedOnTheAnswer);
-        OwnGame game(QStringLiteral("[学习设置]\r\n记录学习进度=1\r\n答错显示答案=%1\r\n").arg(int(pausedOnTheAnswer)));
-        int saves = 0;
-        const platform::ScopedOutside countSaves({.saveFault = [&](platform::SaveStep step) {
-            saves += step == platform::SaveStep::Rename;
-            return false;
-        }});
-        int missed = 0, known = 0;
-        runAlone(game.dir.path(), [&](ProgramRun& alone) {
-            QuizWindow* quiz = enter(window);
-            QVERIFY(quiz);
-            quiz->startStopButton()->click();
-            known = questionRecord(quiz);
-            answerRightly(quiz);
-            missed = questionRecord(quiz);
-            answerWrongly(quiz);
-            QCOMPARE(quiz->isShowingAnswer(), pausedOnTheAnswer);
-            QCOMPARE(saves, 0);
-            testing::click(alone.window(), QStringLiteral("图形按钮退出"));
-            testing::settle();
-            QVERIFY(!alone.window());
-            QCOMPARE(saves, 1);
-        });
-        if (QTest::currentTestFailed())
+// Runs `look` on 窗口_学习进度 as the main window's button opens it, then cancels it.
+void whenProgressOpens(const std::function<void(窗口_学习进度*)>& look)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = dynamic_cast<窗口_学习进度*>(testing::topLevel(QStringLiteral("窗口_学习进度")));
+        if (!window)
             return;
-        modes::LearningRecords kept(window == kPickFlag ? modes::Quiz::PickFlag : modes::Quiz::FillName);
-        kept.load(game.ini);
-        QCOMPARE(kept.questionsPerDay().value(QDate::currentDate()), 2);
-        QCOMPARE(kept.all().size(), missed == known ? 1 : 2);
-        QCOMPARE(kept.find(codeOf(missed))->wrong, 1);
+        opened = true;
+        look(window);
+        window->按钮_取消->click();
+    });
+    testing::click(testing::mainWindow(), QStringLiteral("按钮学习进度"));
+    QVERIFY(opened);
+}
+} // namespace
 
-        // Started again and closed without a question: the file stays as it is.
-        const QByteArray before = testing::readAll(game.ini);
-        runAlone(game.dir.path(), [](ProgramRun& alone) { alone.exit(); });
+// The records a game kept are there when the game starts again, before any quiz is opened.
+void LearningTest::progressShownAfterARestart()
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    OwnGame game(QStringLiteral("[学习设置]\r\n记录学习进度=1\r\n[进度_选国旗]\r\ncn=1,%1,0,3,0,vn\r\n"
+                                "每日题数=%1:3\r\n[进度_填国名]\r\nfr=4,%1,5,0,0,\r\n")
+                     .arg(today));
+    runAlone(game.dir.path(), [](ProgramRun&) {
+        whenProgressOpens([](窗口_学习进度* window) {
+            // 看国名选国旗 first: 中国 practised and missed, taken for 越南.
+            QCOMPARE(window->表格_各洲->item(6, 2)->text(), QStringLiteral("1")); // 练过, all continents
+            QCOMPARE(window->表格_各洲->item(6, 1)->text(), QStringLiteral("0")); // 已掌握
+            QCOMPARE(window->表格_常错->rowCount(), 1);
+            QCOMPARE(window->表格_常错->item(0, 0)->text(), QStringLiteral("中国"));
+            QCOMPARE(window->表格_常错->item(0, 2)->text(), QStringLiteral("越南"));
+            QCOMPARE(window->标签_每日->property("perDay").value<QList<int>>(), QList<int>{3});
+            // 看国旗填国名: 法国 known.
+            window->组合框_测验->setCurrentIndex(2);
+            QCOMPARE(window->表格_各洲->item(6, 2)->text(), QStringLiteral("1"));
+            QCOMPARE(window->表格_各洲->item(6, 1)->text(), QStringLiteral("1"));
+        });
+    });
+}
+
+void LearningTest::closingTheGameKeepsTheRun_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("pausedOnTheAnswer");
+    QTest::newRow("pick flag") << kPickFlag << false;
+    QTest::newRow("fill in, on the answer shown") << kFillName << true;
+}
+
+// Closing the game in the middle of a run keeps the run's answers, in one save; a game closed
+// with nothing new to keep writes nothing.
+void LearningTest::closingTheGameKeepsTheRun()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, pausedOnTheAnswer);
+    OwnGame game(QStringLiteral("[学习设置]\r\n记录学习进度=1\r\n答错显示答案=%1\r\n").arg(int(pausedOnTheAnswer)));
+    int saves = 0;
+    const platform::ScopedOutside countSaves({.saveFault = [&](platform::SaveStep step) {
+        saves += step == platform::SaveStep::Rename;
+        return false;
+    }});
+    int missed = 0, known = 0;
+    runAlone(game.dir.path(), [&](ProgramRun& alone) {
+        QuizWindow* quiz = enter(window);
+        QVERIFY(quiz);
+        quiz->startStopButton()->click();
+        known = questionRecord(quiz);
+        answerRightly(quiz);
+        missed = questionRecord(quiz);
+        answerWrongly(quiz);
+        QCOMPARE(quiz->isShowingAnswer(), pausedOnTheAnswer);
+        QCOMPARE(saves, 0);
+        testing::click(alone.window(), QStringLiteral("图形按钮退出"));
+        testing::settle();
+        QVERIFY(!alone.window());
         QCOMPARE(saves, 1);
-        QCOMPARE(testing::readAll(game.ini), before);
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
+    modes::LearningRecords kept(window == kPickFlag ? modes::Quiz::PickFlag : modes::Quiz::FillName);
+    kept.load(game.ini);
+    QCOMPARE(kept.questionsPerDay().value(QDate::currentDate()), 2);
+    QCOMPARE(kept.all().size(), missed == known ? 1 : 2);
+    QCOMPARE(kept.find(codeOf(missed))->wrong, 1);
 
-    QTEST_MAIN(LearningTest)
+    // Started again and closed without a question: the file stays as it is.
+    const QByteArray before = testing::readAll(game.ini);
+    runAlone(game.dir.path(), [](ProgramRun& alone) { alone.exit(); });
+    QCOMPARE(saves, 1);
+    QCOMPARE(testing::readAll(game.ini), before);
+}
+
+QTEST_MAIN(LearningTest)
 #include "test_modes_learning.moc"
