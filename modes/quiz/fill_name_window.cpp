@@ -98,7 +98,6 @@ void 窗口_填国名::子程序_填国名出题()
     if (answerRecord_ == 0)
         answerRecord_ = platform::randomBetween(1, recordCount());
     showFlag(图片框1, answerRecord_);
-    图片框1->setProperty("tag", services_.countries.readText(字段::中文名));
     按钮_答题->setEnabled(true);
     编辑框_名称->setEnabled(true);
     pinyinInput_->clear();
@@ -136,7 +135,6 @@ void 窗口_填国名::hideRightAnswer()
 void 窗口_填国名::子程序_填国名复位()
 {
     图片框1->clearPicture();
-    图片框1->setProperty("tag", QString());
     answerRecord_ = 0;
     pinyinInput_->clear(); // half-typed letters go with the run
     编辑框_名称->setText(QStringLiteral("请点击[开始]按钮"));

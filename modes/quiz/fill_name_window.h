@@ -23,10 +23,10 @@ public:
     // 按钮_答题 clicked: an empty box (or spaces only) is no answer, and nothing happens.
     void 按钮_答题_被单击();
 
-    // The record of the country shown, 0 while idle; 图片框1's tag shows its name.
+    // The record of the country shown, 0 while idle.
     int answerRecord() const { return answerRecord_; }
 
-    platform::PictureBox* 图片框1; // tag: the Chinese name of the country shown
+    platform::PictureBox* 图片框1; // the flag of the country shown
     QLineEdit* 编辑框_名称;        // where the child types the name
     QPushButton* 按钮_答题;        // judges the typed name
     QLabel* 标签_正确答案;         // the right name, while it is shown after a miss

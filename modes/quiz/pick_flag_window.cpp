@@ -100,7 +100,6 @@ void 窗口_选国旗::子程序_选国旗出题()
         showFlag(boxes()[i], choices_.records()[i]);
     services_.countries.goTo(choices_.answerRecord());
     标签2->setText(services_.countries.readText(字段::中文名));
-    标签2->setProperty("tag", QString::number(9990 + choices_.answerPosition()));
     透明标签1->setEnabled(false);
 }
 

@@ -29,12 +29,12 @@ public:
     void 图片框1_左键被按下(platform::PictureBox* source);
     // The box holding position "1".."5", found by its tag.
     platform::PictureBox* 图片框(const QString& tag) const;
-    // The position 1..5 of the country asked for, 0 while idle; 标签2's tag shows it too.
+    // The position 1..5 of the country asked for, 0 while idle.
     int answerPosition() const { return choices_.answerPosition(); }
     // The record of the country asked for, 0 while idle.
     int answerRecord() const { return choices_.answerRecord(); }
 
-    QLabel* 标签2;                 // the name asked for; tag: the answer code 9990 + position
+    QLabel* 标签2;                 // the name asked for
     platform::PictureBox* 图片框1; // the five flags, left to right; tags "1".."5"
     platform::PictureBox* 图片框2;
     platform::PictureBox* 图片框3;

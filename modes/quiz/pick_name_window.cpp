@@ -23,7 +23,6 @@ const QColor kPromptColour(255, 0, 0);
       choices_(services.countries)
 {
     图片框1 = makeFlagBox(QStringLiteral("图片框1"), QRect(156, 80, 128, 128));
-    图片框1->setProperty("tag", QString());
 
     透明标签1 = new platform::TransparentLabel(this);
     透明标签1->setObjectName(QStringLiteral("透明标签1"));
@@ -83,7 +82,6 @@ void 窗口_选国名::子程序_选国名出题()
         line->setSizeHint(QSize(0, lineHeight));
         列表框1->addItem(line);
     }
-    图片框1->setProperty("tag", QString::number(choices_.answerRecord()));
     showFlag(图片框1, choices_.answerRecord());
     透明标签1->setText(QStringLiteral("请选择一个国名，并按[答题]"));
     按钮国名答题->setEnabled(true);

@@ -25,10 +25,10 @@ public:
     void 按钮国名答题_被单击();
     // The selected line, counted from 0, or -1 when none is selected.
     int chosenRow() const;
-    // The record of the country shown, 0 while idle; 图片框1's tag shows it too.
+    // The record of the country shown, 0 while idle.
     int answerRecord() const { return choices_.answerRecord(); }
 
-    platform::PictureBox* 图片框1;         // tag: record number of the country shown
+    platform::PictureBox* 图片框1;         // the flag of the country shown
     platform::TransparentLabel* 透明标签1; // prompt, or the selected country's English name
     QListWidget* 列表框1;                  // five names, each line carrying its record number
     QPushButton* 按钮国名答题;             // judges the selected name
