@@ -2,8 +2,8 @@
 // 窗口_主界面: the program's one top-level window, with the status panel, the mode buttons
 // and the work area into which one mode window at a time is docked. It owns the score board
 // and the navigation, and hands them with the program's engines to every window it docks.
-#include "modes/learning_progress.h"
-#include "modes/learning_settings.h"
+#include "modes/learning/learning_progress.h"
+#include "modes/learning/learning_settings.h"
 #include "modes/services.h"
 
 #include <QPointer>

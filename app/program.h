@@ -3,7 +3,7 @@
 // window, which hands them on to every window it docks, and the Outside it runs against,
 // in force while it lives. Destroying it is the exit step.
 #include "data/country_database.h"
-#include "modes/flag_cache.h"
+#include "modes/quiz/flag_cache.h"
 #include "modes/services.h"
 #include "platform/outside.h"
 

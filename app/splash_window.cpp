@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "app/text_label.h"
 #include "assets/assets.h"
-#include "modes/score_board.h"
+#include "modes/quiz/score_board.h"
 #include "platform/borderless_window.h"
 #include "platform/fonts.h"
 #include "platform/picture_render.h"

@@ -2,8 +2,8 @@
 // starts, and one save of a run's answers, for a file as long play leaves it (13 KB) and for
 // the largest the game accepts (4 MiB, nearly all of it one-character comment lines).
 #include "app/display_settings.h"
-#include "modes/learning_records.h"
-#include "modes/learning_settings.h"
+#include "modes/learning/learning_records.h"
+#include "modes/learning/learning_settings.h"
 #include "platform/ini_file.h"
 #include "speech/speech_engine.h"
 #include "speech/voice_settings_window.h"

@@ -3,7 +3,7 @@
 // (target 30 ms), over every country in turn and for the heaviest flag.
 #include "app/main_window.h"
 #include "data/country_database.h"
-#include "modes/learn_window.h"
+#include "modes/learn/learn_window.h"
 #include "platform/picture_box.h"
 #include "speech/speech_engine.h"
 #include "tests/support/test_support.h"

@@ -14,8 +14,8 @@
 // recall the child guesses one of five, quickly, and is right one time in five. A lucky guess
 // (the game says it was right) and a wrong answer whose right answer is shown set S to
 // 0.4 days; a wrong answer without it teaches nothing.
-#include "modes/learning_records.h"
-#include "modes/practice_scheduler.h"
+#include "modes/learning/learning_records.h"
+#include "modes/learning/practice_scheduler.h"
 #include "platform/ini_file.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // land outlines and their drawn picture and mask add to the process (target under 6 MiB).
 #include "app/main_window.h"
 #include "data/country_database.h"
-#include "modes/map_window.h"
-#include "modes/world_land.h"
+#include "modes/map/map_window.h"
+#include "modes/map/world_land.h"
 #include "tests/support/test_support.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 //    question, so it bounds the sound's start from above.
 #include "app/main_window.h"
 #include "data/country_database.h"
-#include "modes/fill_name_window.h"
-#include "modes/flag_cache.h"
-#include "modes/pick_flag_window.h"
-#include "modes/pick_name_window.h"
+#include "modes/quiz/fill_name_window.h"
+#include "modes/quiz/flag_cache.h"
+#include "modes/quiz/pick_flag_window.h"
+#include "modes/quiz/pick_name_window.h"
 #include "platform/picture_box.h"
 #include "platform/sound_player.h"
 #include "tests/support/test_support.h"
@@ -132,6 +132,14 @@ BENCHMARK(BM_QuestionFillName)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 // A real press through the main window (or a click on 答题) until the handler that started
 // the sound has returned.
+// The Chinese name of a country, as typed for the right answer.
+QString nameOf(int record)
+{
+    CountryDatabase& db = testing::countries();
+    db.goTo(record);
+    return db.readText(字段::中文名);
+}
+
 void answerBench(benchmark::State& state, const char* name, const QString& button, const QString& window)
 {
     QuizWindow* quiz = enterQuiz(button, window, state);
@@ -157,7 +165,7 @@ void answerBench(benchmark::State& state, const char* name, const QString& butto
             QTest::mouseClick(pick->按钮国名答题, Qt::LeftButton);
             ms = Clock::now() - start;
         } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
-            fill->编辑框_名称->setText(fill->图片框1->property("tag").toString());
+            fill->编辑框_名称->setText(nameOf(fill->answerRecord()));
             const auto start = Clock::now();
             QTest::mouseClick(fill->按钮_答题, Qt::LeftButton);
             ms = Clock::now() - start;

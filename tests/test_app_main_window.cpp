@@ -1,7 +1,7 @@
 // The main window's own controls: clock, time limit, tune switch, exit (help: test_app_help).
 #include "app/main_window.h"
-#include "modes/quiz_window.h"
-#include "modes/score_board.h"
+#include "modes/quiz/quiz_window.h"
+#include "modes/quiz/score_board.h"
 #include "platform/outside.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"

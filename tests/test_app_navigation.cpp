@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "modes/mode_window.h"
-#include "modes/score_board.h"
+#include "modes/quiz/score_board.h"
 #include "platform/click_shield.h"
 #include "platform/outside.h"
 #include "platform/picture_button.h"

@@ -3,7 +3,7 @@
 #include "app/main_window.h"
 #include "countries/database_builder.h"
 #include "data/country_database.h"
-#include "modes/learn_window.h"
+#include "modes/learn/learn_window.h"
 #include "platform/picture_box.h"
 #include "platform/transparent_label.h"
 #include "speech/pinyin_converter.h"

@@ -1,6 +1,6 @@
 // The learning records: the Leitner step, the value as kept in USER.ini (junk read as never
 // asked), and a quiz's records saved beside the other settings without disturbing them.
-#include "modes/learning_records.h"
+#include "modes/learning/learning_records.h"
 #include "tests/support/country_table.h"
 #include "tests/support/files.h"
 

@@ -3,11 +3,11 @@
 // lakes drawn as water that no wash colours.
 #include "app/main_window.h"
 #include "data/country_database.h"
-#include "modes/learn_window.h"
-#include "modes/map_inset.h"
-#include "modes/map_projection.h"
-#include "modes/map_window.h"
-#include "modes/world_land.h"
+#include "modes/learn/learn_window.h"
+#include "modes/map/map_inset.h"
+#include "modes/map/map_projection.h"
+#include "modes/map/map_window.h"
+#include "modes/map/world_land.h"
 #include "platform/transparent_label.h"
 #include "tests/support/test_support.h"
 

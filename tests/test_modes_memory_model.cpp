@@ -3,10 +3,10 @@
 // day, misses in a row, a long gap), the interval for a range of desired retentions, and the
 // chance of recall after some days.
 //
-// The expected values were printed by modes/tools/fsrs_reference.mjs with ts-fsrs 5.4.2
+// The expected values were printed by modes/learning/tools/fsrs_reference.mjs with ts-fsrs 5.4.2
 // (FSRS-6.0), its default weights (the same as MemoryModelParameters'), same-day reviews on
 // (enable_short_term) and no fuzz.
-#include "modes/memory_model.h"
+#include "modes/learning/memory_model.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The practice scheduler on a fixed date and seed: missed and due countries first, in their
 // order; a miss comes back after a few others; never one country twice in a row.
-#include "modes/practice_scheduler.h"
+#include "modes/learning/practice_scheduler.h"
 
 #include <QTest>
 

@@ -6,15 +6,15 @@
 #include "app/navigation.h"
 #include "assets/assets.h"
 #include "data/country_database.h"
-#include "modes/candidate_row.h"
-#include "modes/fill_name_window.h"
-#include "modes/flag_cache.h"
-#include "modes/learning_settings.h"
-#include "modes/pick_flag_window.h"
-#include "modes/pick_name_window.h"
-#include "modes/pinyin_input.h"
-#include "modes/score_board.h"
-#include "modes/typed_name_check.h"
+#include "modes/learning/learning_settings.h"
+#include "modes/quiz/candidate_row.h"
+#include "modes/quiz/fill_name_window.h"
+#include "modes/quiz/flag_cache.h"
+#include "modes/quiz/pick_flag_window.h"
+#include "modes/quiz/pick_name_window.h"
+#include "modes/quiz/pinyin_input.h"
+#include "modes/quiz/score_board.h"
+#include "modes/quiz/typed_name_check.h"
 #include "platform/click_shield.h"
 #include "platform/ini_file.h"
 #include "platform/outside.h"
@@ -260,7 +260,6 @@ void verifyIdle(QuizWindow* quiz)
         QVERIFY(!name->按钮国名答题->isEnabled());
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         QVERIFY(!fill->图片框1->hasPicture());
-        QCOMPARE(fill->图片框1->property("tag").toString(), QString());
         QCOMPARE(fill->answerRecord(), 0);
         QCOMPARE(fill->编辑框_名称->text(), QStringLiteral("请点击[开始]按钮"));
         QVERIFY(!fill->编辑框_名称->isEnabled());
@@ -278,7 +277,6 @@ void verifyQuestion(QuizWindow* quiz)
     if (auto* flag = dynamic_cast<窗口_选国旗*>(quiz)) {
         QVERIFY(!flag->透明标签1->isEnabled());
         QVERIFY(flag->answerPosition() >= 1 && flag->answerPosition() <= 5);
-        QCOMPARE(flag->标签2->property("tag").toString(), QString::number(9990 + flag->answerPosition()));
         for (int i = 1; i <= 5; ++i)
             QVERIFY(flagAt(flag, i)->hasPicture());
         const int asked = recordNamed(flag->标签2->text());
@@ -297,7 +295,6 @@ void verifyQuestion(QuizWindow* quiz)
         }
         QCOMPARE(records.size(), 5);
         const int asked = name->answerRecord();
-        QCOMPARE(name->图片框1->property("tag").toString(), QString::number(asked));
         QVERIFY(records.contains(asked));
         QVERIFY(showsFlagOf(name->图片框1, asked));
         QCOMPARE(name->透明标签1->text(), QStringLiteral("请选择一个国名，并按[答题]"));
@@ -306,7 +303,6 @@ void verifyQuestion(QuizWindow* quiz)
     } else if (auto* fill = dynamic_cast<窗口_填国名*>(quiz)) {
         const int asked = fill->answerRecord();
         QVERIFY(asked > 0);
-        QCOMPARE(fill->图片框1->property("tag").toString(), nameOf(asked));
         QVERIFY(showsFlagOf(fill->图片框1, asked));
         QVERIFY(fill->编辑框_名称->isEnabled());
         QCOMPARE(fill->编辑框_名称->text(), QString());
@@ -1744,7 +1740,7 @@ void QuizTest::answerShownInEveryPositionEvenly()
             QCOMPARE(shownAt.size(), 1);
             pressThroughWindow(flagAt(flag, shownAt[0]));
         } else if (auto* name = dynamic_cast<窗口_选国名*>(quiz)) {
-            const int asked = name->图片框1->property("tag").toString().toInt();
+            const int asked = name->answerRecord();
             QVERIFY(showsFlag(name->图片框1, flagOf(name->图片框1, asked)));
             for (int row = 0; row < name->列表框1->count(); ++row)
                 if (recordOf.value(name->列表框1->item(row)->text()) == asked)

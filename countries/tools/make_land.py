@@ -33,7 +33,7 @@ from pathlib import Path
 from map_geometry import CENTRE_LON, inside, natural_earth, project  # the map is centred on the Pacific
 TOLERANCE_DEG = 0.06        # under half a pixel of a 1000-pixel-wide map
 SMALL_ISLAND_DEG = 0.5      # the finer data set adds islands smaller than this
-MAP_PIXELS = (540, 281)     # the map at its usual size (kMapSize, modes/map_window.h)
+MAP_PIXELS = (540, 281)     # the map at its usual size (kMapSize, modes/map/map_window.h)
 # Lakes smaller than this, in square pixels of that map, would be a speck of coastline
 # colour. Titicaca has 1.7 and Issyk-Kul, the smallest kept, 1.6; Nipigon, 1.3, is left out.
 MIN_LAKE_PIXELS = 1.5

@@ -1,5 +1,5 @@
-"""The learn mode's map geometry, as the program computes it (modes/map_projection.cpp,
-modes/map_window.cpp), for the tools that make and check the map's data. Plain Python:
+"""The learn mode's map geometry, as the program computes it (modes/map/map_projection.cpp,
+modes/map/map_window.cpp), for the tools that make and check the map's data. Plain Python:
 the checks run in the tests without any package."""
 
 import math

@@ -3,7 +3,7 @@
 // records are read from the same file: what the reader takes in must read back once saved,
 // and a key written changes the one record it names.
 // Input: the file's bytes, then three bytes (from the end) choosing section, key and value.
-#include "modes/learning_records.h"
+#include "modes/learning/learning_records.h"
 #include "platform/ini_file.h"
 #include "platform/outside.h"
 #include "tests/fuzz/fuzz_fixture.h"
