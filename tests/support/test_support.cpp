@@ -29,7 +29,7 @@ ProgramRun* currentRun = nullptr;
 // ScriptedBoxes of the test, made before or after the run, answers the boxes.
 platform::Outside testOutside(const QString& programDir)
 {
-    return {.programDirectory = programDir.isEmpty() ? testing::binDir() : programDir};
+    return {.programDirectory = programDir};
 }
 } // namespace
 
@@ -40,7 +40,14 @@ ProgramRun::ProgramRun(const QString& programDir)
         preparePlatform();
         platformReady = true;
     }
-    program_ = std::make_unique<Program>(testOutside(programDir));
+    QString directory = programDir;
+    if (directory.isEmpty()) {
+        ownDirectory_ = std::make_unique<QTemporaryDir>();
+        directory = ownDirectory_->path();
+        for (const QString& file : {QStringLiteral("data.EDB"), QStringLiteral("data.EDT")})
+            QFile::link(testing::binDir() + u'/' + file, ownDirectory_->filePath(file));
+    }
+    program_ = std::make_unique<Program>(testOutside(directory));
     currentRun = this;
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +27,9 @@ struct Country;
 // accessors of testing:: below reach the running one.
 class ProgramRun {
 public:
-    // programDir: where data.EDB / data.EDT / USER.ini are looked for; default the real build.
+    // programDir: where data.EDB / data.EDT / USER.ini are looked for; by default a directory
+    // of the run's own that links to the real build's data, so that suites running side by
+    // side never share a USER.ini and none is left in the build.
     explicit ProgramRun(const QString& programDir = QString());
     ~ProgramRun();
     // The created handler's result: false when the program would have ended.
@@ -38,6 +41,7 @@ public:
     void exit();
 
 private:
+    std::unique_ptr<QTemporaryDir> ownDirectory_; // outlives the program that uses it
     std::unique_ptr<Program> program_;
     QPointer<窗口_主界面> window_;
 };
