@@ -42,11 +42,8 @@ const QString sizeFlag = QStringLiteral("--size-probe");
 // drew at, and every control of the main window that is not wholly inside the work area.
 int displayProbe()
 {
-    QTemporaryDir programDir;
-    for (const char* file : {"data.EDB", "data.EDT"})
-        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
     ScriptedBoxes boxes;
-    ProgramRun run(programDir.path());
+    ProgramRun run; // in a program directory of its own
     if (!run.start())
         return 2;
     窗口_主界面* window = run.window();
@@ -117,11 +114,8 @@ platform::Outside panelAtTheBottom(int panelPixels)
 int windowsProbe(int panelPixels)
 {
     const platform::ScopedOutside panel(panelAtTheBottom(panelPixels));
-    QTemporaryDir programDir;
-    for (const char* file : {"data.EDB", "data.EDT"})
-        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
     ScriptedBoxes boxes;
-    ProgramRun run(programDir.path());
+    ProgramRun run; // in a program directory of its own
     if (!run.start())
         return 2;
     窗口_主界面* window = run.window();
@@ -187,11 +181,8 @@ QString windowState(窗口_主界面* window)
 // open and the page and scale of each, and the size kept in USER.ini.
 int sizeProbe()
 {
-    QTemporaryDir programDir;
-    for (const char* file : {"data.EDB", "data.EDT"})
-        QFile::copy(testing::binDir() + u'/' + QString::fromUtf8(file), programDir.filePath(QString::fromUtf8(file)));
     ScriptedBoxes boxes;
-    ProgramRun run(programDir.path());
+    ProgramRun run; // in a program directory of its own
     if (!run.start())
         return 2;
     窗口_主界面* window = run.window();
