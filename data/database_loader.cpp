@@ -324,11 +324,9 @@ void CountryDatabase::Impl::checkMediaDigests(const QString& file)
             const bool fits =
                 opened == SQLITE_OK && sqlite3_blob_bytes(c.blob) <= database_format::limits.mediaValueBytes;
             QString fault;
-            if (!fits)
-                fault = QStringLiteral("does not match its digest");
-            else if (i == 0)
+            if (fits && i == 0)
                 fault = flagFault(c.blob, columnBlob(s, 1));
-            else if (database_content::digestOf(c.blob) != columnBlob(s, 2))
+            else if (!fits || database_content::digestOf(c.blob) != columnBlob(s, 2))
                 fault = QStringLiteral("does not match its digest");
             if (!fault.isEmpty()) {
                 sqlite3_finalize(s);

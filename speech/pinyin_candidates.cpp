@@ -66,7 +66,7 @@ bool PinyinCandidates::beginsSyllable(const QString& letters) const
 QStringList PinyinCandidates::split(const QString& letters) const
 {
     for (qsizetype n = letters.size(); n > 0; --n) {
-        const QStringList syllables = splitWhole(letters.first(n));
+        QStringList syllables = splitWhole(letters.first(n));
         if (!syllables.isEmpty())
             return syllables;
     }
@@ -90,9 +90,9 @@ QStringList PinyinCandidates::splitWhole(const QString& letters) const
             for (int len = std::min(kLongestSyllable, n - i); len >= 1; --len) {
                 const QString piece = part.mid(i, len);
                 const bool fits = isSyllable(piece) || (endsInput && i + len == n && beginsSyllable(piece));
-                if (!fits || !cost[size_t(i + len)])
+                if (!fits || !cost[size_t(i) + size_t(len)])
                     continue;
-                Cost c = *cost[size_t(i + len)];
+                Cost c = *cost[size_t(i) + size_t(len)];
                 c.apostrophesMissing += i > 0 && opensWithVowel(piece) ? 1 : 0;
                 ++c.syllables;
                 if (!cost[size_t(i)] || c < *cost[size_t(i)]) {

@@ -22,7 +22,7 @@ bool hasLatinLetter(const QString& text)
 
 bool inputMethodAtWork(const QInputMethodEvent& event)
 {
-    const QString committed = event.commitString();
+    const QString& committed = event.commitString();
     return !event.preeditString().isEmpty() || (!committed.isEmpty() && !hasLatinLetter(committed));
 }
 } // namespace
