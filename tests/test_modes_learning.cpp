@@ -9,6 +9,7 @@
 #include "modes/learning/missed_review_window.h"
 #include "modes/map/map_projection.h"
 #include "modes/quiz/fill_name_window.h"
+#include "modes/quiz/lookalike_flags.h"
 #include "modes/quiz/pick_flag_window.h"
 #include "modes/quiz/pick_name_window.h"
 #include "modes/quiz/score_board.h"
@@ -87,6 +88,42 @@ void answerWrongly(QuizWindow* quiz)
         typed->编辑框_名称->setText(QStringLiteral("月亮国"));
         QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
     }
+}
+
+// The records of the five choices on screen, in 看国名选国旗 or 看国旗选国名.
+QList<int> choicesOf(QuizWindow* quiz)
+{
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz))
+        return flags->choiceRecords();
+    QList<int> records;
+    auto* names = dynamic_cast<窗口_选国名*>(quiz);
+    for (int row = 0; row < names->列表框1->count(); ++row)
+        records << names->列表框1->item(row)->data(Qt::UserRole).toInt();
+    return records;
+}
+
+// Takes the choice of this record, as the child would.
+void choose(QuizWindow* quiz, int record)
+{
+    const int index = int(choicesOf(quiz).indexOf(record));
+    if (auto* flags = dynamic_cast<窗口_选国旗*>(quiz)) {
+        QTest::mouseClick(flags->图片框(QString::number(index + 1)), Qt::LeftButton);
+    } else if (auto* names = dynamic_cast<窗口_选国名*>(quiz)) {
+        names->列表框1->setCurrentRow(index);
+        QTest::mouseClick(names->按钮国名答题, Qt::LeftButton);
+    }
+}
+
+QString codeOf(int record)
+{
+    testing::countries().goTo(record);
+    return testing::countries().readText(字段::代码);
+}
+
+// How the table tells the two flags apart; empty when they are not look-alikes.
+QString tellApart(int record, int otherRecord)
+{
+    return modes::LookalikeFlags::builtIn().tellApart(codeOf(record), codeOf(otherRecord));
 }
 
 // What identifies the question on screen: a new question changes it.
@@ -229,6 +266,8 @@ private slots:
     void switchesOffChangeNothing();
     void missShowsTheAnswer_data();
     void missShowsTheAnswer();
+    void lookalikeMissTellsThemApart_data();
+    void lookalikeMissTellsThemApart();
     void skipWaitsOutADoubleClick_data();
     void skipWaitsOutADoubleClick();
     void stopOrBackDuringThePause_data();
@@ -496,6 +535,62 @@ void LearningTest::missShowsTheAnswer()
     QCOMPARE(boxes_->count(), 1);
 }
 
+void LearningTest::lookalikeMissTellsThemApart_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("看国名选国旗") << kPickFlag;
+    QTest::newRow("看国旗选国名") << kPickName;
+}
+
+// A miss that took a look-alike of the right flag says under the answer how to tell them apart;
+// another miss shows no such line, and the line goes with the pause.
+void LearningTest::lookalikeMissTellsThemApart()
+{
+    QFETCH(QString, window);
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 0));
+    const platform::ScopedOutside clock({.clock = [&now] { return now; }});
+    testing::mainWindow()->setLearningSettings(answerShown());
+    QuizWindow* quiz = enter(window);
+    quiz->startStopButton()->click();
+    QLabel* line = quiz->标签_相似国旗;
+
+    int asked = questionRecord(quiz);
+    const QList<int> first = choicesOf(quiz);
+    const auto unlike = std::find_if(first.begin(), first.end(),
+                                     [asked](int r) { return r != asked && tellApart(asked, r).isEmpty(); });
+    QVERIFY(unlike != first.end());
+    choose(quiz, *unlike);
+    QVERIFY(quiz->isShowingAnswer());
+    QVERIFY(!line->isVisible());
+    quiz->endShowingAnswer();
+    now = now.addSecs(2);
+
+    // Right answers until a question offers a look-alike of its answer (the draw keeps only the
+    // practically identical apart).
+    int alike = 0;
+    for (int question = 0; question < 5000 && !alike; ++question) {
+        asked = questionRecord(quiz);
+        for (int r : choicesOf(quiz))
+            if (r != asked && !tellApart(asked, r).isEmpty())
+                alike = r;
+        if (!alike)
+            choose(quiz, asked);
+    }
+    QVERIFY(alike);
+    choose(quiz, alike);
+    QVERIFY(quiz->isShowingAnswer());
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), tellApart(asked, alike));
+    // Readable: clear of the pause's hint, inside the window, wide enough for its words.
+    QVERIFY(!line->geometry().intersects(quiz->标签_暂停提示->geometry()));
+    QVERIFY(quiz->rect().contains(line->geometry()));
+    QVERIFY(line->heightForWidth(line->width()) <= line->height());
+
+    quiz->endShowingAnswer();
+    QVERIFY(!line->isVisible());
+    quiz->startStopButton()->click();
+}
+
 void LearningTest::skipWaitsOutADoubleClick_data()
 {
     switchesOffChangeNothing_data();
@@ -714,12 +809,6 @@ void answerRightly(QuizWindow* quiz)
         typed->编辑框_名称->setText(chineseNameOf(typed->answerRecord()));
         QTest::mouseClick(typed->按钮_答题, Qt::LeftButton);
     }
-}
-
-QString codeOf(int record)
-{
-    testing::countries().goTo(record);
-    return testing::countries().readText(字段::代码);
 }
 
 // Records kept in a file of the test's own, with [语音设置] in it.

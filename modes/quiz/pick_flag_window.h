@@ -33,6 +33,8 @@ public:
     int answerPosition() const { return choices_.answerPosition(); }
     // The record of the country asked for, 0 while idle.
     int answerRecord() const { return choices_.answerRecord(); }
+    // The records of the five flags in positions 1..5 (index 0..4), empty while idle.
+    const QList<int>& choiceRecords() const { return choices_.records(); }
 
     QLabel* 标签2;                 // the name asked for
     platform::PictureBox* 图片框1; // the five flags, left to right; tags "1".."5"
@@ -51,6 +53,8 @@ protected:
     modes::Quiz quiz() const override { return modes::Quiz::PickFlag; }
     void showRightAnswer() override;
     void hideRightAnswer() override;
+    // Between the names under the flags and the pause's hint.
+    QRect lookalikeLinePlace() const override { return {10, 344, 420, 58}; }
 
 private:
     // The position 1..5 of one of the five boxes, 0 for anything else.

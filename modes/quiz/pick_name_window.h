@@ -41,6 +41,8 @@ protected:
     modes::Quiz quiz() const override { return modes::Quiz::PickName; }
     void showRightAnswer() override;
     void hideRightAnswer() override;
+    // Under the names, over 答题, which takes nothing during the pause.
+    QRect lookalikeLinePlace() const override { return {10, 362, 420, 40}; }
 
 private:
     modes::FiveChoices choices_;

@@ -6,6 +6,7 @@
 #include "modes/learning/missed_review_window.h"
 #include "modes/learning/practice_scheduler.h"
 #include "modes/quiz/flag_cache.h"
+#include "modes/quiz/lookalike_flags.h"
 #include "modes/quiz/score_board.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -89,6 +90,15 @@ QuizWindow::QuizWindow(const QString& windowName, const QString& title, const QS
     标签_暂停提示->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 14));
     标签_暂停提示->setAttribute(Qt::WA_TransparentForMouseEvents);
     标签_暂停提示->hide();
+    标签_相似国旗 = new QLabel(this);
+    标签_相似国旗->setObjectName(QStringLiteral("标签_相似国旗"));
+    标签_相似国旗->setAlignment(Qt::AlignCenter);
+    标签_相似国旗->setWordWrap(true);
+    标签_相似国旗->setTextFormat(Qt::PlainText);
+    标签_相似国旗->setFont(platform::fontOf(QStringLiteral("楷体_GB2312"), 13));
+    标签_相似国旗->setAutoFillBackground(true); // covers what it is laid over during the pause
+    标签_相似国旗->setAttribute(Qt::WA_TransparentForMouseEvents);
+    标签_相似国旗->hide();
 
     选择框_只练错题 = new QCheckBox(QStringLiteral("只练我的错题"), this);
     选择框_只练错题->setObjectName(QStringLiteral("选择框_只练错题"));
@@ -306,6 +316,8 @@ void QuizWindow::answered(bool right, int asked, const QString& given, int picke
     if (!takesAnswers())
         return;
     services_.scores.judge(right ? 1 : -1);
+    lastAsked_ = asked;
+    lastPicked_ = picked;
     if (keepsProgress())
         recordAnswer(right, asked, picked);
     if (scheduler_)
@@ -331,6 +343,7 @@ void QuizWindow::beginShowingAnswer()
     wrongPressAt_ = platform::localNow();
     时钟1->stop(); // the pause is not the child's time
     showRightAnswer();
+    showLookalikeLine();
     标签_暂停提示->raise();
     标签_暂停提示->show();
     skipArea_->setGeometry(0, 0, width(), kSkipAreaHeight);
@@ -338,6 +351,20 @@ void QuizWindow::beginShowingAnswer()
     skipArea_->show();
     skipArea_->setFocus();
     revealTimer_->start(services_.learning.revealSeconds * 1000);
+}
+
+void QuizWindow::showLookalikeLine()
+{
+    const QRect place = lookalikeLinePlace();
+    if (place.isEmpty() || lastPicked_ == 0)
+        return;
+    const QString line = modes::LookalikeFlags::builtIn().tellApart(codeOf(lastAsked_), codeOf(lastPicked_));
+    if (line.isEmpty())
+        return;
+    标签_相似国旗->setGeometry(place);
+    标签_相似国旗->setText(line);
+    标签_相似国旗->raise();
+    标签_相似国旗->show();
 }
 
 void QuizWindow::stopShowingAnswer()
@@ -348,6 +375,7 @@ void QuizWindow::stopShowingAnswer()
     revealTimer_->stop();
     skipArea_->hide();
     标签_暂停提示->hide();
+    标签_相似国旗->hide();
     hideRightAnswer();
 }
 

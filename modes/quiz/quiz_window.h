@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -76,6 +77,7 @@ public:
 
     QTimer* 时钟1 = nullptr; // the one-second tick of a run
     QLabel* 标签_暂停提示;   // during the pause: the clock stands still, and which key goes on
+    QLabel* 标签_相似国旗;   // during the pause, after a look-alike was taken: how to tell them apart
 
 protected:
     QuizWindow(const QString& windowName, const QString& title, const QString& startButtonName,
@@ -99,6 +101,9 @@ protected:
     static QString markedRight(const QString& text) { return QStringLiteral("√ ") + text; }
     static QString markedWrong(const QString& text) { return QStringLiteral("× ") + text; }
     virtual void hideRightAnswer() = 0;
+    // Where the line telling two look-alike flags apart goes during the pause, under the right
+    // answer; empty in a quiz where the child picks no flag or name.
+    virtual QRect lookalikeLinePlace() const { return {}; }
     // Fewest countries a question needs.
     virtual int fewestRecords() const = 0;
     // The box whose size the flags are drawn ahead for.
@@ -133,6 +138,8 @@ private:
     // 选择框_只练错题 shown with records on, usable while idle.
     void showPracticeChoice();
     void beginShowingAnswer();
+    // Under the right answer: how to tell its flag from the one taken, when they look alike.
+    void showLookalikeLine();
     // After a run's report, with 本轮错题回顾 on: the misses, and a practice run of them if asked.
     void reviewMisses();
     // The pause ends without a next question (停止, 返回) or before one.
@@ -151,6 +158,8 @@ private:
     int practiceNext_ = 0;
     std::unique_ptr<modes::PracticeScheduler> scheduler_;
     QHash<QString, int> recordOfCode_;
+    int lastAsked_ = 0;  // the question of the last answer
+    int lastPicked_ = 0; // the country chosen for it, 0 when typed
     QDateTime questionShownAt_;
     QDateTime wrongPressAt_;
     QDateTime blindUntil_; // presses before this answer nothing
