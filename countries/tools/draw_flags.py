@@ -138,6 +138,14 @@ s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
      f'  <rect x="{6*u}" y="{13*u}" width="{20*u}" height="{6*u}" fill="#fff"/>\n</svg>\n')
 open('ch.svg', 'w', encoding='utf-8').write(s)
 
+# Japan: a red disc on white, its diameter three fifths of the height and its centre the
+# flag's (the act on the national flag, 1999, Appendix 1). The flag is 2:3; like the others
+# it is shown at 4:3, the disc keeping its size against the height.
+s = head('Japan', 'the disc three fifths of the height, centred')
+s += f'  <rect width="{W}" height="{H}" fill="#fff"/>\n'
+s += f'  <circle cx="{W // 2}" cy="{H // 2}" r="{f(H * 3 / 10)}" fill="#bc002d"/>\n'
+open('jp.svg', 'w').write(s + '</svg>\n')
+
 # ---- Malaysia, Nepal and the Maldives, drawn fresh ----
 
 def crescent(outer, big, inner, small):
@@ -165,32 +173,94 @@ for i in range(28):
 s += f'  <path fill="#ffcc00" d="M{" L".join(points)} Z"/>\n'
 open('my.svg', 'w').write(s + '</svg>\n')
 
-# Nepal: the package's pennant, moon and sun (iso-flags-svg), without its white 4:3 card:
-# on a transparent background and as tall as the picture, so that the game shows the pennant
-# alone on the box's own background. Crimson and a blue border, as the constitution says.
-package = open('/usr/share/iso-flags-svg/country-4x3/np.svg', encoding='utf-8').read()
-def element(eid):
-    return re.search(r'<(path|polygon) id="%s"(.*?)/>' % eid, package, re.S)
-pennant = re.search(r' d="([^"]*)"', element('path552').group(2)).group(1)
-sun = element('polygon555').group(2)
-sun_d = re.search(r' d="([^"]*)"', sun).group(1)
-sun_transform = re.search(r'transform="([^"]*)"', sun).group(1)
-moon = re.search(r' d="([^"]*)"', element('path563').group(2)).group(1)
-# The package's two transforms, 0.9375 and 1.0432, and the box the bordered pennant fills
-# inside them (measured on a drawing of it: the border's mitred tips reach x 401 and y -1).
-scale = 0.9375 * 1.0432
-left, top, right, bottom = -0.5, -1.0, 401.0, 497.0
-width, height = (right - left) * scale, (bottom - top) * scale
+# Nepal: the pennant as Schedule 1 of the Constitution of Nepal (2015) constructs it, step by
+# step, with AB (the lower edge of the crimson) of length 1, A at the origin and y upwards.
+# The construction's own letters name the points. The border, as wide as TN, runs round the
+# crimson with its outer angles equal to the inner ones. No card: the pennant stands on a
+# transparent background, so the game shows it on the box's own background.
+def line_at_x(p, q, x):
+    """The height of the line through p and q where it crosses the upright through x."""
+    return p[1] + (q[1] - p[1]) * (x - p[0]) / (q[0] - p[0])
+
+def nepal_construction():
+    root2 = math.sqrt(2)
+    k = {'A': (0, 0), 'B': (1, 0), 'C': (0, 4 / 3), 'D': (0, 1)}
+    k['E'] = (1 - 1 / root2, 1 / root2)                 # on BD, BE = AB
+    k['F'], k['G'] = (0, k['E'][1]), (1, k['E'][1])     # FG through E, parallel to AB and as long
+    hx = 1 / 4                                          # HI: AH = AB / 4, parallel to AC
+    k['J'] = (0, (k['C'][1] + k['F'][1]) / 2)           # CF bisected
+    k['L'] = (hx, k['J'][1])                            # JK meets HI
+    k['M'] = (hx, line_at_x(k['J'], k['G'], hx))        # JG meets HI
+    mn = (k['M'][0] + k['M'][1] - 1) / root2            # M's distance from BD
+    k['N'] = (hx, k['M'][1] - mn)
+    ln = k['L'][1] - k['N'][1]
+    half = math.sqrt(ln * ln - (k['L'][1] - k['M'][1]) ** 2)
+    k['P'], k['Q'] = (hx - half, k['M'][1]), (hx + half, k['M'][1])  # circle L meets OM
+    r, s = sorted(circle_intersections(k['N'], mn, k['L'], ln))
+    k['R'], k['S'] = r, s
+    k['T'] = (hx, r[1])                                 # RS meets HI
+    k['W'] = (hx, k['F'][1] / 2)                        # UV (AF bisected) meets HI
+    radii = {'MN': mn, 'LN': ln, 'MQ': half, 'TS': s[0] - hx, 'TM': k['M'][1] - k['T'][1],
+             'TN': k['T'][1] - k['N'][1]}
+    return k, radii
+
+def offset_outline(points, width):
+    """The polygon around points (anticlockwise, y upwards) at the given distance, each outer
+    corner on the bisector of the inner one."""
+    n = len(points)
+    def shifted(i):
+        (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+        length = math.hypot(x1 - x0, y1 - y0)
+        nx, ny = (y1 - y0) / length * width, -(x1 - x0) / length * width
+        return (x0 + nx, y0 + ny), (x1 + nx, y1 + ny)
+    corners = []
+    for i in range(n):
+        (p1, p2), (p3, p4) = shifted(i - 1), shifted(i)
+        d = (p2[0] - p1[0]) * (p4[1] - p3[1]) - (p2[1] - p1[1]) * (p4[0] - p3[0])
+        t = ((p3[0] - p1[0]) * (p4[1] - p3[1]) - (p3[1] - p1[1]) * (p4[0] - p3[0])) / d
+        corners.append((p1[0] + t * (p2[0] - p1[0]), p1[1] + t * (p2[1] - p1[1])))
+    return corners
+
+def polar(centre, radius, degrees):
+    a = math.radians(degrees)
+    return (centre[0] + radius * math.cos(a), centre[1] + radius * math.sin(a))
+
+k, radii = nepal_construction()
+crimson = [k['A'], k['B'], k['E'], k['G'], k['C']]
+outline = offset_outline(crimson, radii['TN'])
+left, bottom = min(x for x, _ in outline), min(y for _, y in outline)
+right, top = max(x for x, _ in outline), max(y for _, y in outline)
+scale = 480 / (top - bottom)
+def at(p):
+    return f"{f((p[0] - left) * scale)},{f((top - p[1]) * scale)}"
+def polygon(points):
+    return 'M' + ' L'.join(at(p) for p in points) + ' Z'
+def arc(radius, sweep, to):
+    return f" A{f(radius * scale)},{f(radius * scale)} 0 0 {sweep} {at(to)}"
+# The moon: the crescent between the circles about M and L from horn P to horn Q, and above
+# it the face inside the circle about T (radius TM) with eight equal rays reaching the circle
+# of radius TS, the outer ones at R and S.
+step = 180 / 7
+joins = sorted(circle_intersections(k['T'], radii['TM'], k['L'], radii['LN']))
+rays = []
+for i in range(8):
+    rays += [polar(k['T'], radii['TM'], step * (i - 0.5)), polar(k['T'], radii['TS'], step * i)]
+rays.append(polar(k['T'], radii['TM'], step * 7.5))
+moon = (f"M{at(k['P'])}" + arc(radii['MQ'], 0, k['Q']) + arc(radii['LN'], 1, joins[1])
+        + ''.join(f" L{at(p)}" for p in rays) + f" L{at(joins[0])}" + arc(radii['LN'], 1, k['P']) + ' Z')
+# The sun: twelve equal rays between the circles about W of radii MN and LN, one pointing
+# straight up and one straight down.
+sun = [polar(k['W'], radii['LN'] if i % 2 == 0 else radii['MN'], 90 + 15 * i) for i in range(24)]
 s = ('<?xml version="1.0" encoding="UTF-8"?>\n'
-     '<!-- Nepal, its pennant on a transparent background (no card around it); the outline, moon and '
-     'sun are taken from iso-flags-svg, in crimson with a blue border. -->\n'
-     f'<svg xmlns="http://www.w3.org/2000/svg" width="{f(width)}" height="{f(height)}" '
-     f'viewBox="0 0 {f(width)} {f(height)}">\n'
-     f'  <g fill-rule="evenodd" transform="matrix({scale:.6f} 0 0 {scale:.6f} {f(-left * scale)} {f(-top * scale)})">\n'
-     f'    <path fill="#dc143c" stroke="#003893" stroke-width="13.26" d="{pennant}"/>\n'
-     f'    <path fill="#fff" transform="{sun_transform}" d="{sun_d}"/>\n'
-     f'    <path fill="#fff" d="{moon}"/>\n'
-     '  </g>\n</svg>\n')
+     '<!-- Nepal, drawn by us from the construction in Schedule 1 of its constitution: crimson with '
+     'a blue border, on a transparent background (no card around the pennant). -->\n'
+     f'<svg xmlns="http://www.w3.org/2000/svg" width="{f((right - left) * scale)}" height="480" '
+     f'viewBox="0 0 {f((right - left) * scale)} 480">\n'
+     f'  <path fill="#003893" d="{polygon(outline)}"/>\n'
+     f'  <path fill="#dc143c" d="{polygon(crimson)}"/>\n'
+     f'  <path fill="#fff" d="{moon}"/>\n'
+     f'  <path fill="#fff" d="{polygon(sun)}"/>\n'
+     '</svg>\n')
 open('np.svg', 'w', encoding='utf-8').write(s)
 
 # The Maldives: a green panel half the flag's height in a red field, a white crescent in it.
@@ -252,7 +322,6 @@ RECOLOURED = {
     'il': {'#00c': '#0038b8'},
     'in': {'#329203': '#128807', '#e77300': '#ff9933'},
     'it': {'#005700': '#009246', '#fc0000': '#ce2b37'},
-    'jp': {'#d30000': '#bc002d'},
     'ke': {'#008900': '#006600', '#c23743': '#bb0000'},
     'kh': {'#1b0073': '#032ea1', '#e60006': '#e00025'},
     'kr': {'#3d5897': '#0047a0', '#c70000': '#cd2e3a'},

@@ -2,6 +2,8 @@
 """Tests of check_flag_colours.py: that it catches the wrong package colours it is for, passes
 our drawings, and that the flags redrawn for issue 23 have the shapes they should."""
 
+import math
+import re
 import sys
 import tempfile
 import unittest
@@ -152,6 +154,72 @@ class RedrawnShapes(unittest.TestCase):
         self.assertEqual(rows[height - 5][width - 2][3], 0)     # past the lower one's
         self.assertEqual(rows[height // 2 - 15][width - 20][3], 0)  # in the notch between them
         self.assertEqual(rows[height // 4][width // 6][3], 255)
+
+
+class LawfulGeometry(unittest.TestCase):
+    """Japan's and Nepal's flags have the proportions their laws give. Nepal's points are
+    worked out by hand from the steps of its constitution's construction, in units of AB (the
+    crimson's lower edge) from A, upwards."""
+
+    def test_japan_disc_is_three_fifths_of_the_height_and_centred(self):
+        width, height, rows = check.render(ROOT / "flags" / "jp.svg", 400)
+        red = check.lab((0xBC, 0x00, 0x2D))
+
+        def is_red(x, y):
+            return check.delta_e(check.lab(rows[y][x][:3]), red) < 7
+
+        down = [y for y in range(height) if is_red(width // 2, y)]
+        across = [x for x in range(width) if is_red(x, height // 2)]
+        for run, middle in ((down, height / 2), (across, width / 2)):
+            self.assertAlmostEqual(len(run) / height, 3 / 5, delta=1.5 / height)
+            self.assertAlmostEqual((run[0] + run[-1] + 1) / 2, middle, delta=1)
+
+    def nepal(self):
+        """The points of each path of np.svg by fill colour, in units of AB from A, upwards."""
+        text = (ROOT / "flags" / "np.svg").read_text(encoding="utf-8")
+        paths = {}
+        for fill, d in re.findall(r'<path fill="(#[0-9a-f]+)" d="([^"]*)"', text):
+            paths.setdefault(fill, []).append(
+                [(float(x), float(y)) for x, y in re.findall(r"[ML](-?[\d.]+),(-?[\d.]+)", d)])
+        (a, b, *_), = paths["#dc143c"]
+        ab = b[0] - a[0]
+        return {fill: [[((x - a[0]) / ab, (a[1] - y) / ab) for x, y in points] for points in shapes]
+                for fill, shapes in paths.items()}
+
+    def assertNear(self, got, want, delta=0.003):
+        self.assertLess(math.dist(got, want), delta, f"{got} is not {want}")
+
+    def test_nepal_outline_follows_the_construction(self):
+        (crimson,) = self.nepal()["#dc143c"]
+        # A, B; E on BD with BE = AB; G level with E and FG = AB; AC = AB and a third.
+        for got, want in zip(crimson, [(0, 0), (1, 0), (1 - 1 / math.sqrt(2), 1 / math.sqrt(2)),
+                                       (1, 1 / math.sqrt(2)), (0, 4 / 3)]):
+            self.assertNear(got, want)
+
+    def test_nepal_border_is_tn_wide_with_mitred_corners(self):
+        shapes = self.nepal()
+        (crimson,), (border,) = shapes["#dc143c"], shapes["#003893"]
+
+        def distance(p, q, r):  # of p from the line through q and r
+            return abs((r[0] - q[0]) * (q[1] - p[1]) - (q[0] - p[0]) * (r[1] - q[1])) / math.dist(q, r)
+
+        n = len(crimson)
+        for i, corner in enumerate(border):
+            for j in (i - 1, i):
+                self.assertAlmostEqual(distance(corner, crimson[j], crimson[(j + 1) % n]), 0.0430, delta=0.002)
+
+    def test_nepal_moon_and_sun_where_the_construction_puts_them(self):
+        shapes = self.nepal()
+        moon, sun = shapes["#fff"]
+        self.assertNear(moon[0], (0.0508, 0.9419))                  # the horn P
+        t = (0.25, 0.8493)
+        tips = [p for p in moon[1:] if abs(math.dist(p, t) - 0.1287) < 0.003]
+        self.assertEqual(len(tips), 8)                              # from R round to S
+        self.assertEqual(len(sun), 24)
+        w = (0.25, 0.3536)
+        for i, point in enumerate(sun):
+            self.assertAlmostEqual(math.dist(point, w), 0.2140 if i % 2 == 0 else 0.1357, delta=0.003)
+        self.assertNear(sun[0], (0.25, 0.3536 + 0.2140))            # a ray straight up on HI
 
 
 if __name__ == "__main__":
