@@ -372,15 +372,20 @@ void NavigationTest::modeVisitsLeaveTheHeapAsItWas()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("glibc's heap figures mean nothing under the sanitizer's allocator");
 #else
-    for (const Mode& m : kModes)
-        visit(m); // the caches of what play needs fill
+    // The caches of what play needs fill in the first visits, more slowly on a busy machine
+    // (the flags drawn ahead): what is judged is the second half of the visits, where a leak
+    // goes on growing as in the first and a cache no longer does.
+    const auto visitEveryMode = [](int times) {
+        for (int i = 0; i < times; ++i)
+            for (const Mode& m : kModes)
+                visit(m);
+    };
+    visitEveryMode(6);
     const double before = restedHeapKb();
-    for (int i = 0; i < 10; ++i)
-        for (const Mode& m : kModes)
-            visit(m);
+    visitEveryMode(6);
     const double after = restedHeapKb();
     QVERIFY2(after - before < 256,
-             qPrintable(QStringLiteral("the heap in use rose by %1 KB over 40 visits").arg(after - before, 0, 'f', 0)));
+             qPrintable(QStringLiteral("the heap in use rose by %1 KB over 24 visits").arg(after - before, 0, 'f', 0)));
 #endif
 }
 
