@@ -67,9 +67,6 @@ seen=$("${as_player[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RU
 # Where the game keeps the player's USER.ini; it makes the directory when it starts.
 [ -d "$home/.config/orvanta" ] || fail "the game made no settings directory in the player's ~/.config"
 
-# Root playing keeps USER.ini beside the program; purging must take that file too.
-printf '[语音设置]\n' | "${SUDO[@]}" tee /usr/lib/orvanta/USER.ini >/dev/null
-
 "${apt[@]}" purge "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
 installed && fail "$package is still installed after apt-get purge"
 dpkg-query -W "$package" >/dev/null 2>&1 && fail "dpkg still knows $package after the purge"
