@@ -36,6 +36,18 @@ int recordOf(CountryDatabase& db, const QString& code)
     return 1;
 }
 
+// Every flag of the real data, in record order; empty (and the benchmark skipped) when it
+// does not open.
+QList<QByteArray> everyFlag(benchmark::State& state)
+{
+    CountryDatabase db;
+    QList<QByteArray> flags;
+    if (openReal(db, state))
+        for (db.goFirst(); !db.pastEnd(); db.skip())
+            flags << db.readBytes(字段::国旗图片);
+    return flags;
+}
+
 void BM_OpenAndWalkNames(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -108,12 +120,9 @@ BENCHMARK_CAPTURE(BM_RenderFlag, serbia, "rs")
 // Every flag in turn: what a run of quiz questions costs on average.
 void BM_RenderEveryFlag(benchmark::State& state)
 {
-    CountryDatabase db;
-    if (!openReal(db, state))
+    const QList<QByteArray> flags = everyFlag(state);
+    if (flags.isEmpty())
         return;
-    QList<QByteArray> flags;
-    for (db.goFirst(); !db.pastEnd(); db.skip())
-        flags << db.readBytes(字段::国旗图片);
     qsizetype i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::renderPicture(flags[i++ % flags.size()], QSize(80, 80)));
@@ -128,12 +137,7 @@ BENCHMARK(BM_RenderEveryFlag)
 // it find each flag's digest already checked).
 void BM_CheckEveryFlag(benchmark::State& state)
 {
-    CountryDatabase db;
-    if (!openReal(db, state))
-        return;
-    QList<QByteArray> flags;
-    for (db.goFirst(); !db.pastEnd(); db.skip())
-        flags << db.readBytes(字段::国旗图片);
+    const QList<QByteArray> flags = everyFlag(state);
     for (auto _ : state)
         for (const QByteArray& flag : flags)
             benchmark::DoNotOptimize(flag_svg::refusal(flag));
